@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Sets up the machine, then builds and runs every test twice: a normal build and an
+# AddressSanitizer + UndefinedBehaviorSanitizer build. Each benchmark runs once, briefly,
+# only to show it still works.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+jobs=$(nproc)
+export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0:detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+for flavour in normal asan; do
+  dir=build/$flavour
+  extra=()
+  [ "$flavour" = asan ] && extra=(-DPOCKETRON_SANITIZE=ON -DPOCKETRON_BENCH=OFF)
+  echo "== $flavour build"
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  echo "== $flavour tests"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+done
+
+echo "== benchmarks (one brief run each)"
+for b in build/normal/bench_*; do
+  [ -x "$b" ] || continue
+  "$b" --benchmark_min_time=0.01 >/dev/null
+  echo "ran $(basename "$b")"
+done

@@ -1,0 +1,64 @@
+#include "vexilo/display/display.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "vexilo/log/log.h"
+#include "vexilo/mainthread/mainthread.h"
+#include "vexilo/surface/surface.h"
+
+namespace vexilo::display {
+
+namespace {
+// Written once by Init and SetMode before any drawing; read afterwards.
+bool inited = false;
+SDL_Window* window = nullptr;
+SDL_Surface* winSurface = nullptr;
+SurfacePtr bigSurface;
+}  // namespace
+
+bool Init() {
+  mainthread::MainThreadCall([] {
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK |
+                 SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+      log::Abort(SDL_GetError());
+    }
+  });
+  inited = true;
+  return inited;
+}
+
+void AssertInited() {
+  if (!inited) log::Abort("run vexilo.DisplayInit first");
+}
+
+SDL_Surface* SetMode(int32_t width, int32_t height, uint32_t flags, int32_t /*depth*/) {
+  AssertInited();
+  mainthread::MainThreadCall([&] {
+    const char* centred = std::getenv("SDL_VIDEO_CENTERED");
+    int pos = (centred != nullptr && std::strcmp(centred, "1") == 0) ? SDL_WINDOWPOS_CENTERED
+                                                                      : SDL_WINDOWPOS_UNDEFINED;
+    window = SDL_CreateWindow("vexilo", pos, pos, width, height, flags | SDL_WINDOW_SHOWN);
+    if (window == nullptr) log::Abort(SDL_GetError());
+    winSurface = SDL_GetWindowSurface(window);
+    if (winSurface == nullptr) log::Abort(SDL_GetError());
+    bigSurface = surface::Surface(winSurface->w, winSurface->h);
+  });
+  return bigSurface.get();
+}
+
+void Flip() {
+  mainthread::MainThreadCall([] {
+    if (winSurface != nullptr && bigSurface != nullptr) {
+      surface::Blit(winSurface, bigSurface.get(), nullptr, nullptr);
+    }
+    if (window != nullptr) SDL_UpdateWindowSurface(window);
+  });
+}
+
+bool Inited() { return inited; }
+SDL_Window* Window() { return window; }
+SDL_Surface* WinSurface() { return winSurface; }
+SDL_Surface* BigSurface() { return bigSurface.get(); }
+
+}  // namespace vexilo::display

@@ -1,0 +1,25 @@
+#pragma once
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+
+namespace vexilo::display {
+
+// Starts SDL (timer, audio, video, joystick, haptic, game controller, events) on the main
+// thread; a failure is a fatal stop. Returns true.
+bool Init();
+// Fatal stop unless Init has run.
+void AssertInited();
+// Opens the window ("vexilo", centred only when SDL_VIDEO_CENTERED is exactly "1") and returns
+// the back buffer, a toolkit surface of the window surface's size owned by this module.
+SDL_Surface* SetMode(int32_t width, int32_t height, uint32_t flags, int32_t depth);
+// Copies the back buffer onto the window surface and shows it. Nothing before SetMode.
+void Flip();
+
+// The display state, for callers that need to look at it.
+bool Inited();
+SDL_Window* Window();
+SDL_Surface* WinSurface();
+SDL_Surface* BigSurface();
+
+}  // namespace vexilo::display

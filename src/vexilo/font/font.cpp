@@ -1,0 +1,77 @@
+#include "vexilo/font/font.h"
+
+#include "vexilo/log/log.h"
+
+namespace vexilo::font {
+
+void Init() {
+  if (TTF_WasInit() == 0 && TTF_Init() < 0) {
+    log::Abort(log::Sprintf("font Init failed %s", TTF_GetError()));
+  }
+}
+
+TTF_Font* Font(const std::string& path, int64_t size) {
+  if (TTF_WasInit() == 0) log::Abort("Init Font by using font.Init() first");
+  if (size < 1) size = 1;
+  TTF_Font* f = TTF_OpenFont(path.c_str(), static_cast<int>(size));
+  if (f == nullptr) {
+    log::Abort(log::Sprintf("Open font %s failed %s", path.c_str(), TTF_GetError()));
+  }
+  return f;
+}
+
+std::pair<int64_t, int64_t> Size(TTF_Font* font, const std::string& text) {
+  int w = 0, h = 0;
+  if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) {
+    log::Println(log::Sprintf("Get size of %s failed", text.c_str()));
+    return {0, 0};
+  }
+  return {w, h};
+}
+
+void SetBold(TTF_Font* font, bool bold) {
+  int style = TTF_GetFontStyle(font);
+  style = bold ? (style | TTF_STYLE_BOLD) : (style & ~TTF_STYLE_BOLD);
+  TTF_SetFontStyle(font, style);
+}
+
+int64_t LineSize(TTF_Font* font) { return TTF_FontLineSkip(font); }
+
+SurfacePtr Render(TTF_Font* font, const std::string& text, bool antialias, const Color& color,
+                  const Color* background) {
+  if (text.empty()) {
+    SurfacePtr s = surface::Surface(1, TTF_FontHeight(font));
+    if (background != nullptr) {
+      surface::FillRect(s.get(), nullptr,
+                        SDL_MapRGB(s->format, static_cast<Uint8>(background->R),
+                                   static_cast<Uint8>(background->G),
+                                   static_cast<Uint8>(background->B)));
+    } else {
+      SDL_SetColorKey(s.get(), SDL_TRUE, 0);
+    }
+    return s;
+  }
+  SDL_Surface* s = nullptr;
+  if (!antialias) {
+    s = TTF_RenderUTF8_Solid(font, text.c_str(), color.ToSDL());
+  } else if (background != nullptr) {
+    s = TTF_RenderUTF8_Shaded(font, text.c_str(), color.ToSDL(), background->ToSDL());
+  } else {
+    s = TTF_RenderUTF8_Blended(font, text.c_str(), color.ToSDL());
+  }
+  if (s == nullptr) {
+    const char* family = TTF_FontFaceFamilyName(font);
+    log::Abort(log::Sprintf("%s Render failed  %s", family ? family : "", TTF_GetError()));
+  }
+  if (!antialias && background != nullptr) {
+    SDL_SetColorKey(s, SDL_FALSE, 0);
+    if (s->format->palette != nullptr && s->format->palette->ncolors >= 1) {
+      SDL_Color bg = background->ToSDL();
+      bg.a = 255;
+      SDL_SetPaletteColors(s->format->palette, &bg, 0, 1);
+    }
+  }
+  return SurfacePtr(s);
+}
+
+}  // namespace vexilo::font

@@ -1,0 +1,28 @@
+#pragma once
+#include <SDL2/SDL_ttf.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "vexilo/color/color.h"
+#include "vexilo/surface/surface.h"
+
+namespace vexilo::font {
+
+// Starts SDL2_ttf unless it runs already.
+void Init();
+// Opens a TrueType file; a size below 1 becomes 1. Fonts stay open for the process's life.
+TTF_Font* Font(const std::string& path, int64_t size);
+// Width and height of the rendered text; (0, 0) and a line on standard output on failure.
+std::pair<int64_t, int64_t> Size(TTF_Font* font, const std::string& text);
+// Sets or clears only the bold bit of the font's style.
+void SetBold(TTF_Font* font, bool bold);
+// The font's line distance in pixels.
+int64_t LineSize(TTF_Font* font);
+// Renders UTF-8 text: solid without anti-aliasing, shaded with a background, else blended.
+// An empty text gives a 1 x font-height surface, filled with the background or transparent.
+SurfacePtr Render(TTF_Font* font, const std::string& text, bool antialias, const Color& color,
+                  const Color* background);
+
+}  // namespace vexilo::font
