@@ -1,0 +1,3 @@
+#!/bin/sh
+# Demonstration entry: a real device would start Lights here.
+echo "Lights started"

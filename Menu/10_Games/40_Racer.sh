@@ -1,0 +1,3 @@
+#!/bin/sh
+# Demonstration entry: a real device would start Racer here.
+echo "Racer started"
