@@ -1,0 +1,278 @@
+#include "vexilo/transform/transform.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "vexilo/log/log.h"
+
+namespace vexilo::transform {
+
+namespace {
+
+constexpr int64_t kOne = 0x10000;  // 1.0 in 16.16 fixed point
+
+// Stops unless newsurf_fromsurf gave exactly what was asked for in the source's pixel size.
+void checkNewSurface(const SDL_Surface* dst, const SDL_Surface* src, int64_t w, int64_t h) {
+  if (dst->w != w || dst->h != h) log::Abort("Destination surface not the given width or height.");
+  if (dst->format->BytesPerPixel != src->format->BytesPerPixel) {
+    log::Abort("Source and destination surfaces need the same format.");
+  }
+}
+
+// Nearest neighbour by integer error terms: destination pixel x reads source pixel
+// x * sw / dw (truncated), and likewise for rows.
+template <int Bpp>
+void stretchPixels(const uint8_t* src, int32_t srcPitch, int32_t sw, int32_t sh, uint8_t* dst,
+                   int32_t dstPitch, int32_t dw, int32_t dh) {
+  const int32_t sw2 = 2 * sw, sh2 = 2 * sh, dw2 = 2 * dw, dh2 = 2 * dh;
+  int32_t herr = sh2 - dh2;
+  int64_t srcRow = 0;
+  for (int32_t y = 0; y < dh; ++y) {
+    const uint8_t* s = src + srcRow;
+    uint8_t* d = dst + int64_t{y} * dstPitch;
+    int32_t werr = sw2 - dw2;
+    int64_t sx = 0;
+    for (int32_t x = 0; x < dw; ++x) {
+      std::memcpy(d, s + sx, Bpp);
+      d += Bpp;
+      while (werr >= 0) {
+        sx += Bpp;
+        werr -= dw2;
+      }
+      werr += sw2;
+    }
+    while (herr >= 0) {
+      srcRow += srcPitch;
+      herr -= dh2;
+    }
+    herr += sh2;
+  }
+}
+
+}  // namespace
+
+namespace detail {
+
+SurfacePtr newsurf_fromsurf(SDL_Surface* src, int64_t w, int64_t h) {
+  const SDL_PixelFormat* f = src->format;
+  if (f->BytesPerPixel < 1 || f->BytesPerPixel > 4) {
+    log::Fatal("unsupport Surface bit depth for transform");
+  }
+  // A size beyond 32 bits is cut here on purpose; the callers then see the wrong size and stop.
+  SDL_Surface* s = SDL_CreateRGBSurface(0, static_cast<int>(w), static_cast<int>(h), 32, f->Rmask,
+                                        f->Gmask, f->Bmask, f->Amask);
+  if (s == nullptr) log::Abort(log::Sprintf("newsurf_fromsurf failed %s", SDL_GetError()));
+  Uint32 key = 0;
+  if (SDL_GetColorKey(src, &key) == 0) SDL_SetColorKey(s, SDL_TRUE, key);
+  Uint8 alpha = SDL_ALPHA_OPAQUE;
+  SDL_GetSurfaceAlphaMod(src, &alpha);
+  SDL_SetSurfaceAlphaMod(s, alpha);
+  return SurfacePtr(s);
+}
+
+void filter_shrink_X_ONLYC(const uint8_t* src, int64_t srcPitch, uint8_t* dst, int64_t dstPitch,
+                           int64_t height, int64_t srcWidth, int64_t dstWidth) {
+  const int64_t xspace = srcWidth * kOne / dstWidth;
+  const int64_t xrecip = (int64_t{1} << 32) / xspace;
+  for (int64_t y = 0; y < height; ++y) {
+    const uint8_t* s = src + y * srcPitch;
+    uint8_t* d = dst + y * dstPitch;
+    // xspace is truncated, so on rows wider than 65536 pixels the counter can come round once
+    // more than dstWidth times; that last pixel has no place and is dropped.
+    uint8_t* const dEnd = d + 4 * dstWidth;
+    uint16_t acc[4] = {0, 0, 0, 0};  // 16 bits, wrapping at 65536 by design
+    int64_t xcounter = xspace;
+    for (int64_t x = 0; x < srcWidth; ++x, s += 4) {
+      if (xcounter > kOne) {
+        for (int c = 0; c < 4; ++c) acc[c] += s[c];
+        xcounter -= kOne;
+      } else {
+        if (d < dEnd) {
+          for (int c = 0; c < 4; ++c) {
+            d[c] = static_cast<uint8_t>(((((s[c] * xcounter) >> 16) + acc[c]) * xrecip) >> 16);
+          }
+          d += 4;
+        }
+        for (int c = 0; c < 4; ++c)
+          acc[c] = static_cast<uint16_t>((s[c] * (kOne - xcounter)) >> 16);
+        xcounter += xspace - kOne;
+      }
+    }
+  }
+}
+
+void filter_shrink_Y_ONLYC(const uint8_t* src, int64_t srcPitch, uint8_t* dst, int64_t dstPitch,
+                           int64_t width, int64_t srcHeight, int64_t dstHeight) {
+  const int64_t yspace = srcHeight * kOne / dstHeight;
+  const int64_t yrecip = (int64_t{1} << 32) / yspace;
+  const int64_t rowBytes = 4 * width;
+  std::vector<uint16_t> acc(static_cast<size_t>(rowBytes), 0);  // 16 bits, wrapping by design
+  int64_t ycounter = yspace;
+  int64_t rowsOut = 0;
+  for (int64_t y = 0; y < srcHeight; ++y) {
+    const uint8_t* s = src + y * srcPitch;
+    if (ycounter > kOne) {
+      for (int64_t i = 0; i < rowBytes; ++i) acc[i] += s[i];
+      ycounter -= kOne;
+      continue;
+    }
+    // As along rows, a truncated yspace can bring one row too many on images higher than
+    // 65536 rows; it is dropped.
+    if (rowsOut < dstHeight) {
+      uint8_t* d = dst + rowsOut * dstPitch;
+      for (int64_t i = 0; i < rowBytes; ++i) {
+        d[i] = static_cast<uint8_t>(((((s[i] * ycounter) >> 16) + acc[i]) * yrecip) >> 16);
+      }
+      ++rowsOut;
+    }
+    for (int64_t i = 0; i < rowBytes; ++i) {
+      acc[i] = static_cast<uint16_t>((s[i] * (kOne - ycounter)) >> 16);
+    }
+    ycounter += yspace - kOne;
+  }
+}
+
+void filter_expand_X_ONLYC(const uint8_t* src, int64_t srcPitch, uint8_t* dst, int64_t dstPitch,
+                           int64_t height, int64_t srcWidth, int64_t dstWidth) {
+  const auto n = static_cast<size_t>(dstWidth);
+  std::vector<int64_t> off0(n), off1(n), w0(n), w1(n);
+  for (int64_t x = 0; x < dstWidth; ++x) {
+    const int64_t pos = x * (srcWidth - 1);
+    const int64_t index = pos / dstWidth;
+    off0[x] = 4 * index;
+    // The second sample's weight is 0 when the source is one pixel wide: it then stays on
+    // that pixel instead of reading past it.
+    off1[x] = 4 * std::min(index + 1, srcWidth - 1);
+    w1[x] = (pos % dstWidth) * kOne / dstWidth;
+    w0[x] = kOne - w1[x];
+  }
+  for (int64_t y = 0; y < height; ++y) {
+    const uint8_t* s = src + y * srcPitch;
+    uint8_t* d = dst + y * dstPitch;
+    for (size_t x = 0; x < n; ++x, d += 4) {
+      const uint8_t* p0 = s + off0[x];
+      const uint8_t* p1 = s + off1[x];
+      for (int c = 0; c < 4; ++c) {
+        d[c] = static_cast<uint8_t>((p0[c] * w0[x] + p1[c] * w1[x]) >> 16);
+      }
+    }
+  }
+}
+
+void filter_expand_Y_ONLYC(const uint8_t* src, int64_t srcPitch, uint8_t* dst, int64_t dstPitch,
+                           int64_t width, int64_t srcHeight, int64_t dstHeight) {
+  const int64_t rowBytes = 4 * width;
+  for (int64_t y = 0; y < dstHeight; ++y) {
+    const int64_t pos = y * (srcHeight - 1);
+    const int64_t index = pos / dstHeight;
+    const int64_t w1 = (pos % dstHeight) * kOne / dstHeight;
+    const int64_t w0 = kOne - w1;
+    const uint8_t* r0 = src + index * srcPitch;
+    // A source one row high has no row below; its weight is 0, so the row itself serves.
+    const uint8_t* r1 = src + std::min(index + 1, srcHeight - 1) * srcPitch;
+    uint8_t* d = dst + y * dstPitch;
+    for (int64_t i = 0; i < rowBytes; ++i) {
+      d[i] = static_cast<uint8_t>((r0[i] * w0 + r1[i] * w1) >> 16);
+    }
+  }
+}
+
+void scalesmooth(SDL_Surface* src, SDL_Surface* dst) {
+  const auto* srcPixels = static_cast<const uint8_t*>(src->pixels);
+  auto* dstPixels = static_cast<uint8_t*>(dst->pixels);
+  const int64_t sw = src->w, sh = src->h, dw = dst->w, dh = dst->h;
+
+  // Both directions change: the X pass goes into a block of dw x sh pixels.
+  std::unique_ptr<uint8_t[]> temp;
+  if (sw != dw && sh != dh) temp = std::make_unique_for_overwrite<uint8_t[]>(dw * sh * 4);
+  uint8_t* xOut = temp ? temp.get() : dstPixels;
+  const int64_t xOutPitch = temp ? dw * 4 : dst->pitch;
+
+  if (dw < sw) {
+    filter_shrink_X_ONLYC(srcPixels, src->pitch, xOut, xOutPitch, sh, sw, dw);
+  } else if (dw > sw) {
+    filter_expand_X_ONLYC(srcPixels, src->pitch, xOut, xOutPitch, sh, sw, dw);
+  }
+
+  const uint8_t* yIn = srcPixels;
+  int64_t yInPitch = src->pitch;
+  if (dw != sw) {
+    yIn = xOut;
+    yInPitch = xOutPitch;
+  }
+  if (dh < sh) {
+    filter_shrink_Y_ONLYC(yIn, yInPitch, dstPixels, dst->pitch, dw, sh, dh);
+  } else if (dh > sh) {
+    filter_expand_Y_ONLYC(yIn, yInPitch, dstPixels, dst->pitch, dw, sh, dh);
+  }
+}
+
+}  // namespace detail
+
+void Stretch(SDL_Surface* src, SDL_Surface* dst) {
+  if (src == nullptr || dst == nullptr) return;
+  const int bpp = src->format->BytesPerPixel;
+  if (bpp < 1 || bpp > 4 || dst->format->BytesPerPixel != bpp) return;
+  // An empty source has no pixel to repeat.
+  if (src->w <= 0 || src->h <= 0 || dst->w <= 0 || dst->h <= 0) return;
+  const auto* s = static_cast<const uint8_t*>(src->pixels);
+  auto* d = static_cast<uint8_t*>(dst->pixels);
+  switch (bpp) {
+    case 1:
+      stretchPixels<1>(s, src->pitch, src->w, src->h, d, dst->pitch, dst->w, dst->h);
+      break;
+    case 2:
+      stretchPixels<2>(s, src->pitch, src->w, src->h, d, dst->pitch, dst->w, dst->h);
+      break;
+    case 3:
+      stretchPixels<3>(s, src->pitch, src->w, src->h, d, dst->pitch, dst->w, dst->h);
+      break;
+    default:
+      stretchPixels<4>(s, src->pitch, src->w, src->h, d, dst->pitch, dst->w, dst->h);
+      break;
+  }
+}
+
+SurfacePtr Scale(SDL_Surface* src, int64_t w, int64_t h) {
+  if (src == nullptr) return nullptr;
+  if (w < 0 || h < 0) log::Abort("Cannot scale to negative size");
+  SurfacePtr dst = detail::newsurf_fromsurf(src, w, h);
+  checkNewSurface(dst.get(), src, w, h);
+  if (w == 0 || h == 0) return dst;
+  SDL_LockSurface(dst.get());
+  SDL_LockSurface(src);
+  Stretch(src, dst.get());
+  SDL_UnlockSurface(src);
+  SDL_UnlockSurface(dst.get());
+  return dst;
+}
+
+SurfacePtr SmoothScale(SDL_Surface* src, int64_t w, int64_t h) {
+  if (src == nullptr) log::Abort("SmoothScale needs a source surface");
+  if (w < 0 || h < 0) log::Abort("Cannot scale to negative size");
+  const int bpp = src->format->BytesPerPixel;
+  if (bpp != 3 && bpp != 4) log::Abort("Only 24-bit or 32-bit surfaces can be smoothly scaled");
+  SurfacePtr dst = detail::newsurf_fromsurf(src, w, h);
+  checkNewSurface(dst.get(), src, w, h);
+  if (w == 0 || h == 0) return dst;
+  SDL_LockSurface(dst.get());
+  SDL_LockSurface(src);
+  if (w == src->w && h == src->h) {
+    const auto* s = static_cast<const uint8_t*>(src->pixels);
+    auto* d = static_cast<uint8_t*>(dst->pixels);
+    const auto rowBytes = static_cast<size_t>(w * bpp);
+    for (int64_t y = 0; y < h; ++y) {
+      std::memcpy(d + y * dst->pitch, s + y * src->pitch, rowBytes);
+    }
+  } else if (src->w > 0 && src->h > 0) {
+    // An empty source has nothing to sample: its copy stays transparent black.
+    detail::scalesmooth(src, dst.get());
+  }
+  SDL_UnlockSurface(src);
+  SDL_UnlockSurface(dst.get());
+  return dst;
+}
+
+}  // namespace vexilo::transform
