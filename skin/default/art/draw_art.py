@@ -143,6 +143,14 @@ def polygon(points):
     return Shape(inside, (min(xs), min(ys), max(xs), max(ys)))
 
 
+def bitmap(x0, y0, rows):
+    """Pixel art: each "#" in the rows is one whole pixel, the first row's first column at
+    pixel (x0, y0)."""
+    cells = {(x0 + i, y0 + j) for j, row in enumerate(rows) for i, ch in enumerate(row) if ch == "#"}
+    w = max(len(r) for r in rows)
+    return Shape(lambda x, y: (math.floor(x), math.floor(y)) in cells, (x0, y0, x0 + w, y0 + len(rows)))
+
+
 def grown(points, d):
     """The polygon widened by d on every side (its outline swept by a disc of radius d)."""
     n = len(points)
@@ -354,7 +362,8 @@ def battery_body(c):
 FILL_X0, FILL_X1 = 2, 14  # the charge bar's room inside the outline
 FILL_Y0, FILL_Y1 = 6, 12
 
-BOLT = [(10.5, 2.0), (5.0, 9.8), (8.3, 9.8), (7.3, 16.0), (12.8, 8.2), (9.5, 8.2), (11.0, 2.0)]
+# A lightning bolt across the middle of the cell; its horizontal edges lie on pixel rows.
+BOLT = [(9.5, 3), (5.5, 10), (8.7, 10), (7.5, 15.5), (12.5, 7.8), (9.5, 7.8), (12.5, 3)]
 
 
 def battery_frame(level, charging):
@@ -363,22 +372,26 @@ def battery_frame(level, charging):
     battery_body(c)
     width = int((FILL_X1 - FILL_X0) * level / 8 + 0.5)
     if width:
-        colour = RED if level == 1 and not charging else INK
+        colour = BLUE if charging else RED if level == 1 else INK
         c.fill(rect(FILL_X0, FILL_Y0, FILL_X0 + width, FILL_Y1), colour)
     if charging:
+        # a clear rim of one pixel keeps the bolt apart from the bar and the outline
         c.erase(grown(BOLT, 1.0))
-        c.fill(polygon(BOLT), BLUE)
+        c.fill(polygon(BOLT), INK)
     return c
 
 
 def battery_unknown():
     c = Canvas(ICON, ICON)
     battery_body(c)
-    # A question mark in the cell: hook, stem and dot.
-    hook = arc_band(8, 7.2, 0.9, 2.3, 60, 140)
-    c.fill(hook, INK)
-    c.fill(polygon([(8.7, 8.2), (9.7, 9.0), (8.7, 10.8), (7.3, 10.8), (7.3, 9.6)]), INK)
-    c.fill(rect(7.3, 11.2, 8.7, 12.4), INK)
+    c.fill(bitmap(6, 6, [
+        ".###.",
+        "#...#",
+        "...#.",
+        "..#..",
+        ".....",
+        "..#..",
+    ]), INK)
     return c
 
 
@@ -402,49 +415,43 @@ def volume_frame(level):
 
 
 def nav_frame():
+    """A d-pad: a cross with arms six pixels wide and a small arrow in each arm."""
     c = Canvas(ICON, ICON)
     c.fill(rrect(6, 1, 12, 17, 1.5) | rrect(1, 6, 17, 12, 1.5), INK)
-    arrows = [
-        [(9, 2.5), (11.5, 5), (6.5, 5)],
-        [(9, 15.5), (6.5, 13), (11.5, 13)],
-        [(2.5, 9), (5, 6.5), (5, 11.5)],
-        [(15.5, 9), (13, 11.5), (13, 6.5)],
-    ]
-    for tri in arrows:
-        c.fill(polygon(tri), WHITE)
+    c.fill(bitmap(7, 3, [".##.", "####"]), WHITE)  # up
+    c.fill(bitmap(7, 13, ["####", ".##."]), WHITE)  # down
+    c.fill(bitmap(3, 7, [".#", "##", "##", ".#"]), WHITE)  # left
+    c.fill(bitmap(13, 7, ["#.", "##", "##", "#."]), WHITE)  # right
     return c
 
 
-TOP, BOTTOM = 4.5, 13.5  # cap height of the key letters
-STROKE = 2.0
+# The key letters stand on whole pixel rows 4..13 (ten pixels high, centred on the key) with
+# two-pixel strokes; upright strokes lie on whole columns, slanted ones are anti-aliased.
+TOP, BOTTOM = 4, 14
+STROKE = 2.1
+CAP = rect(0, TOP, ICON, BOTTOM)
 
 
 def letter_x():
-    return (segment(5, 3, 13, 15, STROKE) | segment(13, 3, 5, 15, STROKE)) & rect(0, TOP, 18, BOTTOM)
+    return (segment(5, 3, 13, 15, STROKE) | segment(13, 3, 5, 15, STROKE)) & CAP
 
 
 def letter_y():
-    arms = segment(4.6, 2.5, 9.0, 9.2, STROKE) | segment(13.4, 2.5, 9.0, 9.2, STROKE)
-    return (arms | rect(8, 8.5, 10, BOTTOM)) & rect(0, TOP, 18, BOTTOM)
+    arms = segment(4.7, 2.6, 9.0, 9.4, STROKE) | segment(13.3, 2.6, 9.0, 9.4, STROKE)
+    return (arms | rect(8, 9, 10, BOTTOM)) & CAP
 
 
 def letter_a():
-    legs = segment(9, 3.2, 4.8, 15, STROKE) | segment(9, 3.2, 13.2, 15, STROKE)
-    apex = polygon([(9, 3.2), (10.1, 5.5), (7.9, 5.5)])
-    bar = rect(6.6, 10, 11.4, 11.6)
-    return (legs | apex | bar) & rect(0, TOP, 18, BOTTOM)
+    apex_y = 3.0
+    legs = segment(9, apex_y, 4.6, 15.5, STROKE) | segment(9, apex_y, 13.4, 15.5, STROKE)
+    return (legs | rect(6, 10, 12, 12)) & CAP
 
 
 def letter_b():
-    stem = rect(5.5, TOP, 7.5, BOTTOM)
-    mid = (TOP + BOTTOM) / 2  # 9.0
-    top_bowl = (arc_band(10, (TOP + mid + 0.6) / 2, (mid + 0.6 - TOP) / 2 - 1.8,
-                         (mid + 0.6 - TOP) / 2, 0, 90.5) |
-                rect(7, TOP, 10, TOP + 1.8) | rect(7, mid - 0.6, 10, mid + 1.0))
-    low_r = (BOTTOM - mid + 0.6) / 2
-    low_bowl = (arc_band(10.2, BOTTOM - low_r, low_r - 1.8, low_r, 0, 90.5) |
-                rect(7, BOTTOM - 1.8, 10.2, BOTTOM))
-    return stem | top_bowl | low_bowl
+    stem = rect(5, TOP, 7, BOTTOM)
+    bars = rect(5, 4, 10, 6) | rect(5, 8, 10, 10) | rect(5, 12, 10.5, 14)
+    bowls = arc_band(10, 7, 1, 3, 0, 90.01) | arc_band(10.5, 11, 1, 3, 0, 90.01)
+    return stem | bars | bowls
 
 
 def key_frame(letter):
