@@ -1,0 +1,118 @@
+#pragma once
+// Selectable pictures with an optional caption: the operations every icon offers and the
+// plain page icon.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "sysres/UI/label.h"
+#include "vexilo/color/color.h"
+#include "vexilo/surface/surface.h"
+
+namespace sysres::UI {
+
+class PageInterface;
+class PluginInterface;
+
+class IconItemInterface {
+ public:
+  virtual ~IconItemInterface();
+
+  virtual void AddLabel(const std::string& text, TTF_Font* font) = 0;
+  virtual void Adjust(int64_t x, int64_t y, int64_t width, int64_t height,
+                      int64_t animationTime) = 0;
+  virtual void AdjustLinkPage() = 0;
+  virtual void ChangeImgSurfColor(const vexilo::Color& color) = 0;
+  virtual void Clear() = 0;
+  virtual std::pair<int64_t, int64_t> Coord() const = 0;
+  virtual void CreateImgSurf() = 0;
+  virtual void Draw() = 0;
+  virtual PluginInterface* GetCmdInvoke() const = 0;
+  virtual std::string GetCmdPath() const = 0;
+  virtual int64_t GetIconIndex() const = 0;
+  virtual SDL_Surface* GetImgSurf() const = 0;
+  virtual int64_t GetIndex() const = 0;
+  virtual std::string GetLabelText() const = 0;
+  virtual PageInterface* GetLinkPage() const = 0;
+  virtual int64_t GetMyType() const = 0;
+  virtual void Init(int64_t x, int64_t y, int64_t width, int64_t height, int64_t animationTime) = 0;
+  virtual void NewCoord(int64_t x, int64_t y) = 0;
+  virtual void SetCmdPath(const std::string& path) = 0;
+  virtual void SetIconIndex(int64_t index) = 0;
+  // The image in one of two ownerships: a surface owned elsewhere (icon pool picture, a
+  // strip shared by several items), which must outlive the icon, or one the icon takes over.
+  virtual void SetImgSurf(SDL_Surface* shared) = 0;
+  virtual void SetImgSurf(vexilo::SurfacePtr owned) = 0;
+  virtual void SetIndex(int64_t index) = 0;
+  virtual void SetLabelColor(ColorRef color) = 0;
+  virtual void SetLabelText(const std::string& text) = 0;
+  virtual void SetMyType(int64_t type) = 0;
+  virtual void SetParent(PageInterface* page) = 0;
+  virtual std::pair<int64_t, int64_t> Size() const = 0;
+  virtual int64_t TotalWidth() const = 0;
+};
+
+// A page icon: a script, a sub-menu directory or a function package. Its position is the
+// centre of its box, relative to the parent page's origin.
+class IconItem : public IconItemInterface {
+ public:
+  IconItem();
+  ~IconItem() override;
+
+  int64_t PosX = 0;
+  int64_t PosY = 0;
+  int64_t Width = 0;
+  int64_t Height = 0;
+  std::string ImageName;            // file to load; empty when the image is given as a surface
+  SDL_Surface* ImgSurf = nullptr;   // the image (owned by ownImgSurf or by someone else)
+  vexilo::SurfacePtr ownImgSurf;    // holds ImgSurf when the icon owns it
+  PageInterface* Parent = nullptr;  // the page holding the icon
+  int64_t Index = 0;
+  int64_t IconIndex = 0;  // frame number in an image strip
+  int64_t MyType = 0;     // a value of ICON_TYPES
+  std::string CmdPath;
+  PluginInterface* CmdInvoke = nullptr;     // what a "FUNC" icon runs; not owned
+  std::unique_ptr<PageInterface> LinkPage;  // the sub-menu page of a "DIR" icon, owned here
+  std::unique_ptr<LabelInterface> Label;    // the caption; null until created
+  int64_t Align = 0;                        // a value of ALIGN: where the caption goes
+  int64_t AnimationTime = 0;
+
+  void AddLabel(const std::string& text, TTF_Font* font) override;
+  void Adjust(int64_t x, int64_t y, int64_t width, int64_t height, int64_t animationTime) override;
+  void AdjustLinkPage() override;
+  void ChangeImgSurfColor(const vexilo::Color& color) override;
+  void Clear() override;
+  std::pair<int64_t, int64_t> Coord() const override;
+  void CreateImgSurf() override;
+  void Draw() override;
+  PluginInterface* GetCmdInvoke() const override;
+  std::string GetCmdPath() const override;
+  int64_t GetIconIndex() const override;
+  SDL_Surface* GetImgSurf() const override;
+  int64_t GetIndex() const override;
+  std::string GetLabelText() const override;
+  PageInterface* GetLinkPage() const override;
+  int64_t GetMyType() const override;
+  void Init(int64_t x, int64_t y, int64_t width, int64_t height, int64_t animationTime) override;
+  void NewCoord(int64_t x, int64_t y) override;
+  void SetCmdPath(const std::string& path) override;
+  void SetIconIndex(int64_t index) override;
+  void SetImgSurf(SDL_Surface* shared) override;
+  void SetImgSurf(vexilo::SurfacePtr owned) override;
+  void SetIndex(int64_t index) override;
+  void SetLabelColor(ColorRef color) override;
+  void SetLabelText(const std::string& text) override;
+  void SetMyType(int64_t type) override;
+  void SetParent(PageInterface* page) override;
+  std::pair<int64_t, int64_t> Size() const override;
+  int64_t TotalWidth() const override;
+};
+
+// Type "EXE", caption alignment "VCenter", a caption label without text; all else empty.
+std::unique_ptr<IconItem> NewIconItem();
+
+}  // namespace sysres::UI
