@@ -1,0 +1,31 @@
+#pragma once
+// The shell's screen and icon geometry, menu-tree markers, and the icon-type and alignment tables.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace sysres::UI {
+
+constexpr int64_t Width = 320;
+constexpr int64_t Height = 240;
+constexpr int64_t TitleBar_BarHeight = 24;
+constexpr int64_t FootBar_BarHeight = 20;
+constexpr int64_t IconWidth = 80;
+constexpr int64_t IconHeight = 80;
+
+// File-name ending of a script entry in the menu tree.
+inline const std::string IconExt = ".sh";
+// File whose presence marks a function package.
+inline const std::string plugin_flag = "plugin.config";
+// File whose presence marks an emulator package.
+inline const std::string emulator_flag = "action.config";
+
+// Type name -> number stored in an icon's type field. Read with Lookup: a miss gives 0 ("EXE").
+extern std::unordered_map<std::string, int64_t> ICON_TYPES;
+// Alignment name -> number. Read with Lookup: a miss gives 0 ("HLeft").
+extern std::unordered_map<std::string, int64_t> ALIGN;
+
+// Fills ICON_TYPES and ALIGN; the first step of the shell's start-up.
+void DefineTables();
+
+}  // namespace sysres::UI

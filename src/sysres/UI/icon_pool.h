@@ -1,0 +1,34 @@
+#pragma once
+// The system icons of the skin, loaded once and handed out by name.
+#include <SDL2/SDL.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "vexilo/surface/surface.h"
+
+namespace sysres::UI {
+
+class IconPool {
+ public:
+  // The system icon folder, resolved by SkinMap when the pool is made.
+  std::string PocketronIconPath;
+  // Icon name (file name up to its first '.') -> picture; the pool owns them for the program's
+  // life.
+  std::unordered_map<std::string, vexilo::SurfacePtr> Icons;
+
+  // Loads every "*.png" of the folder in byte order of the names (a later name with the same key
+  // replaces an earlier one). A folder that cannot be listed ends the program.
+  void Init();
+  // The picture, owned by the pool; null and a line on standard output for an unknown name.
+  SDL_Surface* GetImgSurf(const std::string& name);
+};
+
+std::unique_ptr<IconPool> NewIconPool();
+
+// The one pool of the shell, made at start-up. Its table is written only by Init during the
+// shell's start-up and read-only afterwards, so it needs no lock.
+extern std::unique_ptr<IconPool> MyIconPool;
+
+}  // namespace sysres::UI

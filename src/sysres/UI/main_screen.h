@@ -1,0 +1,94 @@
+#pragma once
+// The root object of the shell: the common canvas, the top-level pages, the page shown, the
+// stack of pages entered on the way down, the message box, the skin colours and the network
+// client, and the two bars.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sysres/UI/page_stack.h"
+#include "sysres/UI/skin_manager.h"
+#include "vexilo/surface/surface.h"
+
+namespace vexilo::event {
+struct Event;
+}
+
+namespace sysres::DBUS {
+class DBus;
+}
+
+namespace sysres::UI {
+
+class PageInterface;
+class MessageBox;
+class TitleBar;
+class FootBar;
+
+class MainScreen {
+ public:
+  MainScreen();
+  MainScreen(const MainScreen&) = delete;
+  MainScreen& operator=(const MainScreen&) = delete;
+  ~MainScreen();
+
+  // The top-level pages in menu order; owned (deleted with the screen).
+  std::vector<PageInterface*> Pages;
+  int64_t PageMax = 0;    // number of top-level pages
+  int64_t PageIndex = 0;  // index of the home page in Pages
+  int64_t PosX = 0;       // where the canvas is shown on HWND
+  int64_t PosY = 0;
+  int64_t Width = 0;  // size of the canvas, not of the screen
+  int64_t Height = 0;
+  std::unique_ptr<PageStack> MyPageStack;      // the pages entered before the current one
+  PageInterface* CurrentPage = nullptr;        // the page shown and given the keys; not owned
+  vexilo::SurfacePtr CanvasHWND;               // the common canvas every page draws on
+  SDL_Surface* HWND = nullptr;                 // the back buffer; not owned
+  ::sysres::UI::TitleBar* TitleBar = nullptr;  // may be null; not owned
+  ::sysres::UI::FootBar* FootBar = nullptr;    // may be null; not owned
+  std::unique_ptr<MessageBox> MsgBox;
+  TTF_Font* MsgBoxFont = nullptr;  // from the font table, not owned
+  TTF_Font* IconFont = nullptr;    // from the font table, not owned
+  std::unique_ptr<::sysres::UI::SkinManager> SkinManager;
+  // Owned; a plain pointer until the network client's header is in the tree.
+  ::sysres::DBUS::DBus* DBusManager = nullptr;
+
+  // Screen operations.
+  // Canvas, message box, skin colours and network client.
+  void Init();
+  // Reads one directory of the menu tree into pages (depth 0) or icons of page (depth > 0).
+  void ReadTheDirIntoPages(const std::string& path, int64_t depth, PageInterface* page);
+  // Lays out the top-level pages and makes the home page current.
+  void FartherPages();
+  // Current page, title bar and foot bar onto their canvases.
+  void Draw();
+  // Copies the canvas onto HWND at (PosX, PosY) and flips the display.
+  void SwapAndShow();
+  // The shell's key entry.
+  void KeyDown(const vexilo::event::Event& event);
+  // Shows "Launching....", posts the trimmed, escaped command as the run event, pauses input.
+  void RunEXE(const std::string& command);
+  void DrawRun();
+  void ClearCanvas();
+  PageInterface* CurPage();
+  void SetCurPage(PageInterface* page);
+  void PushCurPage();
+  void PushPage(PageInterface* page);
+  // Takes ownership of the page.
+  void AppendPage(std::unique_ptr<PageInterface> page);
+  void OnExitCb();
+  // The display name of a menu entry: "10_Games" -> "Games".
+  std::string ExtraName(const std::string& name);
+  bool IsPluginPackage(const std::string& dir);
+  bool IsEmulatorPackage(const std::string& dir);
+};
+
+// PosY 25, Width 320, Height 195, an empty page stack, the fonts "veramono20" and "varela15";
+// everything else zero or null.
+std::unique_ptr<MainScreen> NewMainScreen();
+
+}  // namespace sysres::UI

@@ -1,0 +1,31 @@
+#pragma once
+// The named colours of the current skin: built-in defaults overridden by the skin's config.cfg.
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "vexilo/color/color.h"
+
+namespace sysres::UI {
+
+class SkinManager {
+ public:
+  // Colour name -> colour. Only the eight names that Init puts in exist.
+  std::unordered_map<std::string, std::shared_ptr<vexilo::Color>> Colors;
+
+  // The eight defaults, then the [Colors] section of "skin/" + SKIN + "/config.cfg".
+  void Init();
+  // "#RRGGBB" (more leading '#' allowed, anything after the sixth digit ignored) -> colour with
+  // alpha 255; a pair that is not hexadecimal gives 0. A text shorter than 7 bytes, not starting
+  // with '#', or with fewer than six characters after its '#'s ends the program.
+  vexilo::Color ConvertToRGB(const std::string& hex);
+  // The stored record (read-only for callers); for an unknown name a new pure red record each
+  // call, not stored.
+  std::shared_ptr<const vexilo::Color> GiveColor(const std::string& name) const;
+  // Does nothing: the skin is fixed when the program is built.
+  void ChangeSkin(const std::string& name);
+};
+
+std::unique_ptr<SkinManager> NewSkinManager();
+
+}  // namespace sysres::UI

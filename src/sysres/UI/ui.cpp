@@ -1,0 +1,22 @@
+#include "sysres/UI/ui.h"
+
+#include "sysres/UI/constants.h"
+#include "sysres/UI/fonts.h"
+#include "sysres/UI/icon_pool.h"
+#include "sysres/UI/keys_def.h"
+#include "sysres/UI/plugin.h"
+#include "sysres/sysres.h"
+
+namespace sysres::UI {
+
+void Startup() {
+  DefineTables();
+  MyIconPool = NewIconPool();
+  PluginPool = NewPluginPool();
+  OpenFonts(FontFolder(SKIN));
+  DefinePocketron();
+  DefinePC();
+  CurKeys = KeySetFor(CurKeySet);
+}
+
+}  // namespace sysres::UI
