@@ -1,0 +1,146 @@
+#include "vexilo/draw/polygon.h"
+
+#include <charconv>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "vexilo/draw/line.h"
+#include "vexilo/log/log.h"
+#include "vexilo/qsort/qsort.h"
+
+namespace vexilo::draw {
+
+namespace {
+
+__extension__ using i128 = __int128;
+
+// "ints : ", a space and the number of crossings already collected for the row.
+void printCrossingCount(size_t count) {
+  char line[32] = "ints :  ";
+  constexpr size_t prefix = sizeof("ints :  ") - 1;
+  auto [end, ec] = std::to_chars(line + prefix, line + sizeof line, count);
+  (void)ec;
+  log::Println(std::string_view(line, static_cast<size_t>(end - line)));
+}
+
+int toInt(int64_t v) {
+  return static_cast<int>(v);
+}
+
+}  // namespace
+
+void drawhorzlineclip(SDL_Surface* surf, const Color& color, int64_t x1, int64_t y, int64_t x2) {
+  const SDL_Rect& clip = surf->clip_rect;
+  const int64_t clipRight = static_cast<int64_t>(clip.x) + clip.w;  // one past the last column
+  if (y < clip.y || y >= static_cast<int64_t>(clip.y) + clip.h) return;
+  if (x1 > x2) std::swap(x1, x2);
+  x1 = max(x1, clip.x);
+  x2 = min(x2, clipRight - 1);
+  if (x2 < clip.x || x1 >= clipRight) return;
+  if (x1 == x2) {
+    pixel(surf, color, x1, y);
+  } else {
+    drawhorzline(surf, color, x1, y, x2);
+  }
+}
+
+void draw_fillpoly(SDL_Surface* surf, const int64_t* xs, const int64_t* ys, int64_t n,
+                   const Color& color) {
+  if (n < 1) return;
+  const size_t count = static_cast<size_t>(n);
+  // One crossing per edge at most, or the two ends of a polygon that is one row high.
+  std::vector<int64_t> ints(count < 2 ? 2 : count);
+  int64_t minx = xs[0], maxx = xs[0], miny = ys[0], maxy = ys[0];
+  for (size_t i = 1; i < count; ++i) {
+    minx = min(minx, xs[i]);
+    maxx = max(maxx, xs[i]);
+    miny = min(miny, ys[i]);
+    maxy = max(maxy, ys[i]);
+  }
+  const SDL_Rect& clip = surf->clip_rect;
+
+  for (int64_t y = miny;; ++y) {
+    size_t found = 0;
+    for (size_t i = 0; i < count; ++i) {
+      const size_t prev = i == 0 ? count - 1 : i - 1;
+      int64_t x1 = xs[prev], y1 = ys[prev], x2 = xs[i], y2 = ys[i];
+      if (y1 > y2) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+      } else if (y1 == y2) {
+        if (miny == maxy) {
+          ints[found++] = minx;
+          ints[found++] = maxx;
+          break;
+        }
+        continue;
+      }
+      // Product first, then a division that truncates toward zero; 128 bits hold the product.
+      auto crossing = [&] {
+        return static_cast<int64_t>(x1 + static_cast<i128>(y - y1) * (static_cast<i128>(x2) - x1) /
+                                             (static_cast<i128>(y2) - y1));
+      };
+      if (y >= y1 && y < y2) {
+        printCrossingCount(found);
+        ints[found++] = crossing();
+      } else if (y == maxy && y > y1 && y <= y2) {  // closes the bottom row, without a line
+        ints[found++] = crossing();
+      }
+    }
+    // Rows outside the clip rectangle still report their crossings above but draw nothing.
+    if (y >= clip.y && y < static_cast<int64_t>(clip.y) + clip.h) {
+      qsort::detail::SortInPlace(ints.data(), ints.data() + found);
+      for (size_t j = 0; j + 1 < found; j += 2)
+        drawhorzlineclip(surf, color, ints[j], y, ints[j + 1]);
+    }
+    if (y == maxy) break;
+  }
+}
+
+namespace detail {
+
+void checkFillDepth(SDL_Surface* surf) {
+  const int bpp = surf->format->BytesPerPixel;
+  if (bpp < 1 || bpp > 4) log::Abort("unsupport bit depth for line draw");
+}
+
+SDL_Rect fillPolygon(SDL_Surface* surf, const Color& color, const int64_t* xs, const int64_t* ys,
+                     int64_t n) {
+  int64_t minx = xs[0], maxx = xs[0], miny = ys[0], maxy = ys[0];
+  for (int64_t i = 1; i < n; ++i) {
+    minx = min(minx, xs[i]);
+    maxx = max(maxx, xs[i]);
+    miny = min(miny, ys[i]);
+    maxy = max(maxy, ys[i]);
+  }
+  if (SDL_LockSurface(surf) < 0) return SDL_Rect{0, 0, 0, 0};
+  draw_fillpoly(surf, xs, ys, n, color);
+  SDL_UnlockSurface(surf);
+  const SDL_Rect& clip = surf->clip_rect;
+  const int64_t left = max(minx, clip.x);
+  const int64_t top = max(miny, clip.y);
+  // Limited to clip.X + W and clip.Y + H, not one less: the box may be one wider than drawn.
+  const int64_t right = min(maxx, static_cast<int64_t>(clip.x) + clip.w);
+  const int64_t bottom = min(maxy, static_cast<int64_t>(clip.y) + clip.h);
+  return SDL_Rect{toInt(left), toInt(top),
+                  static_cast<int>(static_cast<uint64_t>(right) - static_cast<uint64_t>(left) + 1),
+                  static_cast<int>(static_cast<uint64_t>(bottom) - static_cast<uint64_t>(top) + 1)};
+}
+
+}  // namespace detail
+
+SDL_Rect Polygon(SDL_Surface* surf, const Color& color, const Points& points, int64_t width) {
+  if (width > 0) return Lines(surf, color, true, points, width);
+  detail::checkFillDepth(surf);
+  if (points.size() < 3) log::Abort("points argument must contain more than 2 points");
+  std::vector<int64_t> xs(points.size()), ys(points.size());
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (points[i].size() < 2) log::Abort("points should be a pair of coordinators");
+    xs[i] = points[i][0];
+    ys[i] = points[i][1];
+  }
+  return detail::fillPolygon(surf, color, xs.data(), ys.data(), static_cast<int64_t>(xs.size()));
+}
+
+}  // namespace vexilo::draw
