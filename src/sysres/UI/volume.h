@@ -1,0 +1,37 @@
+#pragma once
+// The system volume query: asks the mixer command (pactl, else amixer) for the current
+// playback volume in percent.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sysres::UI {
+
+// Which mixer command answers the query.
+enum class Mixer { Pactl, Amixer };
+
+// The answer of one query: Volume when Error is empty, else the error text.
+struct VolumeReply {
+  int64_t Volume = 0;
+  std::string Error;
+};
+
+// Pactl when a program "pactl" is found on the search path now, else Amixer.
+Mixer DetectMixer();
+// The mixer chosen once for the whole program (DetectMixer on the first call).
+Mixer ProgramMixer();
+// The command line of a query: "pactl list sinks" or "amixer get Master".
+std::vector<std::string> MixerCommand(Mixer mixer);
+
+// Finds the volume in a mixer's standard output: the first qualifying line (left spaces and
+// tabs ignored; pactl: begins with "Volume:", amixer: holds both "Playback" and "%"), and in
+// it the first run of digits followed by "%". Error "no volume found" otherwise.
+VolumeReply ParseVolume(Mixer mixer, const std::string& output);
+
+// Runs the mixer's command (no shell; the process's environment plus LANG=C and LC_ALL=C)
+// and parses its standard output.
+VolumeReply QueryVolume(Mixer mixer);
+// QueryVolume with the program's mixer.
+VolumeReply GetVolume();
+
+}  // namespace sysres::UI

@@ -1,0 +1,309 @@
+// The system volume query: stand-in mixer commands on PATH printing recorded mixer output, and
+// a real PulseAudio server with a null sink reached by both pactl and amixer.
+#include "sysres/UI/volume.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+using sysres::UI::Mixer;
+namespace fs = std::filesystem;
+
+const std::string kStandIns = std::string(REPO_ROOT) + "/tests/fixtures/mixer";
+
+// Sets an environment variable for one scope and restores the old value (or its absence).
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// A fresh directory below the system's temporary folder, removed with its contents.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "volume_test.XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    path_ = pattern;
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string standInPath() {
+  return kStandIns + ":" + std::getenv("PATH");
+}
+
+struct OutputCase {
+  const char* name;
+  Mixer mixer;
+  const char* fixture;
+  int64_t volume;     // expected when error is empty
+  const char* error;  // expected error text, or "" for a volume
+};
+
+class StandInOutput : public ::testing::TestWithParam<OutputCase> {};
+
+TEST_P(StandInOutput, ReadsTheFirstQualifyingPercentage) {
+  const OutputCase& c = GetParam();
+  ScopedEnv path("PATH", standInPath());
+  ScopedEnv output("MIXER_OUTPUT", kStandIns + "/" + c.fixture);
+  sysres::UI::VolumeReply reply = sysres::UI::QueryVolume(c.mixer);
+  EXPECT_EQ(reply.Error, c.error);
+  if (std::string(c.error).empty()) {
+    EXPECT_EQ(reply.Volume, c.volume);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, StandInOutput,
+    ::testing::Values(
+        OutputCase{"PactlNullSink", Mixer::Pactl, "pactl_null_sink.txt", 42, ""},
+        // Only the first sink counts; its "Volume:" line comes before the second sink's.
+        OutputCase{"PactlTwoSinksMuted5", Mixer::Pactl, "pactl_two_sinks.txt", 5, ""},
+        // "Base Volume:" does not begin with "Volume:", even when it comes first.
+        OutputCase{"Pactl150AfterBaseVolume", Mixer::Pactl, "pactl_150.txt", 150, ""},
+        OutputCase{"PactlMono100", Mixer::Pactl, "pactl_mono_100.txt", 100, ""},
+        OutputCase{"PactlNoVolumeLine", Mixer::Pactl, "pactl_no_volume.txt", 0, "no volume found"},
+        // pactl's lines are not amixer's and the other way round.
+        OutputCase{"PactlOutputReadAsAmixer", Mixer::Amixer, "pactl_null_sink.txt", 0,
+                   "no volume found"},
+        OutputCase{"AmixerOutputReadAsPactl", Mixer::Pactl, "amixer_null_sink.txt", 0,
+                   "no volume found"},
+        // "Playback channels" and "Limits: Playback" lines hold no "%" and are passed over.
+        OutputCase{"AmixerNullSink", Mixer::Amixer, "amixer_null_sink.txt", 42, ""},
+        OutputCase{"AmixerMuted5", Mixer::Amixer, "amixer_muted_5.txt", 5, ""},
+        OutputCase{"Amixer150", Mixer::Amixer, "amixer_150.txt", 150, ""},
+        OutputCase{"AmixerCaptureLineFirst", Mixer::Amixer, "amixer_capture_first.txt", 30, ""},
+        OutputCase{"AmixerMonoWithDecibels", Mixer::Amixer, "amixer_mono_db.txt", 62, ""},
+        OutputCase{"AmixerNoPlaybackLine", Mixer::Amixer, "amixer_no_playback.txt", 0,
+                   "no volume found"},
+        OutputCase{"EmptyOutput", Mixer::Amixer, "amixer_empty.txt", 0, "no volume found"}),
+    [](const ::testing::TestParamInfo<OutputCase>& info) { return std::string(info.param.name); });
+
+TEST(VolumeQuery, RunsTheCommandDirectlyWithTheCLocale) {
+  TempDir dir;
+  fs::path record = dir.path() / "record";
+  ScopedEnv path("PATH", standInPath());
+  ScopedEnv rec("MIXER_RECORD", record.string());
+  ScopedEnv output("MIXER_OUTPUT", kStandIns + "/amixer_null_sink.txt");
+  ScopedEnv lang("LANG", "de_DE.UTF-8");
+  ScopedEnv all("LC_ALL", "de_DE.UTF-8");
+  ScopedEnv mark("MIXER_MARK", "kept $HOME; `x`");
+
+  EXPECT_EQ(sysres::UI::QueryVolume(Mixer::Amixer).Volume, 42);
+  EXPECT_EQ(readFile(record), "amixer get Master\nLANG=C\nLC_ALL=C\nMIXER_MARK=kept $HOME; `x`\n");
+
+  ScopedEnv pactlOut("MIXER_OUTPUT", kStandIns + "/pactl_null_sink.txt");
+  EXPECT_EQ(sysres::UI::QueryVolume(Mixer::Pactl).Volume, 42);
+  EXPECT_EQ(readFile(record), "pactl list sinks\nLANG=C\nLC_ALL=C\nMIXER_MARK=kept $HOME; `x`\n");
+}
+
+TEST(VolumeQuery, ReportsACommandThatFails) {
+  ScopedEnv path("PATH", standInPath());
+  ScopedEnv output("MIXER_OUTPUT", kStandIns + "/pactl_null_sink.txt");
+  {
+    // Output that would parse does not count when the command exits non-zero.
+    ScopedEnv status("MIXER_STATUS", "1");
+    EXPECT_EQ(sysres::UI::QueryVolume(Mixer::Pactl).Error,
+              "failed to execute \"pactl list sinks\" (exit status 1)");
+  }
+  {
+    ScopedEnv kill("MIXER_KILL", "1");
+    EXPECT_EQ(sysres::UI::QueryVolume(Mixer::Amixer).Error,
+              "failed to execute \"amixer get Master\" (signal: Killed)");
+  }
+}
+
+TEST(VolumeQuery, ReportsACommandThatCannotRun) {
+  TempDir empty;
+  ScopedEnv path("PATH", empty.path().string());
+  EXPECT_EQ(sysres::UI::QueryVolume(Mixer::Amixer).Error,
+            "failed to execute \"amixer get Master\" (exec \"amixer\": No such file or "
+            "directory)");
+}
+
+TEST(VolumeQuery, ChoosesPactlOnlyWhenAnExecutablePactlIsOnThePath) {
+  TempDir dir;
+  fs::create_directories(dir.path() / "withdir" / "pactl");
+  fs::create_directories(dir.path() / "plainfile");
+  std::ofstream(dir.path() / "plainfile" / "pactl") << "#!/bin/sh\n";
+  ::chmod((dir.path() / "plainfile" / "pactl").c_str(), 0644);
+
+  struct Case {
+    std::string path;
+    Mixer mixer;
+  } cases[] = {
+      {kStandIns, Mixer::Pactl},
+      {(dir.path() / "withdir").string() + ":" + kStandIns, Mixer::Pactl},
+      {dir.path().string(), Mixer::Amixer},
+      {(dir.path() / "withdir").string(), Mixer::Amixer},
+      {(dir.path() / "plainfile").string(), Mixer::Amixer},
+      {"", Mixer::Amixer},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv path("PATH", c.path);
+    EXPECT_EQ(sysres::UI::DetectMixer(), c.mixer) << "PATH=" << c.path;
+  }
+}
+
+TEST(VolumeQuery, ChoosesTheMixerOnceForTheProgram) {
+  ScopedEnv output("MIXER_OUTPUT", kStandIns + "/pactl_150.txt");
+  {
+    ScopedEnv path("PATH", standInPath());
+    ASSERT_EQ(sysres::UI::ProgramMixer(), Mixer::Pactl);
+  }
+  TempDir empty;
+  ScopedEnv path("PATH", empty.path().string() + ":" + standInPath());
+  std::ofstream(empty.path() / "amixer") << "#!/bin/sh\nexit 3\n";
+  ::chmod((empty.path() / "amixer").c_str(), 0755);
+  // pactl is still the choice although the path now finds another amixer first.
+  EXPECT_EQ(sysres::UI::ProgramMixer(), Mixer::Pactl);
+  sysres::UI::VolumeReply reply = sysres::UI::GetVolume();
+  EXPECT_EQ(reply.Error, "");
+  EXPECT_EQ(reply.Volume, 150);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A real PulseAudio server with a null sink.
+
+bool onPath(const std::string& program) {
+  std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  std::stringstream ss(path);
+  std::string dir;
+  while (std::getline(ss, dir, ':')) {
+    if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+// Runs a command quietly and returns its exit status (-1 when it could not run).
+int runQuietly(std::vector<std::string> argv) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> args;
+  for (auto& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  int err = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (err != 0) return -1;
+  int status = 0;
+  if (::waitpid(pid, &status, 0) < 0) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class PulseServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!onPath("pulseaudio")) GTEST_SKIP() << "pulseaudio is not installed";
+    ::chmod(dir_.path().c_str(), 0700);
+    fs::create_directories(dir_.path() / "home");
+    fs::create_directories(dir_.path() / "run");
+    ::chmod((dir_.path() / "run").c_str(), 0700);
+    home_.emplace("HOME", (dir_.path() / "home").string());
+    runtime_.emplace("XDG_RUNTIME_DIR", (dir_.path() / "run").string());
+    std::string socket = (dir_.path() / "native").string();
+
+    std::vector<std::string> argv = {
+        "pulseaudio",
+        "-n",
+        "--daemonize=no",
+        "--exit-idle-time=-1",
+        "--use-pid-file=no",
+        "--load=module-null-sink sink_name=pocketron_test",
+        "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> args;
+    for (auto& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    int err = posix_spawnp(&server_, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(err, 0) << "cannot start pulseaudio";
+
+    server_env_.emplace("PULSE_SERVER", "unix:" + socket);
+    // Ready when a client gets an answer; the server needs some tens of milliseconds.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (runQuietly({"pactl", "info"}) != 0) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "pulseaudio did not come up";
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
+  void TearDown() override {
+    if (server_ > 0) {
+      ::kill(server_, SIGTERM);
+      int status = 0;
+      ::waitpid(server_, &status, 0);
+    }
+  }
+
+  TempDir dir_;
+  pid_t server_ = 0;
+  std::optional<ScopedEnv> home_, runtime_, server_env_;
+};
+
+TEST_F(PulseServer, PactlAndAmixerReadTheSinkVolume) {
+  for (const char* level : {"37%", "5%", "150%"}) {
+    ASSERT_EQ(runQuietly({"pactl", "set-sink-volume", "pocketron_test", level}), 0);
+    int64_t expected = std::stoll(level);
+    sysres::UI::VolumeReply viaPactl = sysres::UI::QueryVolume(Mixer::Pactl);
+    EXPECT_EQ(viaPactl.Error, "");
+    EXPECT_EQ(viaPactl.Volume, expected) << "pactl at " << level;
+    sysres::UI::VolumeReply viaAmixer = sysres::UI::QueryVolume(Mixer::Amixer);
+    EXPECT_EQ(viaAmixer.Error, "");
+    EXPECT_EQ(viaAmixer.Volume, expected) << "amixer at " << level;
+  }
+  // Muting leaves the level readable.
+  ASSERT_EQ(runQuietly({"pactl", "set-sink-mute", "pocketron_test", "1"}), 0);
+  EXPECT_EQ(sysres::UI::QueryVolume(Mixer::Amixer).Volume, 150);
+}
+
+}  // namespace
