@@ -41,34 +41,40 @@ void buildKeyTable() {
   constexpr SDL_Keycode S = 0x40000000;  // scancode-based keycodes
   names(S + 0x39, {"CapsLock", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11",
                    "F12", "PrintScreen", "ScrollLock", "Pause", "Insert", "Home", "PageUp"});
-  names(S + 0x4D, {"End", "PageDown", "Right", "Left", "Down", "Up", "Numlock", "Keypad /",
-                   "Keypad *", "Keypad -", "Keypad +", "Keypad Enter", "Keypad 1", "Keypad 2",
-                   "Keypad 3", "Keypad 4", "Keypad 5", "Keypad 6", "Keypad 7", "Keypad 8",
-                   "Keypad 9", "Keypad 0", "Keypad ."});
-  names(S + 0x65, {"Application", "Power", "Keypad =", "F13", "F14", "F15", "F16", "F17", "F18",
-                   "F19", "F20", "F21", "F22", "F23", "F24", "Execute", "Help", "Menu", "Select",
-                   "Stop", "Again", "Undo", "Cut", "Copy", "Paste", "Find", "Mute", "VolumeUp",
-                   "VolumeDown"});
+  names(S + 0x4D, {"End",      "PageDown", "Right",    "Left",     "Down",     "Up",
+                   "Numlock",  "Keypad /", "Keypad *", "Keypad -", "Keypad +", "Keypad Enter",
+                   "Keypad 1", "Keypad 2", "Keypad 3", "Keypad 4", "Keypad 5", "Keypad 6",
+                   "Keypad 7", "Keypad 8", "Keypad 9", "Keypad 0", "Keypad ."});
+  names(S + 0x65,
+        {"Application", "Power", "Keypad =", "F13",      "F14",       "F15",  "F16", "F17",
+         "F18",         "F19",   "F20",      "F21",      "F22",       "F23",  "F24", "Execute",
+         "Help",        "Menu",  "Select",   "Stop",     "Again",     "Undo", "Cut", "Copy",
+         "Paste",       "Find",  "Mute",     "VolumeUp", "VolumeDown"});
   names(S + 0x85, {"Keypad ,", "Keypad = (AS400)"});
   names(S + 0x99, {"AltErase", "SysReq", "Cancel", "Clear", "Prior", "Return", "Separator", "Out",
                    "Oper", "Clear / Again", "CrSel", "ExSel"});
   names(S + 0xB0,
-        {"Keypad 00", "Keypad 000", "ThousandsSeparator", "DecimalSeparator", "CurrencyUnit",
-         "CurrencySubUnit", "Keypad (", "Keypad )", "Keypad {", "Keypad }", "Keypad Tab",
-         "Keypad Backspace", "Keypad A", "Keypad B", "Keypad C", "Keypad D", "Keypad E",
-         "Keypad F", "Keypad XOR", "Keypad ^", "Keypad %", "Keypad <", "Keypad >", "Keypad &",
-         "Keypad &&", "Keypad |", "Keypad ||", "Keypad :", "Keypad #", "Keypad Space", "Keypad @",
-         "Keypad !", "Keypad MemStore", "Keypad MemRecall", "Keypad MemClear", "Keypad MemAdd",
-         "Keypad MemSubtract", "Keypad MemMultiply", "Keypad MemDivide", "Keypad +/-",
-         "Keypad Clear", "Keypad ClearEntry", "Keypad Binary", "Keypad Octal", "Keypad Decimal",
-         "Keypad Hexadecimal"});
+        {"Keypad 00",          "Keypad 000",         "ThousandsSeparator", "DecimalSeparator",
+         "CurrencyUnit",       "CurrencySubUnit",    "Keypad (",           "Keypad )",
+         "Keypad {",           "Keypad }",           "Keypad Tab",         "Keypad Backspace",
+         "Keypad A",           "Keypad B",           "Keypad C",           "Keypad D",
+         "Keypad E",           "Keypad F",           "Keypad XOR",         "Keypad ^",
+         "Keypad %",           "Keypad <",           "Keypad >",           "Keypad &",
+         "Keypad &&",          "Keypad |",           "Keypad ||",          "Keypad :",
+         "Keypad #",           "Keypad Space",       "Keypad @",           "Keypad !",
+         "Keypad MemStore",    "Keypad MemRecall",   "Keypad MemClear",    "Keypad MemAdd",
+         "Keypad MemSubtract", "Keypad MemMultiply", "Keypad MemDivide",   "Keypad +/-",
+         "Keypad Clear",       "Keypad ClearEntry",  "Keypad Binary",      "Keypad Octal",
+         "Keypad Decimal",     "Keypad Hexadecimal"});
   names(S + 0xE0, {"Left Ctrl", "Left Shift", "Left Alt", "Left GUI", "Right Ctrl", "Right Shift",
                    "Right Alt", "Right GUI"});
-  names(S + 0x101, {"ModeSwitch", "AudioNext", "AudioPrev", "AudioStop", "AudioPlay", "AudioMute",
-                    "MediaSelect", "WWW", "Mail", "Calculator", "Computer", "AC Search",
-                    "AC Home", "AC Back", "AC Forward", "AC Stop", "AC Refresh", "AC Bookmarks",
-                    "BrightnessDown", "BrightnessUp", "DisplaySwitch", "KBDIllumToggle",
-                    "KBDIllumDown", "KBDIllumUp", "Eject", "Sleep"});
+  names(S + 0x101,
+        {"ModeSwitch",    "AudioNext",      "AudioPrev",    "AudioStop",      "AudioPlay",
+         "AudioMute",     "MediaSelect",    "WWW",          "Mail",           "Calculator",
+         "Computer",      "AC Search",      "AC Home",      "AC Back",        "AC Forward",
+         "AC Stop",       "AC Refresh",     "AC Bookmarks", "BrightnessDown", "BrightnessUp",
+         "DisplaySwitch", "KBDIllumToggle", "KBDIllumDown", "KBDIllumUp",     "Eject",
+         "Sleep"});
 }
 
 int SDLCALL filterTrampoline(void* userdata, SDL_Event* event) {
@@ -103,7 +109,9 @@ void Startup() {
   SDL_SetEventFilter(filterTrampoline, nullptr);
 }
 
-Event& TheEvent() { return theEvent; }
+Event& TheEvent() {
+  return theEvent;
+}
 
 void AddCustomEvent(int64_t n) {
   if (CUSTOMEVS == nullptr || n < 1 || CUSTOMEVS->count(n) != 0) return;
@@ -131,7 +139,12 @@ void Post(int64_t n, const std::string& text) {
 
 Event& Wait() {
   if (pause.load()) {
-    mainthread::MainThreadCall([] { SDL_FlushEvent(SDL_KEYDOWN); });
+    // Pumping first lets window-system input that arrived meanwhile meet the filter now and be
+    // dropped; left unpumped it would wait in the window system and arrive after the pause.
+    mainthread::MainThreadCall([] {
+      SDL_PumpEvents();
+      SDL_FlushEvent(SDL_KEYDOWN);
+    });
     theEvent.Type = EVENT_NONE;
     return theEvent;
   }
@@ -174,16 +187,24 @@ void ResetCustomEventData(int64_t n) {
   if (it != CUSTOMEVS->end()) it->second.Data.clear();
 }
 
-void Pause() { pause.store(true); }
-void Resume() { pause.store(false); }
-bool Paused() { return pause.load(); }
+void Pause() {
+  pause.store(true);
+}
+void Resume() {
+  pause.store(false);
+}
+bool Paused() {
+  return pause.load();
+}
 
 const std::string& KeyName(SDL_Keycode code) {
   auto it = sdlKeyDict.find(code);
   return it == sdlKeyDict.end() ? kEmpty : it->second;
 }
 
-size_t KeyTableSize() { return sdlKeyDict.size(); }
+size_t KeyTableSize() {
+  return sdlKeyDict.size();
+}
 
 const CustomEvs* CustomEvent(int64_t n) {
   if (CUSTOMEVS == nullptr) return nullptr;
