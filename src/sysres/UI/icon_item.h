@@ -110,6 +110,11 @@ class IconItem : public IconItemInterface {
   void SetParent(PageInterface* page) override;
   std::pair<int64_t, int64_t> Size() const override;
   int64_t TotalWidth() const override;
+
+ protected:
+  // Places the caption as Align says for an icon whose origin is (originX, originY), then draws
+  // it; announce writes the "IconItem Draw VCenter:" line for a centred caption.
+  void drawCaption(int64_t originX, int64_t originY, bool announce);
 };
 
 // Type "EXE", caption alignment "VCenter", a caption label without text; all else empty.

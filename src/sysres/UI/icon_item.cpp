@@ -1,0 +1,203 @@
+#include "sysres/UI/icon_item.h"
+
+#include <algorithm>
+
+#include "sysres/UI/constants.h"
+#include "sysres/UI/lookup.h"
+#include "sysres/UI/main_screen.h"
+#include "sysres/UI/page.h"
+#include "vexilo/image/image.h"
+#include "vexilo/log/log.h"
+#include "vexilo/surface/surface.h"
+#include "vexilo/transform/transform.h"
+#include "vexilo/utils/utils.h"
+
+namespace sysres::UI {
+
+IconItemInterface::~IconItemInterface() = default;
+
+// Out of line: LinkPage's type is complete only here.
+IconItem::IconItem() = default;
+IconItem::~IconItem() = default;
+
+void IconItem::AddLabel(const std::string& text, TTF_Font* font) {
+  if (Label == nullptr) Label = NewLabel();
+  Label->Init(text, font, nullptr);
+}
+
+void IconItem::Adjust(int64_t x, int64_t y, int64_t width, int64_t height, int64_t animationTime) {
+  PosX = x;
+  PosY = y;
+  Width = width;
+  Height = height;
+  AnimationTime = animationTime;
+  if (Label != nullptr) Label->SetCanvasHWND(Parent->GetCanvasHWND());
+  // The base versions, also when a derived icon inherits this Adjust.
+  IconItem::CreateImgSurf();
+  IconItem::AdjustLinkPage();
+}
+
+void IconItem::AdjustLinkPage() {
+  if (MyType != Lookup(ICON_TYPES, "DIR") || LinkPage == nullptr) return;
+  PageInterface* page = LinkPage.get();
+  page->SetIndex(0);
+  page->SetAlign(Lookup(ALIGN, "SLeft"));
+  page->UpdateIconNumbers();
+  MainScreen* screen = Parent != nullptr ? Parent->GetScreen() : nullptr;
+  page->SetScreen(screen);
+  page->SetCanvasHWND(screen != nullptr ? screen->CanvasHWND.get() : nullptr);
+  page->SetFootMsg({"Nav.", "", "", "Back", "Enter"});
+
+  if (page->GetAlign() == Lookup(ALIGN, "HLeft")) {
+    page->AdjustHLeftAlign();
+  } else if (page->GetAlign() == Lookup(ALIGN, "SLeft")) {
+    page->AdjustSAutoLeftAlign();
+    // The selection of a sub-menu starts on its second icon.
+    if (page->GetIconNumbers() > 1) {
+      page->SetPsIndex(1);
+      page->SetIconIndex(1);
+    }
+  }
+}
+
+void IconItem::ChangeImgSurfColor(const vexilo::Color& color) {
+  if (ImgSurf != nullptr) vexilo::utils::ColorSurface(ImgSurf, color);
+}
+
+void IconItem::Clear() {}
+
+std::pair<int64_t, int64_t> IconItem::Coord() const {
+  return {PosX, PosY};
+}
+
+void IconItem::CreateImgSurf() {
+  // A surface given beforehand (a generated untitled icon, a pool picture) stays.
+  if (ImgSurf != nullptr) return;
+  if (ImageName.empty()) return;
+  ownImgSurf = vexilo::image::Load(ImageName);
+  ImgSurf = ownImgSurf.get();
+  if (ImgSurf->w > IconWidth || ImgSurf->h > IconHeight) {
+    // Exactly the icon size; the aspect ratio is not kept.
+    ownImgSurf = vexilo::transform::Scale(ImgSurf, IconWidth, IconHeight);
+    ImgSurf = ownImgSurf.get();
+  }
+}
+
+void IconItem::drawCaption(int64_t originX, int64_t originY, bool announce) {
+  if (Label == nullptr) return;
+  const auto [lw, lh] = Label->Size();
+  if (Align == Lookup(ALIGN, "VCenter")) {
+    if (announce) {
+      vexilo::log::Println(
+          vexilo::log::Sprintf("IconItem Draw VCenter: %lld %lld %s", static_cast<long long>(lw),
+                               static_cast<long long>(lh), Label->GetText().c_str()));
+    }
+    Label->NewCoord(PosX + originX - lw / 2, PosY + originY + Height / 2 + 6);
+  } else if (Align == Lookup(ALIGN, "HLeft")) {
+    Label->NewCoord(PosX + originX + Width / 2 + 3, PosY + originY - lh / 2);
+  }
+  Label->Draw();
+}
+
+void IconItem::Draw() {
+  const auto [px, py] = Parent->Coord();
+  drawCaption(px, py, true);
+  if (ImgSurf == nullptr) return;
+  // Limited from above only: an icon past the right edge is drawn off the canvas, not wrapped.
+  SDL_Rect pos{static_cast<int>(std::min(sysres::UI::Width, PosX + px - Width / 2)),
+               static_cast<int>(std::min(sysres::UI::Height, PosY + py - Height / 2)), 0, 0};
+  vexilo::surface::Blit(Parent->GetCanvasHWND(), ImgSurf, &pos, nullptr);
+}
+
+PluginInterface* IconItem::GetCmdInvoke() const {
+  return CmdInvoke;
+}
+std::string IconItem::GetCmdPath() const {
+  return CmdPath;
+}
+int64_t IconItem::GetIconIndex() const {
+  return IconIndex;
+}
+SDL_Surface* IconItem::GetImgSurf() const {
+  return ImgSurf;
+}
+int64_t IconItem::GetIndex() const {
+  return Index;
+}
+
+// The caption forwarders do nothing (or give "") on an icon without a caption.
+std::string IconItem::GetLabelText() const {
+  return Label != nullptr ? Label->GetText() : "";
+}
+
+PageInterface* IconItem::GetLinkPage() const {
+  return LinkPage.get();
+}
+int64_t IconItem::GetMyType() const {
+  return MyType;
+}
+
+void IconItem::Init(int64_t x, int64_t y, int64_t width, int64_t height, int64_t animationTime) {
+  PosX = x;
+  PosY = y;
+  Width = width;
+  Height = height;
+  AnimationTime = animationTime;
+}
+
+void IconItem::NewCoord(int64_t x, int64_t y) {
+  PosX = x;
+  PosY = y;
+}
+
+void IconItem::SetCmdPath(const std::string& path) {
+  CmdPath = path;
+}
+void IconItem::SetIconIndex(int64_t index) {
+  IconIndex = index;
+}
+
+void IconItem::SetImgSurf(SDL_Surface* shared) {
+  if (shared != ownImgSurf.get()) ownImgSurf.reset();
+  ImgSurf = shared;
+}
+
+void IconItem::SetImgSurf(vexilo::SurfacePtr owned) {
+  ownImgSurf = std::move(owned);
+  ImgSurf = ownImgSurf.get();
+}
+
+void IconItem::SetIndex(int64_t index) {
+  Index = index;
+}
+
+void IconItem::SetLabelColor(ColorRef color) {
+  if (Label != nullptr) Label->SetColor(std::move(color));
+}
+
+void IconItem::SetLabelText(const std::string& text) {
+  if (Label != nullptr) Label->SetText(text);
+}
+
+void IconItem::SetMyType(int64_t type) {
+  MyType = type;
+}
+void IconItem::SetParent(PageInterface* page) {
+  Parent = page;
+}
+std::pair<int64_t, int64_t> IconItem::Size() const {
+  return {Width, Height};
+}
+int64_t IconItem::TotalWidth() const {
+  return 0;
+}
+
+std::unique_ptr<IconItem> NewIconItem() {
+  auto icon = std::make_unique<IconItem>();
+  icon->MyType = Lookup(ICON_TYPES, "EXE");
+  icon->Align = Lookup(ALIGN, "VCenter");
+  icon->Label = NewLabel();
+  return icon;
+}
+
+}  // namespace sysres::UI
