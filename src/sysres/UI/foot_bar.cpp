@@ -1,0 +1,230 @@
+#include "sysres/UI/foot_bar.h"
+
+#include <algorithm>
+
+#include "sysres/UI/constants.h"
+#include "sysres/UI/fonts.h"
+#include "sysres/UI/icon_pool.h"
+#include "sysres/UI/lookup.h"
+#include "sysres/UI/main_screen.h"
+#include "sysres/UI/skin_manager.h"
+#include "sysres/UI/util_funcs.h"
+#include "vexilo/draw/line.h"
+#include "vexilo/font/font.h"
+#include "vexilo/image/image.h"
+#include "vexilo/log/log.h"
+
+namespace sysres::UI {
+
+namespace {
+
+// The slots in strip-frame order; frame i belongs to kSlots[i].
+constexpr std::array<const char*, 5> kSlots{"nav", "x", "y", "a", "b"};
+
+// Length in bytes of the UTF-8 character starting at text[i]: a whole well-formed sequence,
+// or 1 for a byte that does not begin one (so a cut never splits a real character).
+size_t characterLength(const std::string& text, size_t i) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i);
+  size_t length = 1;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+  }
+  if (length == 1 || i + length > text.size()) return 1;
+  for (size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 1;
+  }
+  // Overlong forms and surrogates are not characters.
+  const unsigned char second = byte(i + 1);
+  if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
+      (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F)) {
+    return 1;
+  }
+  return length;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// FootBarIconItem
+
+void FootBarIconItem::Adjust(int64_t x, int64_t y, int64_t width, int64_t height,
+                             int64_t animationTime) {
+  PosX = x;
+  PosY = y;
+  Width = width;
+  Height = height;
+  AnimationTime = animationTime;
+  if (Label != nullptr && Parent != nullptr) Label->SetCanvasHWND(Parent->CanvasHWND.get());
+  // The strip's own loading, also if a further class overrides CreateImgSurf.
+  MultiIconItem::CreateImgSurf();
+}
+
+int64_t FootBarIconItem::TotalWidth() const {
+  return (Label != nullptr ? Label->Size().first : 0) + Width;
+}
+
+void FootBarIconItem::Draw() {
+  if (Label != nullptr) {
+    const auto [lw, lh] = Label->Size();
+    if (Align == Lookup(ALIGN, "VCenter")) {
+      Label->NewCoord(PosX - lw / 2, PosY + Height / 2 + 12);
+    } else if (Align == Lookup(ALIGN, "HLeft")) {
+      Label->NewCoord(PosX + Width / 2 + 3, PosY - lh / 2);
+    }
+    Label->Draw();
+  }
+  if (ImgSurf == nullptr) {
+    vexilo::log::Println("self.ImgSurf is nil ");
+    return;
+  }
+  // Limited from above only, like every icon.
+  SDL_Rect pos{static_cast<int>(std::min(sysres::UI::Width, PosX - Width / 2)),
+               static_cast<int>(std::min(sysres::UI::Height, PosY - Height / 2)), 0, 0};
+  SDL_Rect frame{0, static_cast<int>(IconIndex * IconHeight), static_cast<int>(IconWidth),
+                 static_cast<int>(IconHeight)};
+  vexilo::surface::Blit(Parent->CanvasHWND.get(), ImgSurf, &pos, &frame);
+}
+
+std::unique_ptr<FootBarIconItem> NewFootBarIconItem() {
+  auto item = std::make_unique<FootBarIconItem>();
+  item->IconWidth = 18;
+  item->IconHeight = 18;
+  item->Align = Lookup(ALIGN, "VCenter");
+  return item;
+}
+
+// ---------------------------------------------------------------------------------------------
+// FootBar
+
+std::unique_ptr<FootBar> NewFootBar() {
+  auto bar = std::make_unique<FootBar>();
+  bar->Width = sysres::UI::Width;
+  bar->Height = 20;
+  bar->BarHeight = FootBar_BarHeight;
+  bar->BorderWidth = 1;
+  bar->IconWidth = 18;
+  bar->IconHeight = 18;
+  bar->LabelFont = Lookup(Fonts, "veramono10");
+  bar->State = "normal";
+  bar->icon_base_path = SkinMap("sysres/pocketron/footbar_icons/");
+  return bar;
+}
+
+void FootBar::Init(MainScreen* mainScreen) {
+  CanvasHWND = vexilo::surface::Surface(Width, Height);
+  HWND = mainScreen->HWND;
+  SkinManager = mainScreen->SkinManager.get();
+  ReadFootBarIcons(icon_base_path);
+
+  auto corners = NewFootBarIconItem();
+  corners->IconWidth = 10;
+  corners->IconHeight = 10;
+  corners->MyType = Lookup(ICON_TYPES, "STAT");
+  corners->Parent = this;
+  corners->SetImgSurf(MyIconPool->GetImgSurf("roundcorners"));
+  corners->Adjust(0, 0, 10, 10, 0);
+  Icons["round_corners"] = corners.get();
+  ownIcons.push_back(std::move(corners));
+}
+
+void FootBar::ReadFootBarIcons(const std::string& folder) {
+  if (!FileExists(folder) && !IsDirectory(folder)) return;
+  KeyStrip = vexilo::image::Load(icon_base_path + "footbar.png");
+  for (size_t i = 0; i < kSlots.size(); ++i) {
+    auto item = NewFootBarIconItem();
+    item->MyType = Lookup(ICON_TYPES, "NAV");
+    item->Parent = this;
+    item->SetImgSurf(KeyStrip.get());
+    item->Align = Lookup(ALIGN, "HLeft");
+    item->IconWidth = IconWidth;
+    item->IconHeight = IconHeight;
+    item->AddLabel("game", LabelFont);
+    const auto slot = static_cast<int64_t>(i);
+    item->Adjust(IconWidth / 2 + slot * IconWidth, IconHeight / 2 + 2, IconWidth, IconHeight, 0);
+    item->SetIconIndex(slot);
+    Icons[kSlots[i]] = item.get();
+    ownIcons.push_back(std::move(item));
+  }
+}
+
+void FootBar::SetLabelTexts(const std::array<std::string, 5>& texts) {
+  for (size_t i = 0; i < kSlots.size(); ++i) {
+    if (IconItemInterface* item = Lookup(Icons, kSlots[i])) item->SetLabelText(texts[i]);
+  }
+}
+
+void FootBar::ClearCanvas() {
+  vexilo::surface::Fill(CanvasHWND.get(), *SkinManager->GiveColor("White"));
+  IconItemInterface* corners = Lookup(Icons, "round_corners");
+  if (corners == nullptr) return;
+  corners->NewCoord(5, Height - 5);
+  corners->SetIconIndex(2);
+  corners->Draw();
+  corners->NewCoord(Width - 5, Height - 5);
+  corners->SetIconIndex(3);
+  corners->Draw();
+}
+
+void FootBar::Draw() {
+  if (CanvasHWND == nullptr) return;  // not initialised
+  ClearCanvas();
+  const int64_t y = IconHeight / 2 + 2;
+  // Without the picture folder there are no hints: the bar shows its background, corners and
+  // line only.
+  if (IconItemInterface* nav = Lookup(Icons, "nav")) {
+    nav->NewCoord(IconWidth / 2 + 3, y);
+    nav->Draw();
+  }
+  if (State == "normal") {
+    int64_t used = 0;
+    static constexpr std::array<const char*, 4> rightToLeft{"b", "a", "y", "x"};
+    for (size_t i = 0; i < rightToLeft.size(); ++i) {
+      IconItemInterface* item = Lookup(Icons, rightToLeft[i]);
+      if (item == nullptr || item->GetLabelText().empty()) continue;
+      // The gap counts the slot's place in the walk, not the slots drawn: an A hint keeps its
+      // gap even when B is empty.
+      if (i > 0) used += 5;
+      used += item->TotalWidth();
+      item->NewCoord(Width - used, y);
+      item->Draw();
+    }
+  }
+  vexilo::draw::Line(CanvasHWND.get(), *SkinManager->GiveColor("Line"), 0, 0, sysres::UI::Width, 0,
+                     BorderWidth);
+  if (HWND != nullptr) {
+    SDL_Rect pos{static_cast<int>(PosX), static_cast<int>(sysres::UI::Height - Height), 0, 0};
+    vexilo::surface::Blit(HWND, CanvasHWND.get(), &pos, nullptr);
+  }
+}
+
+void FootBar::ResetNavText() {
+  if (IconItemInterface* nav = Lookup(Icons, "nav")) nav->SetLabelText("Nav.");
+  State = "normal";
+  Draw();
+}
+
+void FootBar::UpdateNavText(const std::string& text) {
+  State = "tips";
+  const int64_t limit = Width - IconWidth;
+  auto color = SkinManager->GiveColor("Text");
+  std::string result = text;
+  for (size_t end = 0; end < text.size();) {
+    end += characterLength(text, end);
+    std::string beginning = text.substr(0, end);
+    vexilo::SurfacePtr rendered = vexilo::font::Render(LabelFont, beginning, true, *color, nullptr);
+    if (vexilo::surface::GetWidth(rendered.get()) >= limit) {
+      result = std::move(beginning);
+      break;
+    }
+  }
+  vexilo::log::Print(vexilo::log::Sprintf("finalpiece %s\n", result.c_str()));
+  if (IconItemInterface* nav = Lookup(Icons, "nav")) nav->SetLabelText(result);
+  Draw();
+}
+
+}  // namespace sysres::UI
