@@ -3,8 +3,19 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <memory>
+#include <string>
+
+#include "sysres/UI/foot_bar.h"
+#include "sysres/UI/icon_pool.h"
+#include "sysres/UI/main_screen.h"
+#include "sysres/UI/page.h"
+#include "sysres/UI/title_bar.h"
+#include "sysres/UI/ui.h"
+#include "sysres/UI/util_funcs.h"
 #include "vexilo/display/display.h"
 #include "vexilo/event/event.h"
+#include "vexilo/font/font.h"
 #include "vexilo/log/log.h"
 #include "vexilo/mainthread/mainthread.h"
 #include "vexilo/time/time.h"
@@ -29,11 +40,67 @@ std::string dumpEvent(const event::Event& e) {
          " Msg=" + value("Msg");
 }
 
+namespace UI = sysres::UI;
+
+// The shell's objects live until the process ends.
+struct Shell {
+  std::unique_ptr<UI::MainScreen> screen;
+  std::unique_ptr<UI::TitleBar> titleBar;
+  std::unique_ptr<UI::FootBar> footBar;
+};
+
+std::string surfaceText(const SDL_Surface* s) {
+  return s == nullptr ? "nil" : std::to_string(s->w) + "x" + std::to_string(s->h);
+}
+
+std::string setText(const void* p) {
+  return p == nullptr ? "nil" : "set";
+}
+
+// One line with the main screen's fields in declaration order.
+std::string dumpMainScreen(const UI::MainScreen& m) {
+  return "MainScreen Pages=" + std::to_string(m.Pages.size()) +
+         " PageMax=" + std::to_string(m.PageMax) + " PageIndex=" + std::to_string(m.PageIndex) +
+         " PosX=" + std::to_string(m.PosX) + " PosY=" + std::to_string(m.PosY) +
+         " Width=" + std::to_string(m.Width) + " Height=" + std::to_string(m.Height) +
+         " MyPageStack=" + std::to_string(m.MyPageStack->Length()) + " CurrentPage=" +
+         (m.CurrentPage == nullptr ? "nil" : "\"" + m.CurrentPage->GetName() + "\"") +
+         " CanvasHWND=" + surfaceText(m.CanvasHWND.get()) + " HWND=" + surfaceText(m.HWND) +
+         " TitleBar=" + setText(m.TitleBar) + " FootBar=" + setText(m.FootBar) +
+         " MsgBox=" + setText(m.MsgBox.get()) + " MsgBoxFont=" + setText(m.MsgBoxFont) +
+         " IconFont=" + setText(m.IconFont) + " SkinManager=" + setText(m.SkinManager.get()) +
+         " DBusManager=" + setText(m.DBusManager.get());
+}
+
+// Builds the main screen with its bars and menu pages, draws it and shows it.
+Shell startShell(SDL_Surface* back) {
+  Shell shell;
+  vexilo::font::Init();
+  UI::MyIconPool->Init();
+  shell.screen = UI::NewMainScreen();
+  UI::MainScreen& screen = *shell.screen;
+  screen.HWND = back;
+  screen.Init();
+  shell.titleBar = UI::NewTitleBar();
+  shell.footBar = UI::NewFootBar();
+  // The bars are initialised before they are attached.
+  shell.titleBar->Init(&screen);
+  shell.footBar->Init(&screen);
+  screen.TitleBar = shell.titleBar.get();
+  screen.FootBar = shell.footBar.get();
+  screen.ReadTheDirIntoPages("Menu", 0, nullptr);
+  screen.FartherPages();
+  screen.Draw();
+  screen.SwapAndShow();
+  UI::SwapAndShow();
+  log::Println(dumpMainScreen(screen));
+  return shell;
+}
+
 int run() {
   vexilo::display::Init();
   SDL_Surface* back = vexilo::display::SetMode(kWidth, kHeight, 0, 32);
-  (void)back;
-  vexilo::display::Flip();
+  Shell shell = startShell(back);
 
   for (;;) {
     event::Event& ev = event::Wait();
@@ -54,6 +121,7 @@ int run() {
 int main() {
   setenv("SDL_VIDEO_CENTERED", "1", 1);
   vexilo::Startup();
+  sysres::UI::Startup();
   int code = 0;
   vexilo::mainthread::MainThreadRun([&code] { code = run(); });
   // Nothing is shut down: other tasks (input pauses, the bus reader) may still be running.

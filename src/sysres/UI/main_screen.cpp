@@ -1,12 +1,94 @@
 #include "sysres/UI/main_screen.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include "sysres/DBUS/dbus.h"
 #include "sysres/UI/constants.h"
 #include "sysres/UI/fonts.h"
+#include "sysres/UI/foot_bar.h"
+#include "sysres/UI/icon_item.h"
 #include "sysres/UI/label.h"
 #include "sysres/UI/lookup.h"
 #include "sysres/UI/page.h"
+#include "sysres/UI/title_bar.h"
+#include "sysres/UI/untitled_icon.h"
+#include "sysres/UI/util_funcs.h"
+#include "vexilo/display/display.h"
+#include "vexilo/event/event.h"
+#include "vexilo/log/log.h"
+#include "vexilo/surface/surface.h"
+#include "vexilo/time/time.h"
 
 namespace sysres::UI {
+
+namespace {
+
+const vexilo::Color kWhite{255, 255, 255, 255};
+
+// The names in a directory, sorted byte by byte; a directory that cannot be listed is a
+// fatal stop with the system's reason.
+std::vector<std::string> listDir(const std::string& path) {
+  DIR* dir = opendir(path.c_str());
+  if (dir == nullptr) {
+    vexilo::log::Abort("open " + path + ": " + std::strerror(errno));
+  }
+  std::vector<std::string> names;
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(std::move(name));
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());  // char_traits compares bytes as unsigned
+  return names;
+}
+
+bool endsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string toLower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// A directory directly holds a non-directory entry whose name ends with flag.
+bool holdsFlag(const std::string& dir, const std::string& flag) {
+  for (const std::string& name : listDir(dir)) {
+    if (endsWith(name, flag) && !IsDirectory(dir + "/" + name)) return true;
+  }
+  return false;
+}
+
+// The two letters of a generated icon: the first two bytes of the text, the one byte twice,
+// or "P" and "k" for an empty text.
+vexilo::SurfacePtr untitledImage(const std::string& text) {
+  std::vector<std::string> words{"P", "k"};
+  if (text.size() >= 2) {
+    words = {text.substr(0, 1), text.substr(1, 1)};
+  } else if (text.size() == 1) {
+    words = {text, text};
+  }
+  std::unique_ptr<UntitledIcon> icon = NewUntitledIcon();
+  icon->Init();
+  icon->SetWords(words);
+  icon->Surface();
+  return std::move(icon->BG);
+}
+
+std::optional<std::pair<uint64_t, uint64_t>> fileId(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return std::nullopt;
+  return std::make_pair(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino));
+}
+
+}  // namespace
 
 MainScreen::MainScreen() = default;
 
@@ -23,6 +105,217 @@ std::unique_ptr<MainScreen> NewMainScreen() {
   screen->MsgBoxFont = Lookup(Fonts, "veramono20");
   screen->IconFont = Lookup(Fonts, "varela15");
   return screen;
+}
+
+void MainScreen::Init() {
+  CanvasHWND = vexilo::surface::Surface(Width, Height);
+  MsgBox = NewMessageBox();
+  MsgBox->Parent = this;
+  MsgBox->Init(" ", MsgBoxFont,
+               std::make_shared<const vexilo::Color>(vexilo::Color{83, 83, 83, 255}));
+  SkinManager = NewSkinManager();
+  SkinManager->Init();
+  DBusManager = DBUS::NewDBus();
+  DBusManager->Init();
+}
+
+void MainScreen::ReadTheDirIntoPages(const std::string& path, int64_t depth, PageInterface* page) {
+  if (!FileExists(path) && !IsDirectory(path)) return;
+  std::vector<std::string> names = listDir(path);
+  if (auto id = fileId(path)) readDescent.push_back(*id);
+
+  for (const std::string& name : names) {
+    const std::string full = path + "/" + name;
+    if (!IsDirectory(full)) {
+      if (depth > 0 && IsAFile(full) && endsWith(toLower(name), IconExt)) {
+        addScriptIcon(path, name, page);
+      }
+      continue;
+    }
+    // A directory already on the way down from "Menu" would be read without end.
+    auto id = fileId(full);
+    if (id && std::find(readDescent.begin(), readDescent.end(), *id) != readDescent.end()) {
+      vexilo::log::Println("skip " + full + ": it leads back to a directory above it");
+      continue;
+    }
+    if (depth == 0) {
+      std::unique_ptr<Page> top = NewPage();
+      top->Name = ExtraName(name);
+      PageInterface* topPage = top.get();
+      AppendPage(std::move(top));
+      ReadTheDirIntoPages(full, 1, topPage);
+    } else {
+      addDirIcon(path, name, depth, page);
+    }
+  }
+  if (!readDescent.empty()) readDescent.pop_back();
+}
+
+void MainScreen::addScriptIcon(const std::string& dir, const std::string& name,
+                               PageInterface* page) {
+  const std::string shown = ExtraName(name);
+  std::unique_ptr<IconItem> icon = NewIconItem();
+  icon->CmdPath = dir + "/" + name;
+  MakeExecutable(icon->CmdPath);
+  icon->MyType = Lookup(ICON_TYPES, "EXE");
+  const std::string img = SkinMap(dir + "/" + ReplaceSuffix(shown, "png"));
+  if (FileExists(img)) {
+    icon->ImageName = img;
+  } else {
+    icon->SetImgSurf(untitledImage(shown));
+  }
+  icon->AddLabel(shown.substr(0, shown.find('.')), IconFont);
+  page->AppendIcon(std::move(icon));
+}
+
+void MainScreen::addDirIcon(const std::string& dir, const std::string& name, int64_t depth,
+                            PageInterface* page) {
+  const std::string full = dir + "/" + name;
+  const std::string shown = ExtraName(name);
+  std::unique_ptr<IconItem> icon = NewIconItem();
+  icon->AddLabel(shown, IconFont);
+  const std::string img = SkinMap(dir + "/" + shown + ".png");
+  if (FileExists(img)) {
+    icon->ImageName = img;
+  } else {
+    vexilo::log::Println(img);
+    icon->SetImgSurf(untitledImage(shown));
+  }
+  if (IsPluginPackage(full)) {
+    icon->MyType = Lookup(ICON_TYPES, "FUNC");
+    icon->CmdPath = name;
+    page->AppendIcon(std::move(icon));
+    return;
+  }
+  icon->MyType = Lookup(ICON_TYPES, "DIR");
+  std::unique_ptr<Page> sub = NewPage();
+  sub->Name = shown;
+  PageInterface* subPage = sub.get();
+  icon->LinkPage = std::move(sub);
+  page->AppendIcon(std::move(icon));
+  ReadTheDirIntoPages(full, depth + 1, subPage);
+}
+
+void MainScreen::FartherPages() {
+  PageMax = static_cast<int64_t>(Pages.size());
+  for (size_t i = 0; i < Pages.size(); ++i) {
+    PageInterface* page = Pages[i];
+    page->SetIndex(static_cast<int64_t>(i));
+    page->SetCanvasHWND(CanvasHWND.get());
+    page->UpdateIconNumbers();
+    page->SetScreen(this);
+    page->Adjust();
+    if (page->GetIconNumbers() > 1) {
+      page->SetPsIndex(1);
+      page->SetIconIndex(1);
+    }
+  }
+  // Without a top-level page there is nothing to make current: the bars are shown over an
+  // empty canvas.
+  if (PageIndex >= 0 && PageIndex < PageMax) {
+    CurrentPage = Pages[static_cast<size_t>(PageIndex)];
+    CurrentPage->SetOnShow(true);
+  }
+}
+
+void MainScreen::Draw() {
+  if (CurrentPage != nullptr) {
+    CurrentPage->Draw();
+  } else {
+    ClearCanvas();
+  }
+  if (TitleBar != nullptr) TitleBar->Draw(CurrentPage != nullptr ? CurrentPage->GetName() : "");
+  if (FootBar != nullptr) {
+    FootBar->SetLabelTexts(CurrentPage != nullptr ? CurrentPage->GetFootMsg() : FootMsgs{});
+    FootBar->Draw();
+  }
+}
+
+void MainScreen::SwapAndShow() {
+  if (HWND != nullptr) {
+    SDL_Rect where{static_cast<int>(PosX), static_cast<int>(PosY), static_cast<int>(Width),
+                   static_cast<int>(Height)};
+    vexilo::surface::Blit(HWND, CanvasHWND.get(), &where, nullptr);
+  }
+  vexilo::display::Flip();
+}
+
+void MainScreen::KeyDown(const vexilo::event::Event& event) {
+  auto key = event.Data.find("Key");
+  const std::string k = key == event.Data.end() ? "" : key->second;
+  if (k == "T") {
+    DrawRun();
+    SwapAndShow();
+    return;
+  }
+  if (k == "Space") {
+    Draw();
+    SwapAndShow();
+  }
+  if (CurrentPage != nullptr) CurrentPage->KeyDown(event);
+}
+
+void MainScreen::RunEXE(const std::string& command) {
+  DrawRun();
+  SwapAndShow();
+  const size_t first = command.find_first_not_of(' ');
+  const std::string trimmed =
+      first == std::string::npos ? ""
+                                 : command.substr(first, command.find_last_not_of(' ') - first + 1);
+  // The run event is queued before the pause starts: one arriving during it would be dropped.
+  vexilo::event::Post(vexilo::event::CUSTOM_RUN, CmdClean(trimmed));
+  vexilo::time::Delay(1000);
+}
+
+void MainScreen::DrawRun() {
+  MsgBox->SetText("Launching....");
+  MsgBox->Draw();
+}
+
+void MainScreen::ClearCanvas() {
+  vexilo::surface::Fill(CanvasHWND.get(), kWhite);
+}
+
+PageInterface* MainScreen::CurPage() {
+  return CurrentPage;
+}
+
+void MainScreen::SetCurPage(PageInterface* page) {
+  CurrentPage = page;
+  if (page != nullptr) page->OnLoadCb();
+}
+
+void MainScreen::PushCurPage() {
+  MyPageStack->Push(CurrentPage);
+}
+
+void MainScreen::PushPage(PageInterface* page) {
+  PushCurPage();
+  SetCurPage(page);
+}
+
+void MainScreen::AppendPage(std::unique_ptr<PageInterface> page) {
+  Pages.push_back(page.release());
+}
+
+void MainScreen::OnExitCb() {
+  if (CurrentPage != nullptr) CurrentPage->OnExitCb();
+}
+
+std::string MainScreen::ExtraName(const std::string& name) {
+  const size_t first = name.find('_');
+  if (first == std::string::npos) return name;
+  const size_t second = name.find('_', first + 1);
+  return name.substr(first + 1,
+                     second == std::string::npos ? std::string::npos : second - first - 1);
+}
+
+bool MainScreen::IsPluginPackage(const std::string& dir) {
+  return holdsFlag(dir, plugin_flag);
+}
+
+bool MainScreen::IsEmulatorPackage(const std::string& dir) {
+  return holdsFlag(dir, emulator_flag);
 }
 
 }  // namespace sysres::UI

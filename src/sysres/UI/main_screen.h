@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sysres/UI/page_stack.h"
@@ -54,8 +55,7 @@ class MainScreen {
   TTF_Font* MsgBoxFont = nullptr;  // from the font table, not owned
   TTF_Font* IconFont = nullptr;    // from the font table, not owned
   std::unique_ptr<::sysres::UI::SkinManager> SkinManager;
-  // Owned; a plain pointer until the network client's header is in the tree.
-  ::sysres::DBUS::DBus* DBusManager = nullptr;
+  std::unique_ptr<::sysres::DBUS::DBus> DBusManager;
 
   // Screen operations.
   // Canvas, message box, skin colours and network client.
@@ -85,6 +85,14 @@ class MainScreen {
   std::string ExtraName(const std::string& name);
   bool IsPluginPackage(const std::string& dir);
   bool IsEmulatorPackage(const std::string& dir);
+
+ private:
+  // Device and inode of each directory on the menu reader's current descent, so that a tree
+  // looping through symbolic links is read once.
+  std::vector<std::pair<uint64_t, uint64_t>> readDescent;
+  void addScriptIcon(const std::string& dir, const std::string& name, PageInterface* page);
+  void addDirIcon(const std::string& dir, const std::string& name, int64_t depth,
+                  PageInterface* page);
 };
 
 // PosY 25, Width 320, Height 195, an empty page stack, the fonts "veramono20" and "varela15";
