@@ -45,6 +45,8 @@ std::pair<int64_t, int64_t> Label::Coord() const {
 }
 
 void Label::Draw() {
+  // A caption made without a font (the layouts' placeholder icons) has nothing to render.
+  if (FontObj == nullptr) return;
   vexilo::font::SetBold(FontObj, false);
   vexilo::SurfacePtr text = vexilo::font::Render(FontObj, Text, true, *Color, nullptr);
   SDL_Rect pos{static_cast<int>(PosX), static_cast<int>(PosY), 0, 0};
