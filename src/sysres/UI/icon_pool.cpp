@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <vector>
 
 #include "sysres/UI/lookup.h"
@@ -26,7 +25,7 @@ bool endsWith(const std::string& s, const std::string& tail) {
 std::vector<std::string> listFolder(const std::string& path) {
   DIR* dir = ::opendir(path.c_str());
   if (dir == nullptr) {
-    vexilo::log::Fatal("open " + path + ": " + std::strerror(errno));
+    vexilo::log::Fatal("open " + path + ": " + ErrorText(errno));
   }
   std::vector<std::string> names;
   errno = 0;
@@ -36,7 +35,7 @@ std::vector<std::string> listFolder(const std::string& path) {
   }
   int err = errno;
   ::closedir(dir);
-  if (err != 0) vexilo::log::Fatal("readdirent " + path + ": " + std::strerror(err));
+  if (err != 0) vexilo::log::Fatal("readdirent " + path + ": " + ErrorText(err));
   // std::string compares as unsigned bytes.
   std::sort(names.begin(), names.end());
   return names;

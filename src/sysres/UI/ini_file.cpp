@@ -1,22 +1,15 @@
 #include "sysres/UI/ini_file.h"
 
+#include "sysres/UI/util_funcs.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
-#include <cstring>
 
 namespace sysres::UI::ini {
 
 namespace {
-
-// "No such file or directory" -> "no such file or directory", as error texts read mid-sentence.
-std::string errorText(int err) {
-  std::string s = std::strerror(err);
-  if (!s.empty()) s[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[0])));
-  return s;
-}
 
 std::string trim(const std::string& s) {
   size_t b = s.find_first_not_of(" \t");
@@ -58,7 +51,7 @@ const Section* File::GetSection(const std::string& name) const {
 std::unique_ptr<File> File::Load(const std::string& path, std::string& error) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    error = "open " + path + ": " + errorText(errno);
+    error = "open " + path + ": " + ErrorText(errno);
     return nullptr;
   }
   std::string text;
@@ -67,7 +60,7 @@ std::unique_ptr<File> File::Load(const std::string& path, std::string& error) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      error = "read " + path + ": " + errorText(errno);
+      error = "read " + path + ": " + ErrorText(errno);
       ::close(fd);
       return nullptr;
     }

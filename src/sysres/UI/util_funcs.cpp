@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -79,8 +80,7 @@ bool IsAFile(const std::string& path) {
 void MakeExecutable(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) {
-    vexilo::log::Fatal("MakeExecutable: status query of " + path +
-                       " failed: " + std::strerror(errno));
+    vexilo::log::Fatal("MakeExecutable: status query of " + path + " failed: " + ErrorText(errno));
   }
   mode_t mode = st.st_mode & 07777;
   // Each read bit (owner, group, others) lies two places above its execute bit.
@@ -96,6 +96,12 @@ std::string ReplaceSuffix(const std::string& path, const std::string& suffix) {
 
 void SwapAndShow() {
   vexilo::display::Flip();
+}
+
+std::string ErrorText(int err) {
+  std::string s = std::strerror(err);
+  if (!s.empty()) s[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[0])));
+  return s;
 }
 
 }  // namespace sysres::UI

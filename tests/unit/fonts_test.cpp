@@ -1,0 +1,115 @@
+// The font table: every font of the four families opened once at start-up from the skin.
+#include "sysres/UI/fonts.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "shell_support.h"
+#include "sysres/UI/lookup.h"
+#include "sysres/UI/ui.h"
+#include "vexilo/vexilo.h"
+
+namespace sysres::UI {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct FamilyRow {
+  const char* prefix;
+  int from;
+  int to;
+  const char* familyName;  // as the font file names its family
+};
+
+constexpr FamilyRow kFamilies[] = {
+    {"varela", 12, 40, "Varela Round"},
+    {"veramono", 10, 25, "Bitstream Vera Sans Mono"},
+    {"notosansmono", 10, 17, "Noto Sans Mono"},
+    {"notosanscjk", 10, 17, "Noto Sans CJK JP"},
+};
+
+class FontsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    vexilo::Startup();
+    Startup();
+  }
+};
+
+TEST_F(FontsTest, EveryNamedFontIsOpenFromItsFamilyFile) {
+  size_t expected = 0;
+  for (const FamilyRow& f : kFamilies) {
+    int64_t lastSkip = 0;
+    for (int size = f.from; size <= f.to; ++size, ++expected) {
+      std::string name = f.prefix + std::to_string(size);
+      TTF_Font* font = Lookup(Fonts, name);
+      ASSERT_NE(font, nullptr) << name;
+      ASSERT_NE(TTF_FontFaceFamilyName(font), nullptr) << name;
+      EXPECT_STREQ(TTF_FontFaceFamilyName(font), f.familyName) << name;
+      // One more point never gives a smaller line.
+      EXPECT_GE(TTF_FontLineSkip(font), lastSkip) << name;
+      lastSkip = TTF_FontLineSkip(font);
+    }
+  }
+  EXPECT_EQ(expected, 61u);
+  EXPECT_EQ(Fonts.size(), 61u);
+}
+
+TEST_F(FontsTest, EachFontHasThePointSizeOfItsName) {
+  // Line distances of these files at these sizes, measured once with SDL2_ttf.
+  const std::pair<const char*, int> skips[] = {
+      {"varela12", 15},   {"varela15", 19},   {"varela16", 20},      {"varela40", 49},
+      {"veramono10", 12}, {"veramono20", 24}, {"notosanscjk15", 22},
+  };
+  for (const auto& [name, skip] : skips) {
+    TTF_Font* font = Lookup(Fonts, name);
+    ASSERT_NE(font, nullptr) << name;
+    EXPECT_EQ(TTF_FontLineSkip(font), skip) << name;
+  }
+}
+
+TEST_F(FontsTest, NamesOutsideTheRangesAreAbsent) {
+  for (const char* name :
+       {"varela41", "varela11", "veramono9", "veramono26", "notosansmono9", "notosansmono18",
+        "notosanscjk9", "notosanscjk18", "noto10", "notocjk10", "Varela15", ""}) {
+    EXPECT_EQ(Lookup(Fonts, name), nullptr) << name;
+  }
+  for (const char* name : {"notosanscjk17", "notosansmono10", "varela40", "veramono25"}) {
+    EXPECT_NE(Lookup(Fonts, name), nullptr) << name;
+  }
+}
+
+TEST_F(FontsTest, AnotherSkinsFontsComeFromItsOwnFolder) {
+  EXPECT_EQ(FontFolder("default"), "skin/default/truetype");
+  EXPECT_EQ(FontFolder("night"), "skin/night/truetype");
+
+  // A skin whose four font files are all the Varela file: every family must then be Varela.
+  fs::path varela = fs::absolute("skin/default/truetype/VarelaRound-Regular.ttf");
+  auto saved = Fonts;
+  {
+    shelltest::ScratchDir dir;
+    fs::create_directories(FontFolder("night"));
+    for (const char* file : {"VarelaRound-Regular.ttf", "VeraMono.ttf", "NotoSansMono-Regular.ttf",
+                             "NotoSansCJK-Regular.ttf"}) {
+      fs::create_symlink(varela, fs::path(FontFolder("night")) / file);
+    }
+    OpenFonts(FontFolder("night"));
+  }
+  EXPECT_EQ(Fonts.size(), 61u);
+  for (const auto& [name, font] : Fonts) {
+    ASSERT_NE(font, nullptr) << name;
+    EXPECT_STREQ(TTF_FontFaceFamilyName(font), "Varela Round") << name;
+    TTF_CloseFont(font);
+  }
+  Fonts = saved;
+}
+
+TEST(FontsDeathTest, AMissingFontFolderStopsOnTheFirstVarelaFile) {
+  EXPECT_EXIT(OpenFonts("skin/nowhere/truetype"), ::testing::ExitedWithCode(2),
+              "^Open font skin/nowhere/truetype/VarelaRound-Regular.ttf failed ");
+}
+
+}  // namespace
+}  // namespace sysres::UI

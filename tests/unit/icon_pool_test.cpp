@@ -1,0 +1,123 @@
+// The icon pool: every "*.png" of the system icon folder, loaded once and handed out by name.
+#include "sysres/UI/icon_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "shell_support.h"
+
+namespace sysres::UI {
+namespace {
+
+namespace fs = std::filesystem;
+using shelltest::ScratchDir;
+using shelltest::WritePng;
+
+std::set<std::string> keysOf(const IconPool& pool) {
+  std::set<std::string> keys;
+  for (const auto& [k, v] : pool.Icons) keys.insert(k);
+  return keys;
+}
+
+TEST(IconPoolTest, NamesAreVisitedInByteOrderAndOnlyLowerCasePngIsLoaded) {
+  ScratchDir dir;
+  // Each picture has its own width, so the test can tell which file a key holds.
+  WritePng("icons/a.b.png", 2, 2);
+  WritePng("icons/a.png", 3, 3);
+  WritePng("icons/c.PNG", 4, 4);
+  WritePng("icons/battery.charging.png", 5, 5);
+  WritePng("icons/Z.png", 6, 6);  // 'Z' sorts before 'a' byte by byte
+  WritePng("icons/z.~.png", 7, 7);
+  WritePng("icons/z.png", 8, 8);  // "z.png" sorts before "z.~.png"
+  WritePng("icons/sub/d.png", 9, 9);
+  fs::create_directories("icons/folder.png");
+  fs::create_directory_symlink(fs::absolute("icons/sub"), "icons/linked.png");
+  shelltest::WriteFile("icons/notes.txt", "not a picture");
+  shelltest::WriteFile("icons/pngfile", "no dot");
+
+  IconPool pool;
+  pool.PocketronIconPath = "icons/";
+  pool.Init();
+
+  EXPECT_EQ(keysOf(pool), (std::set<std::string>{"a", "battery", "Z", "z"}));
+  EXPECT_EQ(pool.Icons.at("a")->w, 3);  // a.png came after a.b.png and replaced it
+  EXPECT_EQ(pool.Icons.at("battery")->w, 5);
+  EXPECT_EQ(pool.Icons.at("Z")->w, 6);
+  EXPECT_EQ(pool.Icons.at("z")->w, 7);  // z.~.png came after z.png
+}
+
+TEST(IconPoolTest, GetImgSurfLendsTheStoredPictureOrSaysItFailed) {
+  ScratchDir dir;
+  WritePng("icons/blueselector.png", 4, 3);
+  IconPool pool;
+  pool.PocketronIconPath = "icons";
+  pool.Init();
+
+  ::testing::internal::CaptureStdout();
+  SDL_Surface* s = pool.GetImgSurf("blueselector");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s, pool.Icons.at("blueselector").get());
+  EXPECT_EQ(s->w, 4);
+  EXPECT_EQ(s->h, 3);
+
+  for (const char* name : {"roundcorners", "blueselector.png", ""}) {
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(pool.GetImgSurf(name), nullptr);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              std::string("IconPool GetImgSurf  ") + name + "   failed\n");
+  }
+  EXPECT_EQ(pool.Icons.size(), 1u);
+}
+
+TEST(IconPoolTest, NewIconPoolResolvesTheFolderInTheSkinTree) {
+  {
+    ScratchDir dir;
+    auto pool = NewIconPool();
+    EXPECT_EQ(pool->PocketronIconPath, "sysres/pocketron/icons/");
+    EXPECT_TRUE(pool->Icons.empty());
+  }
+  {
+    ScratchDir dir;
+    fs::create_directories("skin/default/sysres/pocketron/icons");
+    auto pool = NewIconPool();
+    EXPECT_EQ(pool->PocketronIconPath, "skin/default/sysres/pocketron/icons/");
+    EXPECT_TRUE(pool->Icons.empty());
+  }
+}
+
+TEST(IconPoolTest, TheDefaultSkinHasThePicturesTheShellAsksFor) {
+  auto pool = NewIconPool();  // the repository root is the working directory
+  EXPECT_EQ(pool->PocketronIconPath, "skin/default/sysres/pocketron/icons/");
+  pool->Init();
+  ::testing::internal::CaptureStdout();
+  EXPECT_NE(pool->GetImgSurf("blueselector"), nullptr);
+  EXPECT_NE(pool->GetImgSurf("roundcorners"), nullptr);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+}
+
+TEST(IconPoolDeathTest, AFolderThatCannotBeListedStopsTheProgram) {
+  ScratchDir dir;
+  shelltest::WriteFile("plain", "a file, not a folder");
+  for (const char* path : {"missing/icons/", "plain"}) {
+    IconPool pool;
+    pool.PocketronIconPath = path;
+    EXPECT_EXIT(
+        pool.Init(), ::testing::ExitedWithCode(1),
+        shelltest::kStamp + "open " + path + ": (no such file or directory|not a directory)\n$");
+  }
+}
+
+TEST(IconPoolDeathTest, APictureThatCannotBeLoadedIsTheImageModulesStop) {
+  ScratchDir dir;
+  shelltest::WriteFile("icons/broken.png", "not a png at all");
+  IconPool pool;
+  pool.PocketronIconPath = "icons";
+  EXPECT_EXIT(pool.Init(), ::testing::ExitedWithCode(2), "^Load icons/broken.png failed");
+}
+
+}  // namespace
+}  // namespace sysres::UI
