@@ -1,0 +1,406 @@
+// The main screen's menu reader, layout of the top-level pages, and its key entry and script
+// launch, on real directory trees, real pictures and real fonts.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "shell_support.h"
+#include "sysres/UI/constants.h"
+#include "sysres/UI/icon_item.h"
+#include "sysres/UI/label.h"
+#include "sysres/UI/lookup.h"
+#include "sysres/UI/main_screen.h"
+#include "sysres/UI/page.h"
+#include "sysres/UI/untitled_icon.h"
+#include "vexilo/event/event.h"
+#include "widget_support.h"
+
+namespace sysres::UI {
+namespace {
+
+namespace fs = std::filesystem;
+using shelltest::WriteFile;
+using shelltest::WritePng;
+
+// A runtime tree in a scratch folder: the repository's skin, and whatever Menu a test writes.
+class MenuTreeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory_symlink(fs::path(REPO_ROOT) / "skin", "skin");
+    screen = NewMainScreen();
+  }
+
+  PageInterface* page(size_t i) { return screen->Pages.at(i); }
+  static IconItem* icon(PageInterface* p, size_t i) {
+    return dynamic_cast<IconItem*>(p->GetIcons().at(i).get());
+  }
+  static void script(const fs::path& path) { WriteFile(path, "#!/bin/sh\necho hi\n"); }
+  // Reads the tree and captures what the reader wrote on standard output.
+  std::string read(const std::string& root = "Menu") {
+    testing::internal::CaptureStdout();
+    screen->ReadTheDirIntoPages(root, 0, nullptr);
+    return testing::internal::GetCapturedStdout();
+  }
+
+  shelltest::ScratchDir dir;
+  std::unique_ptr<MainScreen> screen;
+};
+
+TEST_F(MenuTreeTest, ReadsPagesScriptsSubMenusAndFunctionPackages) {
+  script("Menu/10_Games/20_Snake.sh");
+  chmod("Menu/10_Games/20_Snake.sh", 0644);
+  script("Menu/10_Games/30_Tools/Calc.sh");
+  WriteFile("Menu/20_Settings/Wifi/plugin.config", "");
+  const std::string out = read();
+
+  ASSERT_EQ(screen->Pages.size(), 2u);
+  EXPECT_EQ(page(0)->GetName(), "Games");
+  EXPECT_EQ(page(1)->GetName(), "Settings");
+
+  ASSERT_EQ(page(0)->GetIcons().size(), 2u);
+  IconItem* snake = icon(page(0), 0);
+  EXPECT_EQ(snake->MyType, Lookup(ICON_TYPES, "EXE"));
+  EXPECT_EQ(snake->GetLabelText(), "Snake");
+  EXPECT_EQ(snake->CmdPath, "Menu/10_Games/20_Snake.sh");
+  EXPECT_EQ(snake->GetLinkPage(), nullptr);
+  struct stat st {};
+  ASSERT_EQ(stat("Menu/10_Games/20_Snake.sh", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u) << "scripts are made executable where readable";
+
+  IconItem* tools = icon(page(0), 1);
+  EXPECT_EQ(tools->MyType, Lookup(ICON_TYPES, "DIR"));
+  EXPECT_EQ(tools->GetLabelText(), "Tools");
+  ASSERT_NE(tools->GetLinkPage(), nullptr);
+  EXPECT_EQ(tools->GetLinkPage()->GetName(), "Tools");
+  ASSERT_EQ(tools->GetLinkPage()->GetIcons().size(), 1u);
+  IconItem* calc = icon(tools->GetLinkPage(), 0);
+  EXPECT_EQ(calc->GetLabelText(), "Calc");
+  EXPECT_EQ(calc->CmdPath, "Menu/10_Games/30_Tools/Calc.sh");
+
+  ASSERT_EQ(page(1)->GetIcons().size(), 1u);
+  IconItem* wifi = icon(page(1), 0);
+  EXPECT_EQ(wifi->MyType, Lookup(ICON_TYPES, "FUNC"));
+  EXPECT_EQ(wifi->GetLabelText(), "Wifi");
+  EXPECT_EQ(wifi->CmdPath, "Wifi");
+  EXPECT_EQ(wifi->GetCmdInvoke(), nullptr);
+  EXPECT_EQ(wifi->GetLinkPage(), nullptr);
+
+  // A directory without a picture names the path it looked for.
+  EXPECT_NE(out.find("Menu/10_Games/Tools.png\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Menu/20_Settings/Wifi.png\n"), std::string::npos) << out;
+}
+
+TEST_F(MenuTreeTest, TakesOnlyScriptsBelowTheTopAndOnlyDirectoriesAtIt) {
+  WriteFile("Menu/readme.txt", "not a page");
+  script("Menu/top.sh");
+  script("Menu/10_A/RUN.SH");
+  WriteFile("Menu/10_A/notes.txt", "");
+  WriteFile("Menu/10_A/old.sh.bak", "");
+  fs::create_directories("Menu/10_A/fake.sh");  // a directory, so a sub-menu
+  read();
+  ASSERT_EQ(screen->Pages.size(), 1u);
+  const IconList& icons = page(0)->GetIcons();
+  ASSERT_EQ(icons.size(), 2u);
+  EXPECT_EQ(icon(page(0), 0)->GetLabelText(), "RUN");
+  EXPECT_EQ(icon(page(0), 0)->CmdPath, "Menu/10_A/RUN.SH");
+  EXPECT_EQ(icon(page(0), 1)->MyType, Lookup(ICON_TYPES, "DIR"));
+  EXPECT_EQ(icon(page(0), 1)->GetLabelText(), "fake.sh");
+}
+
+TEST_F(MenuTreeTest, VisitsEntriesInByteOrder) {
+  script("Menu/P/b.sh");
+  script("Menu/P/B.sh");
+  script("Menu/P/a.sh");
+  script("Menu/P/_z.sh");
+  read();
+  std::vector<std::string> captions;
+  for (size_t i = 0; i < page(0)->GetIcons().size(); ++i) {
+    captions.push_back(icon(page(0), i)->GetLabelText());
+  }
+  // "B" < "_" < "a" < "b" byte by byte; "_z.sh" shows as "z".
+  EXPECT_EQ(captions, (std::vector<std::string>{"B", "z", "a", "b"}));
+}
+
+TEST(ExtraName, DropsTheOrderingPrefix) {
+  MainScreen screen;
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"10_Games", "Games"}, {"Games", "Games"}, {"10_run_me.sh", "run"},
+      {"_x", "x"},           {"10_", ""},        {"a__b", ""},
+  };
+  for (const auto& [name, shown] : cases) EXPECT_EQ(screen.ExtraName(name), shown) << name;
+}
+
+// The picture a generated icon would carry for two letters.
+vexilo::SurfacePtr letters(const std::string& first, const std::string& second) {
+  std::unique_ptr<UntitledIcon> u = NewUntitledIcon();
+  u->Init();
+  u->SetWords({first, second});
+  u->Surface();
+  return std::move(u->BG);
+}
+
+bool samePixels(SDL_Surface* a, SDL_Surface* b) {
+  if (a->w != b->w || a->h != b->h || a->format->format != b->format->format) return false;
+  for (int y = 0; y < a->h; ++y) {
+    if (std::memcmp(static_cast<uint8_t*>(a->pixels) + y * a->pitch,
+                    static_cast<uint8_t*>(b->pixels) + y * b->pitch,
+                    static_cast<size_t>(a->w) * a->format->BytesPerPixel) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST_F(MenuTreeTest, UsesPicturesBesideEntriesOrGeneratesLetters) {
+  script("Menu/10_P/10_Term.sh");
+  WritePng("Menu/10_P/Term.png", 64, 64);
+  script("Menu/20_Q/10_Term.sh");
+  script("Menu/20_Q/20_run_me.sh");
+  WritePng("Menu/20_Q/run.png", 32, 32);
+  script("Menu/20_Q/30_A/x.sh");
+  script("Menu/20_Q/40_/y.sh");
+  WritePng("Menu/20_Q/Pics.png", 16, 16);
+  script("Menu/20_Q/50_Pics/z.sh");
+  read();
+
+  IconItem* pictured = icon(page(0), 0);
+  EXPECT_EQ(pictured->ImageName, "Menu/10_P/Term.png");
+  EXPECT_EQ(pictured->ImgSurf, nullptr) << "pictures load when the page is laid out";
+
+  IconItem* term = icon(page(1), 0);
+  EXPECT_TRUE(term->ImageName.empty());
+  ASSERT_NE(term->ImgSurf, nullptr);
+  EXPECT_TRUE(samePixels(term->ImgSurf, letters("T", "e").get()));
+  EXPECT_FALSE(samePixels(term->ImgSurf, letters("T", "a").get()));
+
+  // The display name "run" has no extension, so its picture is "run" with png added after a
+  // dot that is not there: ReplaceSuffix leaves it, and run.png is not found.
+  IconItem* run = icon(page(1), 1);
+  EXPECT_EQ(run->GetLabelText(), "run");
+  EXPECT_TRUE(run->ImageName.empty());
+  EXPECT_TRUE(samePixels(run->ImgSurf, letters("r", "u").get()));
+
+  EXPECT_TRUE(samePixels(icon(page(1), 2)->ImgSurf, letters("A", "A").get()));
+  EXPECT_TRUE(samePixels(icon(page(1), 3)->ImgSurf, letters("P", "k").get()));
+  EXPECT_EQ(icon(page(1), 4)->ImageName, "Menu/20_Q/Pics.png");
+}
+
+TEST_F(MenuTreeTest, ReadsALoopingTreeOnce) {
+  script("Menu/10_A/a.sh");
+  script("Menu/20_B/b.sh");
+  fs::create_directory_symlink("../10_A", "Menu/10_A/20_Again");  // back to itself
+  fs::create_directory_symlink("..", "Menu/20_B/30_Up");          // back to Menu
+  fs::create_directory_symlink("../20_B", "Menu/10_A/30_Other");  // a sibling: followed
+  const std::string out = read();
+
+  ASSERT_EQ(screen->Pages.size(), 2u);
+  // 10_A: the link to 20_B (read as a sub-menu holding b.sh and nothing looping), then a.sh.
+  ASSERT_EQ(page(0)->GetIcons().size(), 2u);
+  IconItem* other = icon(page(0), 0);
+  EXPECT_EQ(other->GetLabelText(), "Other");
+  ASSERT_NE(other->GetLinkPage(), nullptr);
+  ASSERT_EQ(other->GetLinkPage()->GetIcons().size(), 1u);
+  EXPECT_EQ(icon(other->GetLinkPage(), 0)->GetLabelText(), "b");
+  ASSERT_EQ(page(1)->GetIcons().size(), 1u);
+  EXPECT_NE(out.find("skip Menu/10_A/20_Again"), std::string::npos) << out;
+  EXPECT_NE(out.find("skip Menu/20_B/30_Up"), std::string::npos) << out;
+}
+
+TEST_F(MenuTreeTest, WithoutMenuNothingIsRead) {
+  read();
+  EXPECT_TRUE(screen->Pages.empty());
+}
+
+TEST_F(MenuTreeTest, AMenuThatCannotBeListedStops) {
+  WriteFile("Menu", "a file, not a directory");
+  EXPECT_EXIT(read(), testing::ExitedWithCode(2), "open Menu: Not a directory");
+}
+
+TEST_F(MenuTreeTest, APackageTestThatCannotListStops) {
+  EXPECT_EXIT(screen->IsPluginPackage("nowhere"), testing::ExitedWithCode(2),
+              "open nowhere: No such file or directory");
+}
+
+TEST_F(MenuTreeTest, PackageFlagsMarkNonDirectoriesOnly) {
+  WriteFile("pkg/my.plugin.config", "");
+  WriteFile("emu/action.config", "");
+  fs::create_directories("fake/plugin.config");
+  EXPECT_TRUE(screen->IsPluginPackage("pkg"));
+  EXPECT_FALSE(screen->IsEmulatorPackage("pkg"));
+  EXPECT_TRUE(screen->IsEmulatorPackage("emu"));
+  EXPECT_FALSE(screen->IsPluginPackage("fake"));
+}
+
+// A laid-out screen without bars or a bus: canvas, skin colours and the read tree.
+class LaidOutTest : public MenuTreeTest {
+ protected:
+  void layOut() {
+    screen->CanvasHWND = vexilo::surface::Surface(screen->Width, screen->Height);
+    screen->SkinManager = NewSkinManager();
+    screen->SkinManager->Init();
+    screen->MsgBox = NewMessageBox();
+    screen->MsgBox->Parent = screen.get();
+    screen->MsgBox->Init(" ", screen->MsgBoxFont,
+                         std::make_shared<const vexilo::Color>(vexilo::Color{83, 83, 83, 255}));
+    back = vexilo::surface::Surface(320, 240);
+    screen->HWND = back.get();
+    testing::internal::CaptureStdout();
+    screen->ReadTheDirIntoPages("Menu", 0, nullptr);
+    screen->FartherPages();
+    testing::internal::GetCapturedStdout();
+  }
+  vexilo::SurfacePtr back;
+};
+
+TEST_F(LaidOutTest, FartherPagesLaysOutEveryPageAndChoosesTheHome) {
+  for (const char* s : {"a", "b", "c"}) script(std::string("Menu/10_A/") + s + ".sh");
+  script("Menu/10_A/d/one.sh");
+  script("Menu/10_A/d/two.sh");
+  script("Menu/20_B/only.sh");
+  layOut();
+
+  EXPECT_EQ(screen->PageMax, 2);
+  ASSERT_EQ(screen->CurrentPage, page(0));
+  EXPECT_TRUE(page(0)->GetOnShow());
+  EXPECT_FALSE(page(1)->GetOnShow());
+  EXPECT_EQ(page(0)->GetIconIndex(), 1);
+  EXPECT_EQ(page(0)->GetPsIndex(), 1);
+  EXPECT_EQ(page(1)->GetIconIndex(), 0) << "a page of one icon keeps the first";
+  EXPECT_EQ(page(1)->Coord().first, 320) << "the second page lies right of the canvas";
+  // The sub-menu page was laid out through its directory icon: two icons centred as a pair.
+  PageInterface* sub = icon(page(0), 3)->GetLinkPage();
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(sub->GetIcons()[0]->Coord(), std::make_pair(int64_t{110}, int64_t{97}));
+  EXPECT_EQ(sub->GetIcons()[1]->Coord(), std::make_pair(int64_t{210}, int64_t{77}));
+  EXPECT_EQ(sub->GetFootMsg()[3], "Back");
+}
+
+TEST_F(LaidOutTest, WithoutPagesTheBarsStandOverAnEmptyCanvas) {
+  layOut();
+  EXPECT_EQ(screen->CurrentPage, nullptr);
+  screen->Draw();
+  screen->SwapAndShow();
+  EXPECT_TRUE(
+      widgettest::AllOf(back.get(), SDL_Rect{0, 25, 320, 195}, vexilo::Color{255, 255, 255, 255}));
+  vexilo::event::Event ev;
+  ev.Clear();
+  ev.Data["Key"] = "Right";
+  screen->KeyDown(ev);  // no page to hand it to
+  screen->OnExitCb();
+}
+
+TEST_F(LaidOutTest, SwapAndShowPutsTheCanvasBelowTheTitleBar) {
+  script("Menu/10_A/a.sh");
+  layOut();
+  vexilo::surface::Fill(screen->CanvasHWND.get(), vexilo::Color{1, 2, 3, 255});
+  screen->SwapAndShow();
+  EXPECT_TRUE(
+      widgettest::AllOf(back.get(), SDL_Rect{0, 25, 320, 195}, vexilo::Color{1, 2, 3, 255}));
+  EXPECT_TRUE(widgettest::AllOf(back.get(), SDL_Rect{0, 0, 320, 25}, vexilo::Color{0, 0, 0, 0}));
+  EXPECT_TRUE(widgettest::AllOf(back.get(), SDL_Rect{0, 220, 320, 20}, vexilo::Color{0, 0, 0, 0}));
+}
+
+// Key entry and the run event need SDL's event queue.
+class KeyEntryTest : public LaidOutTest {
+ protected:
+  static void SetUpTestSuite() { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0); }
+  void TearDown() override {
+    // Wait out any input pause a test started, so the next starts with input accepted.
+    for (int i = 0; i < 300 && vexilo::event::Paused(); ++i) SDL_Delay(10);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  static vexilo::event::Event key(const std::string& name) {
+    vexilo::event::Event ev;
+    ev.Clear();
+    ev.Type = vexilo::event::EVENT_KEYDOWN;
+    ev.Data["Key"] = name;
+    return ev;
+  }
+};
+
+TEST_F(KeyEntryTest, TShowsTheLaunchingBoxAndIsNotPassedOn) {
+  for (const char* s : {"a", "b", "c"}) script(std::string("Menu/10_A/") + s + ".sh");
+  layOut();
+  testing::internal::CaptureStdout();
+  screen->KeyDown(key("T"));
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out.find("DrawPageSelector"), std::string::npos) << "the page is not redrawn";
+  // The box is centred on the canvas: a black frame around a 5-pixel white margin.
+  auto [w, h] = screen->MsgBox->Size();
+  const int x0 = static_cast<int>((320 - w) / 2 - 5), y0 = static_cast<int>(25 + (195 - h) / 2 - 5);
+  EXPECT_EQ(widgettest::PixelAt(back.get(), x0, y0 + 10), (vexilo::Color{0, 0, 0, 255}));
+  EXPECT_EQ(widgettest::PixelAt(back.get(), x0 + 2, y0 + 10), (vexilo::Color{255, 255, 255, 255}));
+  EXPECT_EQ(widgettest::PixelAt(back.get(), static_cast<int>(x0 + w + 9), y0 + 10),
+            (vexilo::Color{0, 0, 0, 255}));
+  EXPECT_EQ(screen->MsgBox->GetText(), "Launching....");
+  EXPECT_EQ(page(0)->GetIconIndex(), 1);
+}
+
+TEST_F(KeyEntryTest, SpaceRedrawsAndStillReachesThePage) {
+  for (const char* s : {"a", "b", "c"}) script(std::string("Menu/10_A/") + s + ".sh");
+  layOut();
+  testing::internal::CaptureStdout();
+  screen->KeyDown(key("Space"));
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("DrawPageSelector"), std::string::npos);
+}
+
+TEST_F(KeyEntryTest, ChoosingAScriptPostsItsEscapedCommandBeforeThePause) {
+  script("Menu/10_A/10_a b.sh");
+  layOut();
+  testing::internal::CaptureStdout();
+  screen->KeyDown(key("K"));  // "Enter" on the handheld's keys
+  const std::string out = testing::internal::GetCapturedStdout();
+  // The click line has no line end; the run event is posted after the box is drawn.
+  const size_t click = out.find("IconClick: Menu/10_A/10_a b.sh 0");
+  ASSERT_NE(click, std::string::npos) << out;
+  EXPECT_NE(out[click + 32], '\n') << out;
+  EXPECT_NE(out.find("Filtered :  false\n", click), std::string::npos) << out;
+  SDL_Event ev;
+  ASSERT_EQ(SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_USEREVENT, SDL_USEREVENT), 1);
+  const vexilo::event::Event& got = vexilo::event::map_events(&ev);
+  EXPECT_EQ(got.Data.at("Msg"), "Menu/10_A/10_a\\ b.sh");
+  // Input is paused for about a second after the launch.
+  SDL_Delay(100);
+  EXPECT_TRUE(vexilo::event::Paused());
+}
+
+TEST_F(KeyEntryTest, RunEXETrimsOuterSpacesThenEscapes) {
+  script("Menu/10_A/a.sh");
+  layOut();
+  testing::internal::CaptureStdout();
+  screen->RunEXE("  Menu/a b.sh ");
+  testing::internal::GetCapturedStdout();
+  SDL_Event ev;
+  ASSERT_EQ(SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_USEREVENT, SDL_USEREVENT), 1);
+  EXPECT_EQ(vexilo::event::map_events(&ev).Data.at("Msg"), "Menu/a\\ b.sh");
+}
+
+TEST_F(KeyEntryTest, EnteringTwoSubMenusAndGoingBackTwice) {
+  script("Menu/10_A/10_d/10_e/x.sh");
+  layOut();
+  PageInterface* home = page(0);
+  PageInterface* d = icon(home, 0)->GetLinkPage();
+  PageInterface* e = icon(d, 0)->GetLinkPage();
+  testing::internal::CaptureStdout();
+  screen->KeyDown(key("K"));
+  screen->KeyDown(key("K"));
+  EXPECT_EQ(screen->CurrentPage, e);
+  ASSERT_EQ(screen->MyPageStack->Length(), 2);
+  screen->KeyDown(key("J"));  // "A" is "Back" on sub-menu pages
+  EXPECT_EQ(screen->CurrentPage, d);
+  screen->KeyDown(key("Escape"));  // "Menu"
+  EXPECT_EQ(screen->CurrentPage, home);
+  EXPECT_EQ(screen->MyPageStack->Length(), 0);
+  screen->KeyDown(key("Escape"));
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(screen->CurrentPage, home);
+  EXPECT_NE(out.find("OnTopLevel 0\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sysres::UI
