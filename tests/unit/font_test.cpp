@@ -1,0 +1,217 @@
+// The font module with the skin's real TrueType files: opening, measuring, style, the three
+// render modes, the empty text, and the fatal stops.
+#include "vexilo/font/font.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "unit/unit_support.h"
+#include "vexilo/surface/surface.h"
+
+namespace {
+
+namespace font = vexilo::font;
+namespace surface = vexilo::surface;
+using vexilo::Color;
+using vexilo::SurfacePtr;
+
+const std::string kVera = "skin/default/truetype/VeraMono.ttf";
+const std::string kVarela = "skin/default/truetype/VarelaRound-Regular.ttf";
+
+std::array<uint8_t, 4> rgbaAt(SDL_Surface* s, int x, int y) {
+  SDL_LockSurface(s);
+  Uint32 value = 0;
+  std::memcpy(&value,
+              static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
+              s->format->BytesPerPixel);
+  SDL_UnlockSurface(s);
+  Uint8 r, g, b, a;
+  SDL_GetRGBA(value, s->format, &r, &g, &b, &a);
+  return {r, g, b, a};
+}
+
+// Blits the rendered text onto an opaque grey card: what a label looks like on screen.
+SurfacePtr onCard(SDL_Surface* text) {
+  SurfacePtr card = surface::Surface(text->w, text->h);
+  surface::Fill(card.get(), Color{50, 50, 50, 255});
+  surface::Blit(card.get(), text, nullptr, nullptr);
+  return card;
+}
+
+int countPixels(SDL_Surface* s, const std::array<uint8_t, 4>& px) {
+  int n = 0;
+  for (int y = 0; y < s->h; ++y)
+    for (int x = 0; x < s->w; ++x) n += rgbaAt(s, x, y) == px;
+  return n;
+}
+
+TEST(FontDeathTest, FontBeforeInitStops) {
+  EXPECT_EXIT(font::Font(kVera, 12), ::testing::ExitedWithCode(2),
+              "^Init Font by using font.Init\\(\\) first\n$");
+}
+
+TEST(FontDeathTest, MissingFontFileStops) {
+  EXPECT_EXIT(
+      {
+        font::Init();
+        font::Font("skin/default/truetype/Nope.ttf", 12);
+      },
+      ::testing::ExitedWithCode(2),
+      "^Open font skin/default/truetype/Nope.ttf failed Couldn't open "
+      "skin/default/truetype/Nope.ttf\n$");
+}
+
+TEST(FontDeathTest, FailedRenderStopsWithTheFamilyName) {
+  // A text of one zero-width space has nothing to draw; SDL2_ttf refuses it.
+  EXPECT_EXIT(
+      {
+        font::Init();
+        TTF_Font* f = font::Font(kVera, 12);
+        font::Render(f, "\xE2\x80\x8B", true, Color{255, 255, 255, 255}, nullptr);
+      },
+      ::testing::ExitedWithCode(2),
+      "^Bitstream Vera Sans Mono Render failed  Text has zero width\n$");
+}
+
+class Fonts : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    font::Init();
+    font::Init();  // a second start-up changes nothing
+    ASSERT_NE(TTF_WasInit(), 0);
+  }
+};
+
+TEST_F(Fonts, SizeBelowOneOpensAtSizeOne) {
+  TTF_Font* one = font::Font(kVarela, 1);
+  TTF_Font* twelve = font::Font(kVarela, 12);
+  for (int64_t size : {0, -3}) {
+    TTF_Font* f = font::Font(kVarela, size);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(TTF_FontHeight(f), TTF_FontHeight(one)) << size;
+    EXPECT_EQ(font::Size(f, "Wide text"), font::Size(one, "Wide text")) << size;
+  }
+  EXPECT_GT(TTF_FontHeight(twelve), TTF_FontHeight(one));
+}
+
+TEST_F(Fonts, LineSizeIsTheFontsLineSkip) {
+  EXPECT_EQ(font::LineSize(font::Font(kVera, 20)), 24);
+  EXPECT_EQ(font::LineSize(font::Font(kVarela, 15)), 19);
+}
+
+TEST_F(Fonts, SizeMatchesTheRenderedText) {
+  TTF_Font* f = font::Font(kVarela, 15);
+  auto [w, h] = font::Size(f, "Launching....");
+  SurfacePtr s = font::Render(f, "Launching....", true, Color{255, 255, 255, 255}, nullptr);
+  EXPECT_EQ(w, s->w);
+  EXPECT_EQ(h, s->h);
+  EXPECT_EQ(font::Size(f, "").first, 0);
+}
+
+TEST_F(Fonts, FailedMeasureWritesALineAndGivesZero) {
+  testing::internal::CaptureStdout();
+  auto size = font::Size(nullptr, "abc");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Get size of abc failed\n");
+  EXPECT_EQ(size, (std::pair<int64_t, int64_t>{0, 0}));
+}
+
+TEST_F(Fonts, SetBoldChangesOnlyTheBoldBit) {
+  TTF_Font* f = font::Font(kVera, 14);
+  font::SetBold(f, false);
+  EXPECT_EQ(TTF_GetFontStyle(f), TTF_STYLE_NORMAL);
+  TTF_SetFontStyle(f, TTF_STYLE_ITALIC | TTF_STYLE_UNDERLINE);
+  font::SetBold(f, true);
+  EXPECT_EQ(TTF_GetFontStyle(f), TTF_STYLE_ITALIC | TTF_STYLE_UNDERLINE | TTF_STYLE_BOLD);
+  font::SetBold(f, true);
+  EXPECT_EQ(TTF_GetFontStyle(f), TTF_STYLE_ITALIC | TTF_STYLE_UNDERLINE | TTF_STYLE_BOLD);
+  font::SetBold(f, false);
+  EXPECT_EQ(TTF_GetFontStyle(f), TTF_STYLE_ITALIC | TTF_STYLE_UNDERLINE);
+  // Bold text is wider: the style reaches the rendering of every later use of the handle.
+  TTF_SetFontStyle(f, TTF_STYLE_NORMAL);
+  int64_t plain = font::Size(f, "MMMM").first;
+  font::SetBold(f, true);
+  EXPECT_GT(font::Size(f, "MMMM").first, plain);
+  font::SetBold(f, false);
+}
+
+TEST_F(Fonts, EmptyTextIsOnePixelWideAndFontHigh) {
+  TTF_Font* f = font::Font(kVarela, 16);
+  const int height = TTF_FontHeight(f);
+
+  SurfacePtr clear = font::Render(f, "", true, Color{255, 255, 255, 255}, nullptr);
+  ASSERT_NE(clear, nullptr);
+  EXPECT_EQ(clear->w, 1);
+  EXPECT_EQ(clear->h, height);
+  Uint32 key = 1;
+  EXPECT_EQ(SDL_GetColorKey(clear.get(), &key), 0);
+  EXPECT_EQ(key, 0u);
+  SurfacePtr shown = onCard(clear.get());
+  EXPECT_EQ(countPixels(shown.get(), {50, 50, 50, 255}), height);  // nothing drawn
+
+  const Color bg{10, 20, 30, 0};  // the background's alpha is not used: the pixel is opaque
+  for (bool aa : {true, false}) {
+    SurfacePtr filled = font::Render(f, "", aa, Color{255, 255, 255, 255}, &bg);
+    EXPECT_EQ(filled->w, 1);
+    EXPECT_EQ(filled->h, height);
+    for (int y = 0; y < height; ++y)
+      ASSERT_EQ(rgbaAt(filled.get(), 0, y), (std::array<uint8_t, 4>{10, 20, 30, 255}));
+  }
+}
+
+TEST_F(Fonts, BlendedTextShowsOnlyItsGlyphs) {
+  TTF_Font* f = font::Font(kVarela, 40);
+  SurfacePtr s = font::Render(f, "I", true, Color{255, 0, 0, 255}, nullptr);
+  EXPECT_EQ(s->format->BytesPerPixel, 4);
+  EXPECT_NE(s->format->Amask, 0u);
+  SurfacePtr shown = onCard(s.get());
+  EXPECT_EQ(rgbaAt(shown.get(), 0, 0), (std::array<uint8_t, 4>{50, 50, 50, 255}));
+  EXPECT_GT(countPixels(shown.get(), {255, 0, 0, 255}), 20);  // the stem of the I, pure red
+  EXPECT_GT(countPixels(shown.get(), {50, 50, 50, 255}), s->w * s->h / 2);
+}
+
+TEST_F(Fonts, ShadedTextIsAnOpaqueRectangle) {
+  TTF_Font* f = font::Font(kVarela, 40);
+  const Color bg{0, 0, 200, 255};
+  SurfacePtr s = font::Render(f, "I", true, Color{255, 255, 0, 255}, &bg);
+  EXPECT_EQ(s->format->BitsPerPixel, 8);
+  auto size = font::Size(f, "I");
+  EXPECT_EQ(s->w, size.first);
+  EXPECT_EQ(s->h, size.second);
+  SurfacePtr shown = onCard(s.get());
+  EXPECT_EQ(countPixels(shown.get(), {50, 50, 50, 255}), 0);  // the card is wholly covered
+  EXPECT_EQ(rgbaAt(shown.get(), 0, 0), (std::array<uint8_t, 4>{0, 0, 200, 255}));
+  EXPECT_GT(countPixels(shown.get(), {255, 255, 0, 255}), 20);
+}
+
+TEST_F(Fonts, SolidTextStandsOnItsBackgroundOnlyWhenOneIsGiven) {
+  TTF_Font* f = font::Font(kVarela, 40);
+  SurfacePtr bare = font::Render(f, "I", false, Color{0, 255, 0, 255}, nullptr);
+  EXPECT_EQ(bare->format->BitsPerPixel, 8);
+  SurfacePtr bareShown = onCard(bare.get());
+  EXPECT_EQ(rgbaAt(bareShown.get(), 0, 0), (std::array<uint8_t, 4>{50, 50, 50, 255}));
+  EXPECT_GT(countPixels(bareShown.get(), {0, 255, 0, 255}), 20);
+
+  const Color bg{200, 0, 0, 255};
+  SurfacePtr boxed = font::Render(f, "I", false, Color{0, 255, 0, 255}, &bg);
+  EXPECT_FALSE(SDL_HasColorKey(boxed.get()));
+  SDL_Color entry0 = boxed->format->palette->colors[0];
+  EXPECT_EQ((std::array<int, 3>{entry0.r, entry0.g, entry0.b}), (std::array<int, 3>{200, 0, 0}));
+  SurfacePtr boxedShown = onCard(boxed.get());
+  EXPECT_EQ(countPixels(boxedShown.get(), {50, 50, 50, 255}), 0);
+  EXPECT_EQ(rgbaAt(boxedShown.get(), 0, 0), (std::array<uint8_t, 4>{200, 0, 0, 255}));
+  EXPECT_GT(countPixels(boxedShown.get(), {0, 255, 0, 255}), 20);
+}
+
+TEST_F(Fonts, MultiByteTextRenders) {
+  TTF_Font* f = font::Font("skin/default/truetype/NotoSansCJK-Regular.ttf", 15);
+  SurfacePtr s = font::Render(f, "\xE4\xBD\xA0\xE5\xA5\xBD", true, Color{255, 255, 255, 255},
+                              nullptr);  // two CJK ideographs
+  EXPECT_EQ(s->w, font::Size(f, "\xE4\xBD\xA0\xE5\xA5\xBD").first);
+  EXPECT_GT(s->w, 20);
+}
+
+}  // namespace

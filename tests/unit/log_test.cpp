@@ -1,0 +1,187 @@
+// Standard output lines and the two fatal stops: their texts, exit statuses, and that nothing
+// written to standard output before a stop is lost when standard output is a pipe.
+#include "vexilo/log/log.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "unit/unit_support.h"
+
+namespace {
+
+namespace log = vexilo::log;
+
+struct ChildResult {
+  int status = -1;  // exit status, or -1 when the child did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs fn in a forked child whose standard output and error are pipes, as they are when a
+// test harness or a shell pipeline starts the program.
+ChildResult runChild(const std::function<void()>& fn) {
+  int out[2], err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) ADD_FAILURE() << "pipe";
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    close(out[0]), close(out[1]), close(err[0]), close(err[1]);
+    // A fresh stdio state, as in a new process: stdout on a pipe is fully buffered.
+    std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
+    fn();
+    std::fflush(stdout);
+    _exit(0);
+  }
+  close(out[1]);
+  close(err[1]);
+  ChildResult r;
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  int open = 2;
+  while (open > 0 && poll(fds, 2, 10000) > 0) {
+    for (pollfd& p : fds) {
+      if (p.fd < 0 || (p.revents & (POLLIN | POLLHUP)) == 0) continue;
+      char buf[4096];
+      ssize_t n = read(p.fd, buf, sizeof buf);
+      if (n <= 0) {
+        close(p.fd);
+        p.fd = -1;
+        --open;
+        continue;
+      }
+      (p.fd == out[0] ? r.out : r.err).append(buf, static_cast<size_t>(n));
+    }
+  }
+  int ws = 0;
+  waitpid(pid, &ws, 0);
+  if (WIFEXITED(ws)) r.status = WEXITSTATUS(ws);
+  return r;
+}
+
+TEST(LogDeathTest, FatalWritesTheStampedMessageAndEndsWithOne) {
+  EXPECT_EXIT(log::Fatal("boom"), ::testing::ExitedWithCode(1), unit::kStamp + "boom\n$");
+  // A message that ends its own line gets no second line end.
+  EXPECT_EXIT(log::Fatal("event_type error 0\n"), ::testing::ExitedWithCode(1),
+              unit::kStamp + "event_type error 0\n$");
+}
+
+TEST(LogDeathTest, AbortWritesTheMessageAndEndsWithTwo) {
+  EXPECT_EXIT(log::Abort("run vexilo.DisplayInit first"), ::testing::ExitedWithCode(2),
+              "^run vexilo.DisplayInit first\n$");
+}
+
+TEST(Log, FatalStampIsTheLocalTime) {
+  setenv("TZ", "UTC-14", 1);  // far from UTC, so that local and UTC time cannot be confused
+  tzset();
+  std::time_t before = std::time(nullptr);
+  ChildResult r = runChild([] { log::Fatal("late"); });
+  std::time_t after = std::time(nullptr);
+  std::vector<std::string> allowed;
+  for (std::time_t t = before; t <= after; ++t) {
+    std::tm local{};
+    localtime_r(&t, &local);
+    char want[64];
+    std::strftime(want, sizeof want, "%Y/%m/%d %H:%M:%S late\n", &local);
+    allowed.emplace_back(want);
+  }
+  unsetenv("TZ");
+  tzset();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_THAT(allowed, ::testing::Contains(r.err));
+}
+
+struct StopCase {
+  const char* label;
+  bool lineBuffered;  // InitOutput ran first, as in the programs
+  bool logged;        // Fatal rather than Abort
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class OutputBeforeStop : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(OutputBeforeStop, ReachesThePipe) {
+  const StopCase c = GetParam();
+  ChildResult r = runChild([c] {
+    if (c.lineBuffered) log::InitOutput();
+    log::Println("first line");
+    log::Print("no line end ");
+    std::printf("printf %d\n", 42);
+    std::cout << "stream text";
+    log::Print("|");
+    if (c.logged) log::Fatal("stopping");
+    log::Abort("stopping");
+  });
+  EXPECT_EQ(r.status, c.logged ? 1 : 2);
+  EXPECT_EQ(r.out, "first line\nno line end printf 42\nstream text|");
+  EXPECT_NE(r.err.find("stopping\n"), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, OutputBeforeStop,
+                         ::testing::Values(StopCase{"fatal_buffered", false, true},
+                                           StopCase{"fatal_line_buffered", true, true},
+                                           StopCase{"abort_buffered", false, false},
+                                           StopCase{"abort_line_buffered", true, false}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// After InitOutput every line (and every Print) is on the pipe as soon as it is written, while
+// the program is still running.
+TEST(Log, LinesReachAPipeAtOnce) {
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], 1);
+    close(out[0]);
+    close(out[1]);
+    close(go[1]);
+    std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
+    log::InitOutput();
+    log::Println("ready");
+    log::Print("prompt>");
+    char c;
+    (void)!read(go[0], &c, 1);  // hold on until the parent has seen the output
+    _exit(0);
+  }
+  close(out[1]);
+  close(go[0]);
+  std::string seen;
+  pollfd p{out[0], POLLIN, 0};
+  while (seen != "ready\nprompt>" && poll(&p, 1, 5000) > 0) {
+    char buf[256];
+    ssize_t n = read(out[0], buf, sizeof buf);
+    if (n <= 0) break;
+    seen.append(buf, static_cast<size_t>(n));
+  }
+  EXPECT_EQ(seen, "ready\nprompt>");
+  (void)!write(go[1], "x", 1);
+  close(go[1]);
+  close(out[0]);
+  int ws = 0;
+  waitpid(pid, &ws, 0);
+}
+
+TEST(Log, SprintfFormatsAnyLength) {
+  EXPECT_EQ(log::Sprintf("Load %s failed: %s", "a.png", "gone"), "Load a.png failed: gone");
+  EXPECT_EQ(log::Sprintf("%s", ""), "");
+  std::string longText(5000, 'x');
+  EXPECT_EQ(log::Sprintf("<%s>%d", longText.c_str(), -7), "<" + longText + ">-7");
+}
+
+}  // namespace
