@@ -15,10 +15,10 @@
 #include "sysres/UI/util_funcs.h"
 #include "vexilo/display/display.h"
 #include "vexilo/event/event.h"
+#include "vexilo/event/loop.h"
 #include "vexilo/font/font.h"
 #include "vexilo/log/log.h"
 #include "vexilo/mainthread/mainthread.h"
-#include "vexilo/time/time.h"
 #include "vexilo/vexilo.h"
 
 namespace {
@@ -28,17 +28,6 @@ namespace log = vexilo::log;
 
 constexpr int32_t kWidth = 320;
 constexpr int32_t kHeight = 240;
-
-std::string dumpEvent(const event::Event& e) {
-  auto value = [&](const char* key) {
-    auto it = e.Data.find(key);
-    return std::string("\"") + (it == e.Data.end() ? "" : it->second) + "\"";
-  };
-  return log::Sprintf("event Type=%u Timestamp=%u WindowID=%u Code=%d", e.Type, e.Timestamp,
-                      e.WindowID, e.Code) +
-         " Key=" + value("Key") + " Mod=" + value("Mod") + " Repeat=" + value("Repeat") +
-         " Msg=" + value("Msg");
-}
 
 namespace UI = sysres::UI;
 
@@ -101,19 +90,8 @@ int run() {
   vexilo::display::Init();
   SDL_Surface* back = vexilo::display::SetMode(kWidth, kHeight, 0, 32);
   Shell shell = startShell(back);
-
-  for (;;) {
-    event::Event& ev = event::Wait();
-    if (ev.Type == event::EVENT_QUIT) return 0;
-    if (ev.Type == event::EVENT_USER) log::Println(ev.Data["Msg"]);
-    if (ev.Type != event::EVENT_KEYDOWN) continue;
-    log::Println(dumpEvent(ev));
-    const std::string& key = ev.Data["Key"];
-    if (key == "Q") return 0;
-    if (key == "Escape") return 0;
-    if (key == "T") vexilo::time::Delay(1000);
-    if (key == "P") event::Post(event::CUSTOM_RUN, "launcher test run event");
-  }
+  // The loop does not hand keys to the main screen: the menu stays as first drawn.
+  return event::RunLoop("launcher test run event");
 }
 
 }  // namespace
