@@ -27,6 +27,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -290,6 +291,26 @@ inline std::string EmptyReply() {
 // An error reply with this D-Bus error name.
 inline std::string ErrorReply(const std::string& name) {
   return R"({"error": ")" + name + R"(", "message": "refused by the test"})";
+}
+
+// The iwconfig text that WicdConnected's daemon reports.
+inline const std::string kWicdIwconfig = "wlan0     IEEE 802.11  ESSID:\"home\"";
+
+// Answers of a daemon on a network: not connecting, iwconfig kWicdIwconfig, IP 192.168.1.20,
+// network "home", the given display type (non-zero: dBm) and strength (both strength
+// questions answer it), all integers 32-bit; change single entries for other states.
+inline Answers WicdConnected(int64_t strength = -55, int64_t displayType = 1) {
+  return {
+      {"CheckIfWirelessConnecting", Reply("b", "false")},
+      {"NeedsExternalCalls", Reply("b", "false")},
+      {"GetIwconfig", Reply("s", Text(kWicdIwconfig))},
+      {"GetWirelessIP", Reply("s", Text("192.168.1.20"))},
+      {"GetCurrentNetwork", Reply("s", Text("home"))},
+      {"GetSignalDisplayType", Reply("i", std::to_string(displayType))},
+      {"GetCurrentDBMStrength", Reply("i", std::to_string(strength))},
+      {"GetCurrentSignalStrength", Reply("i", std::to_string(strength))},
+      {"FormatSignalForPrinting", Reply("s", Text(std::to_string(strength)))},
+  };
 }
 
 // The stand-in wicd daemon (tests/fixtures/wicd_standin.py) on a bus, owning "org.wicd.daemon"

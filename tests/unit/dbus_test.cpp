@@ -31,8 +31,7 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-const std::string kIwconfig = "wlan0     IEEE 802.11  ESSID:\"home\"";
-const std::string kIwJson = Text(kIwconfig);
+const std::string kIwJson = Text(pocketron::test::kWicdIwconfig);
 
 // The calls as the stand-in logs them.
 std::string DaemonCall(const std::string& member, const std::string& args = "") {
@@ -42,19 +41,9 @@ std::string WifiCall(const std::string& member, const std::string& args = "") {
   return "org.wicd.daemon.wireless." + member + "(" + args + ")";
 }
 
-// A daemon that is connected: not connecting, has iwconfig, an IP, shows dBm, -55 dBm.
+// A daemon that is connected at -55 dBm.
 Answers Connected() {
-  return {
-      {"CheckIfWirelessConnecting", Reply("b", "false")},
-      {"NeedsExternalCalls", Reply("b", "false")},
-      {"GetIwconfig", Reply("s", kIwJson)},
-      {"GetWirelessIP", Reply("s", Text("192.168.1.20"))},
-      {"GetCurrentNetwork", Reply("s", Text("home"))},
-      {"GetSignalDisplayType", Reply("i", "1")},
-      {"GetCurrentDBMStrength", Reply("i", "-55")},
-      {"GetCurrentSignalStrength", Reply("i", "81")},
-      {"FormatSignalForPrinting", Reply("s", Text("-55 dBm"))},
-  };
+  return pocketron::test::WicdConnected(-55, 1);
 }
 
 Answers With(Answers answers, const Answers& changes) {
@@ -104,6 +93,7 @@ struct SilentCase {
   const char* name;
   bool daemonRuns;
   std::string entry;  // the answer of every method, when the daemon runs
+  friend void PrintTo(const SilentCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SilentDaemonTest : public WicdClientTest, public ::testing::WithParamInterface<SilentCase> {};
@@ -324,6 +314,7 @@ struct FatalCase {
   Answers changes;
   bool askStrength;  // WifiStrength, otherwise IsWifiConnectedNow
   const char* message;
+  friend void PrintTo(const FatalCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FatalReplyTest : public WicdClientTest, public ::testing::WithParamInterface<FatalCase> {};
