@@ -1,0 +1,319 @@
+#include "sysres/UI/title_bar.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+
+#include "sysres/DBUS/dbus.h"
+#include "sysres/UI/constants.h"
+#include "sysres/UI/fonts.h"
+#include "sysres/UI/icon_pool.h"
+#include "sysres/UI/lookup.h"
+#include "sysres/UI/main_screen.h"
+#include "sysres/UI/skin_manager.h"
+#include "sysres/UI/util_funcs.h"
+#include "sysres/UI/volume.h"
+#include "sysres/sysres.h"
+#include "vexilo/draw/line.h"
+#include "vexilo/font/font.h"
+#include "vexilo/log/log.h"
+
+namespace sysres::UI {
+
+namespace {
+
+// The first range (both ends included) holding the value, by position; 0 when none does.
+template <size_t N>
+int64_t rangeFrame(const std::array<std::array<int64_t, 2>, N>& ranges, int64_t value) {
+  for (size_t i = 0; i < N; ++i) {
+    if (value >= ranges[i][0] && value <= ranges[i][1]) return static_cast<int64_t>(i);
+  }
+  return 0;
+}
+
+// A decimal integer with an optional sign and nothing else; 0 for anything that is not one
+// (an out-of-range number lies outside every battery range anyway).
+int64_t decimalOrZero(const std::string& text) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == text.size()) return 0;
+  int64_t value = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return 0;
+    if (value > (INT64_MAX - (text[i] - '0')) / 10) return 0;
+    value = value * 10 + (text[i] - '0');
+  }
+  return negative ? -value : value;
+}
+
+std::string trimSpaces(const std::string& line) {
+  size_t first = line.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return line.substr(first, line.find_last_not_of(' ') - first + 1);
+}
+
+std::vector<std::string> splitAll(const std::string& text, char sep) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    size_t at = text.find(sep, start);
+    parts.push_back(text.substr(start, at - start));
+    if (at == std::string::npos) return parts;
+    start = at + 1;
+  }
+}
+
+// The local time as two-digit 24-hour hours, a colon and two-digit minutes.
+std::string clockText() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%H:%M", &local);
+  return text;
+}
+
+}  // namespace
+
+int64_t BatteryFrame(int64_t level) {
+  static constexpr std::array<std::array<int64_t, 2>, 9> ranges{
+      {{0, 6}, {7, 15}, {16, 20}, {21, 30}, {31, 50}, {51, 60}, {61, 80}, {81, 90}, {91, 100}}};
+  return rangeFrame(ranges, level);
+}
+
+int64_t SoundVolumeFrame(int64_t volume) {
+  // The ranges share their ends; the first one wins, so 10 gives 0 and 30 gives 1.
+  static constexpr std::array<std::array<int64_t, 2>, 4> ranges{
+      {{0, 10}, {10, 30}, {30, 70}, {70, 100}}};
+  return rangeFrame(ranges, volume);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TitleBarIconItem
+
+void TitleBarIconItem::Adjust(int64_t x, int64_t y, int64_t width, int64_t height,
+                              int64_t animationTime) {
+  PosX = x;
+  PosY = y;
+  Width = width;
+  Height = height;
+  AnimationTime = animationTime;
+  if (Label != nullptr && Parent != nullptr) Label->SetCanvasHWND(Parent->CanvasHWND.get());
+  // The strip's own loading, also if a further class overrides CreateImgSurf.
+  MultiIconItem::CreateImgSurf();
+}
+
+void TitleBarIconItem::Draw() {
+  const int64_t originX = Parent->PosX;
+  const int64_t originY = Parent->PosY;
+  drawCaption(originX, originY, false);
+  if (ImgSurf == nullptr) return;
+  // Limited from above only, like every icon.
+  SDL_Rect pos{static_cast<int>(std::min(sysres::UI::Width, originX + PosX - Width / 2)),
+               static_cast<int>(std::min(sysres::UI::Height, originY + PosY - Height / 2)), 0, 0};
+  SDL_Rect frame{0, static_cast<int>(IconIndex * IconHeight), static_cast<int>(IconWidth),
+                 static_cast<int>(IconHeight)};
+  vexilo::surface::Blit(Parent->CanvasHWND.get(), ImgSurf, &pos, &frame);
+}
+
+std::unique_ptr<TitleBarIconItem> NewTitleBarIconItem() {
+  auto item = std::make_unique<TitleBarIconItem>();
+  item->IconWidth = 18;
+  item->IconHeight = 18;
+  item->Align = Lookup(ALIGN, "VCenter");
+  return item;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TitleBar
+
+std::unique_ptr<TitleBar> NewTitleBar() {
+  auto bar = std::make_unique<TitleBar>();
+  bar->Width = sysres::UI::Width;
+  bar->BarHeight = TitleBar_BarHeight;
+  bar->Height = bar->BarHeight + 1;
+  bar->LOffset = 3;
+  bar->ROffset = 3;
+  bar->IconWidth = 18;
+  bar->IconHeight = 18;
+  bar->BorderWidth = 1;
+  bar->icon_base_path = SkinMap("sysres/pocketron/titlebar_icons/");
+  bar->TitleFont = Lookup(Fonts, "varela12");
+  bar->TimeFont = Lookup(Fonts, "varela16");
+  return bar;
+}
+
+TitleBarIconItem* TitleBar::makeItem(const std::string& key, const std::string& picture,
+                                     int64_t x) {
+  auto item = NewTitleBarIconItem();
+  item->MyType = Lookup(ICON_TYPES, "STAT");
+  item->ImageName = icon_base_path + picture;
+  item->Parent = this;
+  // Centred in the bar: 9 + 3 = 12 with the default sizes.
+  item->Adjust(x, IconHeight / 2 + (BarHeight - IconHeight) / 2, IconWidth, IconHeight, 0);
+  TitleBarIconItem* raw = item.get();
+  Icons[key] = raw;
+  ownIcons.push_back(std::move(item));
+  return raw;
+}
+
+void TitleBar::Init(MainScreen* mainScreen) {
+  CanvasHWND = vexilo::surface::Surface(Width, Height);
+  HWND = mainScreen->HWND;
+  SkinManager = mainScreen->SkinManager.get();
+  DBusManager = mainScreen->DBusManager.get();
+
+  makeItem("wifistatus", "wifi.png", IconWidth + 5);
+  makeItem("battery_charging", "withcharging.png", 2 * IconWidth + 8);
+  makeItem("battery_discharging", "without_charging.png", 2 * IconWidth + 8);
+  makeItem("battery_unknown", "battery_unknown.png", 2 * IconWidth + 8);
+  CheckBatteryStat();
+  makeItem("soundvolume", "soundvolume.png", 2 * IconWidth + 8);
+  SyncSoundVolume();
+
+  auto corners = NewTitleBarIconItem();
+  corners->IconWidth = 10;
+  corners->IconHeight = 10;
+  corners->MyType = Lookup(ICON_TYPES, "STAT");
+  corners->Parent = this;
+  corners->SetImgSurf(MyIconPool->GetImgSurf("roundcorners"));
+  corners->Adjust(0, 0, 10, 10, 0);
+  Icons["round_corners"] = corners.get();
+  ownIcons.push_back(std::move(corners));
+
+  if (DBusManager != nullptr && DBusManager->IsWifiConnectedNow()) {
+    std::fputs("wifi is connected", stderr);
+    std::fprintf(stderr, "%lld", static_cast<long long>(DBusManager->WifiStrength()));
+    std::fflush(stderr);
+  }
+}
+
+void TitleBar::CheckBatteryStat() {
+  CheckBatteryStat(sysres::Battery);
+}
+
+void TitleBar::CheckBatteryStat(const std::string& path) {
+  std::ifstream file(path);
+  if (!file.is_open()) {
+    vexilo::log::Println("Could not open file  " + path);
+    Icons["battery"] = Lookup(Icons, "battery_unknown");
+    return;
+  }
+  std::unordered_map<std::string, std::string> values;
+  std::string line;
+  while (std::getline(file, line)) {
+    std::vector<std::string> parts = splitAll(trimSpaces(line), '=');
+    if (parts.size() < 2) continue;
+    // Parts after a second '=' are dropped; a later line with the same key wins.
+    values[parts[0]] = parts[1];
+  }
+
+  int64_t frame = BatteryFrame(decimalOrZero(Lookup(values, "POWER_SUPPLY_CAPACITY")));
+  auto status = values.find("POWER_SUPPLY_STATUS");
+  if (status == values.end()) {
+    // A file without a status line still needs a picture at the battery place.
+    Icons["battery"] = Lookup(Icons, "battery_unknown");
+    return;
+  }
+  const char* key = status->second == "Charging" ? "battery_charging" : "battery_discharging";
+  IconItemInterface* item = Lookup(Icons, key);
+  if (item != nullptr) item->SetIconIndex(frame);
+  Icons["battery"] = item;
+}
+
+void TitleBar::SyncSoundVolume() {
+  VolumeReply reply = GetVolume();
+  if (!reply.Error.empty()) vexilo::log::Abort("get volume failed: " + reply.Error);
+  vexilo::log::Println(
+      vexilo::log::Sprintf("current volume: %lld", static_cast<long long>(reply.Volume)));
+  IconItemInterface* item = Lookup(Icons, "soundvolume");
+  if (item != nullptr) item->SetIconIndex(SoundVolumeFrame(reply.Volume));
+  Icons["sound"] = item;
+}
+
+int64_t TitleBar::GetWifiStrength(int64_t strength) {
+  if (strength == 0) return 0;
+  static constexpr std::array<std::array<int64_t, 2>, 5> ranges{
+      {{-2, -1}, {0, 25}, {25, 50}, {50, 75}, {75, 100}}};
+  return rangeFrame(ranges, strength);
+}
+
+void TitleBar::RoundRobinCheck() {}
+void TitleBar::UpdateWifiStrength() {}
+void TitleBar::SetSoundVolume(int64_t) {}
+void TitleBar::SetBatteryStat(int64_t) {}
+
+void TitleBar::drawItem(const std::string& key) {
+  if (IconItemInterface* item = Lookup(Icons, key)) item->Draw();
+}
+
+void TitleBar::ClearCanvas() {
+  vexilo::surface::Fill(CanvasHWND.get(), *SkinManager->GiveColor("TitleBg"));
+  IconItemInterface* corners = Lookup(Icons, "round_corners");
+  if (corners == nullptr) return;
+  corners->NewCoord(5, 5);
+  corners->SetIconIndex(0);
+  corners->Draw();
+  corners->NewCoord(Width - 5, 5);
+  corners->SetIconIndex(1);
+  corners->Draw();
+}
+
+void TitleBar::Draw(const std::string& title) {
+  if (CanvasHWND == nullptr) return;  // not initialised
+  ClearCanvas();
+  Title = title;
+
+  const std::string time = clockText();
+  const auto [tw, th] = vexilo::font::Size(TimeFont, time);
+  const int64_t titleHeight = vexilo::font::Size(TitleFont, Title).second;
+  auto textColor = SkinManager->GiveColor("Text");
+
+  {
+    vexilo::SurfacePtr text = vexilo::font::Render(TitleFont, Title, true, *textColor, nullptr);
+    SDL_Rect pos{static_cast<int>(std::min(sysres::UI::Width, LOffset)),
+                 static_cast<int>(std::min(sysres::UI::Height, (BarHeight - titleHeight) / 2)), 0,
+                 0};
+    vexilo::surface::Blit(CanvasHWND.get(), text.get(), &pos, nullptr);
+  }
+  {
+    vexilo::SurfacePtr text = vexilo::font::Render(TimeFont, time, true, *textColor, nullptr);
+    // Two halvings, so the right edge is at 317 for an even width and 318 for an odd one.
+    SDL_Rect pos{static_cast<int>(std::min(sysres::UI::Width, Width - tw / 2 - ROffset - tw / 2)),
+                 static_cast<int>(std::min(sysres::UI::Height, (BarHeight - th) / 2)), 0, 0};
+    vexilo::surface::Blit(CanvasHWND.get(), text.get(), &pos, nullptr);
+  }
+
+  const int64_t base = Width - tw - ROffset - 3 * IconWidth;
+  const int64_t y = IconHeight / 2 + (BarHeight - IconHeight) / 2;
+  if (IconItemInterface* sound = Lookup(Icons, "sound")) sound->NewCoord(base, y);
+  if (IconItemInterface* battery = Lookup(Icons, "battery")) {
+    battery->NewCoord(base + 2 * IconWidth + 8, y);
+  }
+
+  int64_t wifiFrame = 0;
+  if (DBusManager != nullptr && DBusManager->IsWifiConnectedNow()) {
+    wifiFrame = GetWifiStrength(DBusManager->WifiStrength());
+    vexilo::log::Println(vexilo::log::Sprintf("wifi ge:  %lld", static_cast<long long>(wifiFrame)));
+  }
+  if (IconItemInterface* wifi = Lookup(Icons, "wifistatus")) {
+    wifi->SetIconIndex(wifiFrame);
+    wifi->NewCoord(base + IconWidth + 5, y);
+    wifi->Draw();
+  }
+  drawItem("sound");
+  drawItem("battery");
+
+  vexilo::draw::Line(CanvasHWND.get(), *SkinManager->GiveColor("Line"), 0, BarHeight, Width,
+                     BarHeight, BorderWidth);
+
+  if (HWND != nullptr) {
+    SDL_Rect pos{static_cast<int>(PosX), static_cast<int>(PosY), 0, 0};
+    vexilo::surface::Blit(HWND, CanvasHWND.get(), &pos, nullptr);
+  }
+}
+
+}  // namespace sysres::UI

@@ -1,0 +1,105 @@
+#pragma once
+// The strip across the top of the screen: the page's title, the sound-volume, Wi-Fi and
+// battery pictures and the clock, with rounded top corners and a separator line below.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "sysres/UI/multi_icon_item.h"
+#include "vexilo/surface/surface.h"
+
+namespace sysres::DBUS {
+class DBusInterface;
+}
+
+namespace sysres::UI {
+
+class MainScreen;
+class SkinManager;
+class TitleBar;
+
+// A status picture of the title bar: one frame of a strip, drawn on the bar's canvas with the
+// bar's position as origin.
+class TitleBarIconItem : public MultiIconItem {
+ public:
+  // The bar holding the item. It stands beside the inherited page reference IconItem::Parent,
+  // which the bar leaves null.
+  TitleBar* Parent = nullptr;
+
+  // Stores the box, points a caption at the bar's canvas, loads the strip (never scaled).
+  void Adjust(int64_t x, int64_t y, int64_t width, int64_t height, int64_t animationTime) override;
+  // Caption first, then frame IconIndex; without a picture only the caption.
+  void Draw() override;
+};
+
+// Frame size 18 x 18, caption alignment "VCenter", everything else zero or null.
+std::unique_ptr<TitleBarIconItem> NewTitleBarIconItem();
+
+class TitleBar {
+ public:
+  TitleBar() = default;
+  TitleBar(const TitleBar&) = delete;
+  TitleBar& operator=(const TitleBar&) = delete;
+
+  int64_t PosX = 0;  // where the canvas is copied onto HWND
+  int64_t PosY = 0;
+  int64_t Width = 0;
+  int64_t Height = 0;     // BarHeight and the separator line
+  int64_t BarHeight = 0;  // without the line
+  int64_t LOffset = 0;    // left margin of the title
+  int64_t ROffset = 0;    // right margin of the clock
+  // Name -> item. "battery" and "sound" name the same items as one of the battery entries and
+  // "soundvolume"; the items themselves are owned by ownIcons.
+  std::unordered_map<std::string, IconItemInterface*> Icons;
+  int64_t IconWidth = 0;  // size of one status frame
+  int64_t IconHeight = 0;
+  int64_t BorderWidth = 0;        // thickness of the separator line
+  vexilo::SurfacePtr CanvasHWND;  // the bar's own canvas, Width x Height
+  SDL_Surface* HWND = nullptr;    // the display surface the canvas is copied to; not owned
+  std::string Title;              // the title last drawn
+  int64_t InLowBackLight = 0;
+  ::sysres::UI::SkinManager* SkinManager = nullptr;         // the main screen's; not owned
+  ::sysres::DBUS::DBusInterface* DBusManager = nullptr;     // Wi-Fi state source; not owned
+  std::string icon_base_path;                               // folder of the bar's pictures
+  TTF_Font* TitleFont = nullptr;                            // from the font table
+  TTF_Font* TimeFont = nullptr;                             // from the font table
+  std::vector<std::unique_ptr<TitleBarIconItem>> ownIcons;  // every item of Icons, once
+
+  // Canvas, display surface, colours and network client from the main screen; the status
+  // items; battery and volume, read this once.
+  void Init(MainScreen* mainScreen);
+  // The whole bar onto its canvas, then the canvas onto HWND.
+  void Draw(const std::string& title);
+  // Background and the two top corners.
+  void ClearCanvas();
+  // Picks the battery picture and frame from the battery file (the Battery setting).
+  void CheckBatteryStat();
+  // The same from the given file.
+  void CheckBatteryStat(const std::string& path);
+  // Picks the sound frame from the system volume; a failing query stops the program.
+  void SyncSoundVolume();
+  // Wi-Fi frame 0-4 for a signal strength in percent; 0 for anything outside 1-100.
+  int64_t GetWifiStrength(int64_t strength);
+  void RoundRobinCheck();
+  void UpdateWifiStrength();
+  void SetSoundVolume(int64_t volume);
+  void SetBatteryStat(int64_t level);
+
+ private:
+  TitleBarIconItem* makeItem(const std::string& key, const std::string& picture, int64_t x);
+  void drawItem(const std::string& key);
+};
+
+std::unique_ptr<TitleBar> NewTitleBar();
+
+// Battery frame 0-8 for a charge level in percent; 0 outside 0-100.
+int64_t BatteryFrame(int64_t level);
+// Sound frame 0-3 for a volume in percent; 0 outside 0-100.
+int64_t SoundVolumeFrame(int64_t volume);
+
+}  // namespace sysres::UI
