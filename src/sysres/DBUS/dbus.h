@@ -136,9 +136,11 @@ std::unique_ptr<DbusInterface> NewDbusInterface(sdbus::IConnection& conn, const 
 // The wicd daemon's client: the system-bus connection and the daemon's two objects.
 class DBus : public DBusInterface {
  public:
+  // Declared first so that it goes last: the handles use it. The client lives as long as the
+  // main screen, so the launcher never closes it.
   std::unique_ptr<sdbus::IConnection> Conn;
-  std::unique_ptr<DbusInterface> Daemon;
-  std::unique_ptr<DbusInterface> Wifi;
+  std::unique_ptr<DbusInterface> Daemon;  // org.wicd.daemon on /org/wicd/daemon
+  std::unique_ptr<DbusInterface> Wifi;    // org.wicd.daemon.wireless on /org/wicd/daemon/wireless
 
   // Connects to the system bus ($DBUS_SYSTEM_BUS_ADDRESS when set) and makes both handles;
   // no bus is a fatal stop "Failed to connect to system bus:…".
@@ -149,7 +151,9 @@ class DBus : public DBusInterface {
   // Connected when an IP address is known and the signal strength is not 0.
   bool check_for_wireless(const std::string& iwconfig, const std::string& wirelessIP);
 
-  // Prints every signal sent to this connection on standard output, until the connection ends.
+  // Prints every signal sent to this connection on standard output, one line each, until the
+  // connection ends; meant for a thread of its own (the client must outlive it). It receives
+  // on a thread of its own meanwhile, beside any synchronous questions.
   void ListenSignal();
 };
 
