@@ -20,6 +20,7 @@ int64_t pixel(SDL_Surface* surf, const Color& color, int64_t x, int64_t y) {
     return 0;
   }
   const int bpp = surf->format->BytesPerPixel;
+  if (bpp < 1 || bpp > 4) return 1;  // nothing is written, yet the point counts as inside
   auto* p = static_cast<uint8_t*>(surf->pixels) + y * surf->pitch + x * bpp;
   detail::storeBytes(p, detail::colorBytes(color), bpp);
   return 1;

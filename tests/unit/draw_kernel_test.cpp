@@ -1,0 +1,91 @@
+// The fixed-depth line kernels against the byte-at-a-time reference kernels: identical bytes
+// on random surfaces of every depth and odd sizes.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "vexilo/draw/line.h"
+
+namespace draw = vexilo::draw;
+
+namespace {
+
+struct Pair {
+  SDL_Surface* fast;
+  SDL_Surface* plain;
+};
+
+// Two equal surfaces of the depth, filled with the same random bytes (padding included).
+Pair MakePair(int w, int h, int bpp, std::mt19937& rng) {
+  const Uint32 formats[] = {SDL_PIXELFORMAT_INDEX8, SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_RGB24,
+                            SDL_PIXELFORMAT_ABGR8888};
+  Pair p{SDL_CreateRGBSurfaceWithFormat(0, w, h, bpp * 8, formats[bpp - 1]),
+         SDL_CreateRGBSurfaceWithFormat(0, w, h, bpp * 8, formats[bpp - 1])};
+  auto* a = static_cast<uint8_t*>(p.fast->pixels);
+  for (int i = 0; i < h * p.fast->pitch; ++i) a[i] = static_cast<uint8_t>(rng());
+  std::memcpy(p.plain->pixels, a, static_cast<size_t>(h * p.fast->pitch));
+  return p;
+}
+
+bool SameBytes(const Pair& p) {
+  return std::memcmp(p.fast->pixels, p.plain->pixels,
+                     static_cast<size_t>(p.fast->h * p.fast->pitch)) == 0;
+}
+
+TEST(DrawKernels, FastAndReferenceWriteTheSameBytes) {
+  std::mt19937 rng(2024);
+  for (int bpp = 1; bpp <= 4; ++bpp) {
+    for (auto [w, h] : {std::pair{1, 1}, {3, 7}, {17, 5}, {33, 31}, {321, 13}}) {
+      Pair p = MakePair(w, h, bpp, rng);
+      std::uniform_int_distribution<int64_t> xs(0, w - 1), ys(0, h - 1);
+      for (int i = 0; i < 300; ++i) {
+        const vexilo::Color c{
+            static_cast<uint32_t>(rng() & 0x1FF), static_cast<uint32_t>(rng() & 0xFF),
+            static_cast<uint32_t>(rng() & 0xFF), static_cast<uint32_t>(rng() & 0xFF)};
+        const int64_t x1 = xs(rng), y1 = ys(rng), x2 = xs(rng), y2 = ys(rng);
+        switch (i % 3) {
+          case 0:
+            draw::drawhorzline(p.fast, c, x1, y1, x2);
+            draw::detail::drawhorzlinePlain(p.plain, c, x1, y1, x2);
+            break;
+          case 1:
+            draw::drawvertline(p.fast, c, x1, y1, y2);
+            draw::detail::drawvertlinePlain(p.plain, c, x1, y1, y2);
+            break;
+          default:
+            draw::drawline(p.fast, c, x1, y1, x2, y2);
+            draw::detail::drawlinePlain(p.plain, c, x1, y1, x2, y2);
+            break;
+        }
+        ASSERT_TRUE(SameBytes(p)) << "depth " << bpp << " size " << w << "x" << h << " step " << i
+                                  << " (" << x1 << ", " << y1 << ")-(" << x2 << ", " << y2 << ")";
+      }
+      SDL_FreeSurface(p.fast);
+      SDL_FreeSurface(p.plain);
+    }
+  }
+}
+
+// The Bresenham walk ends exactly on its second end and writes max(|dx|, |dy|) + 1 pixels,
+// for every direction.
+TEST(DrawKernels, WalkWritesItsPixelCountAndEndsOnTheSecondEnd) {
+  std::mt19937 rng(7);
+  for (int i = 0; i < 500; ++i) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 23, 19, 32, SDL_PIXELFORMAT_ABGR8888);
+    std::uniform_int_distribution<int64_t> xs(0, 22), ys(0, 18);
+    const int64_t x1 = xs(rng), y1 = ys(rng), x2 = xs(rng), y2 = ys(rng);
+    draw::drawline(s, vexilo::Color{1, 2, 3, 4}, x1, y1, x2, y2);
+    int64_t written = 0;
+    const auto* px = static_cast<const uint32_t*>(s->pixels);
+    for (int k = 0; k < 23 * 19; ++k) written += px[k] != 0;
+    const int64_t dx = x2 > x1 ? x2 - x1 : x1 - x2, dy = y2 > y1 ? y2 - y1 : y1 - y2;
+    EXPECT_EQ(written, (dx > dy ? dx : dy) + 1) << x1 << "," << y1 << "-" << x2 << "," << y2;
+    EXPECT_NE(px[y1 * 23 + x1], 0u);
+    EXPECT_NE(px[y2 * 23 + x2], 0u);
+    SDL_FreeSurface(s);
+  }
+}
+
+}  // namespace
