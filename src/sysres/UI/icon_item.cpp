@@ -100,6 +100,8 @@ void IconItem::drawCaption(int64_t originX, int64_t originY, bool announce) {
 }
 
 void IconItem::Draw() {
+  // An icon no page holds yet has no origin and no canvas.
+  if (Parent == nullptr) return;
   const auto [px, py] = Parent->Coord();
   drawCaption(px, py, true);
   if (ImgSurf == nullptr) return;

@@ -17,6 +17,8 @@ void MultiIconItem::CreateImgSurf() {
 }
 
 void MultiIconItem::Draw() {
+  // An icon no page holds yet has no origin and no canvas.
+  if (Parent == nullptr) return;
   const auto [px, py] = Parent->Coord();
   drawCaption(px, py, false);
   if (ImgSurf == nullptr) return;
