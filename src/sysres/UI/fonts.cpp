@@ -7,8 +7,9 @@
 
 namespace sysres::UI {
 
-// Filled once during start-up on the main thread and only read afterwards: no lock.
-std::unordered_map<std::string, TTF_Font*> Fonts;
+// Filled once during start-up on the main thread and only read afterwards: no lock. Made on the
+// heap and never destroyed, so the open fonts stay reachable to the very end of the process.
+std::unordered_map<std::string, TTF_Font*>& Fonts = *new std::unordered_map<std::string, TTF_Font*>;
 
 std::string FontFolder(const std::string& skin) {
   return "skin/" + skin + "/truetype";

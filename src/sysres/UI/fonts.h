@@ -8,7 +8,8 @@
 namespace sysres::UI {
 
 // Font name ("varela15", "veramono20", ...) -> open font. Read with Lookup: a miss gives null.
-extern std::unordered_map<std::string, TTF_Font*> Fonts;
+// The table and its fonts are never released, not even when the program ends.
+extern std::unordered_map<std::string, TTF_Font*>& Fonts;
 
 // "skin/" + skin + "/truetype", relative to the working directory.
 std::string FontFolder(const std::string& skin);

@@ -13,8 +13,9 @@ std::string SkinMapFor(const std::string& skin, const std::string& path);
 
 // Escapes a command line for /bin/sh: the result, read as one shell word, gives back exactly the
 // text. Each of \ ` $ ( ) ; | { } & ' " * ? < > [ ] ! ^ ~ - # carriage return and space gets a
-// backslash before it; line feed and tab, which a backslash cannot carry or does not split
-// safely, become a single-quoted line feed or tab ('<LF>', '<TAB>').
+// backslash before it. Line feed and tab are single-quoted instead ("'<LF>'", "'<TAB>'"): a
+// backslash before a line feed is a line continuation that swallows it, and a bare tab splits
+// the word.
 std::string CmdClean(const std::string& text);
 
 // The path can be examined (status query, following symbolic links).
