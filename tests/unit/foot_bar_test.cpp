@@ -1,0 +1,390 @@
+// The foot bar on real surfaces with a skin of solid-colour strips and the real caption font.
+#include "sysres/UI/foot_bar.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bars_support.h"
+#include "sysres/UI/fonts.h"
+#include "sysres/UI/icon_pool.h"
+#include "sysres/UI/lookup.h"
+#include "sysres/UI/main_screen.h"
+#include "sysres/UI/skin_manager.h"
+#include "vexilo/font/font.h"
+#include "vexilo/surface/surface.h"
+
+namespace {
+
+using namespace barstest;
+using sysres::UI::Lookup;
+using Texts = std::array<std::string, 5>;
+
+TTF_Font* captionFont() {
+  return Lookup(sysres::UI::Fonts, "veramono10");
+}
+int64_t captionWidth(const std::string& text) {
+  return vexilo::font::Size(captionFont(), text).first;
+}
+int64_t renderedWidth(const std::string& text) {
+  return vexilo::font::Render(captionFont(), text, true, vexilo::Color{83, 83, 83, 255}, nullptr)
+      ->w;
+}
+
+// Rows y .. y+h-1 of a surface as a picture of their own (an exact copy).
+vexilo::SurfacePtr rows(SDL_Surface* s, int y, int h) {
+  vexilo::SurfacePtr out = vexilo::surface::Surface(s->w, h);
+  SDL_Rect area{0, y, s->w, h};
+  SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+  SDL_BlitSurface(s, &area, out.get(), nullptr);
+  SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+  return out;
+}
+
+// The picture as an alpha-blending copy onto a transparent surface leaves it.
+vexilo::SurfacePtr copiedOntoTransparent(SDL_Surface* picture) {
+  vexilo::SurfacePtr copy = vexilo::surface::Surface(picture->w, picture->h);
+  vexilo::surface::Blit(copy.get(), picture, nullptr, nullptr);
+  return copy;
+}
+
+// Composes what the bar must show from the documented geometry.
+class ExpectedBar {
+ public:
+  ExpectedBar(const TempDir& skin, const vexilo::Color& white)
+      : picture_(vexilo::surface::Surface(320, 20)),
+        keys_(IMG_Load((skin.path() / "footbar_icons" / "footbar.png").c_str())),
+        corners_(IMG_Load((skin.path() / "icons" / "roundcorners.png").c_str())) {
+    vexilo::surface::Fill(picture_.get(), white);
+    frame(corners_.get(), 10, 2, 0, 10);
+    frame(corners_.get(), 10, 3, 310, 10);
+  }
+  // A hint whose picture's left edge is at x; its caption starts 4 pixels after the picture.
+  void hint(int keyFrame, int64_t x, const std::string& caption) {
+    vexilo::SurfacePtr text =
+        vexilo::font::Render(captionFont(), caption, true, vexilo::Color{83, 83, 83, 255}, nullptr);
+    SDL_Rect pos{static_cast<int>(x + 21),
+                 static_cast<int>(11 - vexilo::font::Size(captionFont(), caption).second / 2), 0,
+                 0};
+    vexilo::surface::Blit(picture_.get(), text.get(), &pos, nullptr);
+    frame(keys_.get(), 18, keyFrame, static_cast<int>(x), 2);
+  }
+  void line(const vexilo::Color& c) {
+    SDL_Rect row{0, 0, 320, 1};
+    SDL_FillRect(picture_.get(), &row, SDL_MapRGBA(picture_->format, c.R, c.G, c.B, c.A));
+  }
+  SDL_Surface* get() { return picture_.get(); }
+
+ private:
+  void frame(SDL_Surface* strip, int size, int k, int x, int y) {
+    SDL_Rect area{0, k * size, size, size};
+    SDL_Rect pos{x, y, 0, 0};
+    vexilo::surface::Blit(picture_.get(), strip, &pos, &area);
+  }
+  vexilo::SurfacePtr picture_;
+  vexilo::SurfacePtr keys_;
+  vexilo::SurfacePtr corners_;
+};
+
+class FootBarTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { StartOnce(); }
+
+  void SetUp() override {
+    WriteTestSkin(skin_);
+    UseTestCorners(skin_);
+    screen_ = sysres::UI::NewMainScreen();
+    screen_->SkinManager = sysres::UI::NewSkinManager();
+    screen_->SkinManager->Init();
+    back_ = vexilo::surface::Surface(320, 240);
+    screen_->HWND = back_.get();
+    bar_ = sysres::UI::NewFootBar();
+    bar_->icon_base_path = skin_.folder("footbar_icons");
+  }
+
+  vexilo::Color color(const char* name) { return *screen_->SkinManager->GiveColor(name); }
+
+  // The bar's canvas and its copy at the bottom of the back buffer both show the picture, and
+  // nothing else of the back buffer is touched.
+  void expectShows(ExpectedBar& expected, const std::string& name) {
+    expected.line(color("Line"));
+    EXPECT_TRUE(SamePicture(bar_->CanvasHWND.get(), expected.get(), name));
+    EXPECT_TRUE(SamePicture(rows(back_.get(), 220, 20).get(),
+                            copiedOntoTransparent(expected.get()).get(), name + "_back"));
+    EXPECT_TRUE(AreaIs(back_.get(), {0, 0, 320, 220}, vexilo::Color{0, 0, 0, 0}));
+  }
+
+  TempDir skin_;
+  std::unique_ptr<sysres::UI::MainScreen> screen_;
+  vexilo::SurfacePtr back_;
+  std::unique_ptr<sysres::UI::FootBar> bar_;
+};
+
+TEST(FootBarConstruction, HasTheDocumentedValues) {
+  StartOnce();
+  auto bar = sysres::UI::NewFootBar();
+  EXPECT_EQ(bar->PosX, 0);
+  EXPECT_EQ(bar->PosY, 0);
+  EXPECT_EQ(bar->Width, 320);
+  EXPECT_EQ(bar->Height, 20);
+  EXPECT_EQ(bar->BarHeight, 20);
+  EXPECT_EQ(bar->BorderWidth, 1);
+  EXPECT_EQ(bar->IconWidth, 18);
+  EXPECT_EQ(bar->IconHeight, 18);
+  EXPECT_EQ(bar->LabelFont, captionFont());
+  EXPECT_EQ(bar->State, "normal");
+  EXPECT_EQ(bar->icon_base_path, "skin/default/sysres/pocketron/footbar_icons/");
+  EXPECT_TRUE(bar->Icons.empty());
+
+  auto item = sysres::UI::NewFootBarIconItem();
+  EXPECT_EQ(item->IconWidth, 18);
+  EXPECT_EQ(item->IconHeight, 18);
+  EXPECT_EQ(item->Align, 5);  // "VCenter"
+  EXPECT_EQ(item->Label, nullptr);
+  EXPECT_EQ(item->Parent, nullptr);
+}
+
+TEST_F(FootBarTest, InitMakesFiveHintsSharingOneStrip) {
+  bar_->Init(screen_.get());
+  const char* keys[] = {"nav", "x", "y", "a", "b"};
+  for (int64_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(keys[i]);
+    auto* item = dynamic_cast<sysres::UI::FootBarIconItem*>(Lookup(bar_->Icons, keys[i]));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->MyType, 4);  // "NAV"
+    EXPECT_EQ(item->Align, 0);   // "HLeft"
+    EXPECT_EQ(item->Parent, bar_.get());
+    EXPECT_EQ(item->sysres::UI::IconItem::Parent, nullptr);
+    EXPECT_EQ(item->GetIconIndex(), i);
+    EXPECT_EQ(item->Coord(), (std::pair<int64_t, int64_t>{9 + 18 * i, 11}));
+    EXPECT_EQ(item->Size(), (std::pair<int64_t, int64_t>{18, 18}));
+    EXPECT_EQ(item->GetLabelText(), "game");
+    // One strip for all, loaded whole: 90 pixels high is not shrunk to a menu icon's 80.
+    EXPECT_EQ(item->GetImgSurf(), bar_->KeyStrip.get());
+    EXPECT_EQ(item->GetImgSurf()->h, 90);
+    auto* label = dynamic_cast<sysres::UI::Label*>(item->Label.get());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->CanvasHWND, bar_->CanvasHWND.get());
+    EXPECT_EQ(*label->Color, (vexilo::Color{83, 83, 83, 255}));
+    EXPECT_EQ(label->FontObj, captionFont());
+  }
+  auto* corners = Lookup(bar_->Icons, "round_corners");
+  ASSERT_NE(corners, nullptr);
+  EXPECT_EQ(corners->GetMyType(), 5);  // "STAT"
+  EXPECT_EQ(corners->GetImgSurf(), sysres::UI::MyIconPool->GetImgSurf("roundcorners"));
+  EXPECT_EQ(bar_->Icons.size(), 6u);
+  EXPECT_EQ(bar_->CanvasHWND->w, 320);
+  EXPECT_EQ(bar_->CanvasHWND->h, 20);
+}
+
+struct LayoutCase {
+  const char* name;
+  Texts texts;
+  const char* state;
+};
+
+class FootBarLayout : public FootBarTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+// Left edges of the right-hand pictures, written out from the documented geometry: the
+// rightmost drawn hint B with caption width w has its picture at 293 - w and its caption
+// ending at 314; every drawn hint other than B keeps a 5-pixel gap to what lies right of it.
+TEST_P(FootBarLayout, HintsStandWhereTheWalkPutsThem) {
+  const LayoutCase& c = GetParam();
+  bar_->Init(screen_.get());
+  bar_->SetLabelTexts(c.texts);
+  bar_->State = c.state;
+  ::testing::internal::CaptureStdout();
+  bar_->Draw();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+
+  const int64_t wx = captionWidth(c.texts[1]), wy = captionWidth(c.texts[2]);
+  const int64_t wa = captionWidth(c.texts[3]), wb = captionWidth(c.texts[4]);
+  ExpectedBar expected(skin_, color("White"));
+  expected.hint(0, 3, c.texts[0]);  // picture x 3-20, y 2-19, caption from x 24
+  const std::string name = c.name;
+  if (name == "SubMenu") {
+    expected.hint(4, 293 - wb, c.texts[4]);
+    expected.hint(3, 293 - wb - 5 - 18 - wa, c.texts[3]);
+  } else if (name == "EmptyB") {
+    // A keeps the gap although nothing stands right of it: its caption ends at 309.
+    expected.hint(3, 288 - wa, c.texts[3]);
+    EXPECT_EQ(288 - wa + 21 + wa, 309);
+  } else if (name == "AllFour") {
+    expected.hint(4, 293 - wb, c.texts[4]);
+    expected.hint(3, 293 - wb - 23 - wa, c.texts[3]);
+    expected.hint(2, 293 - wb - 23 - wa - 23 - wy, c.texts[2]);
+    expected.hint(1, 293 - wb - 23 - wa - 23 - wy - 23 - wx, c.texts[1]);
+  } else if (name == "OnlyX") {
+    // One gap of its own, none for the skipped slots right of it.
+    expected.hint(1, 288 - wx, c.texts[1]);
+  } else if (name == "YAndB") {
+    expected.hint(4, 293 - wb, c.texts[4]);
+    expected.hint(2, 293 - wb - 23 - wy, c.texts[2]);
+  }
+  expectShows(expected, "layout_" + name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, FootBarLayout,
+    ::testing::Values(LayoutCase{"SubMenu", {"Nav.", "", "", "Back", "Enter"}, "normal"},
+                      LayoutCase{"EmptyB", {"Nav.", "", "", "Back", ""}, "normal"},
+                      LayoutCase{"AllFour", {"Nav.", "Menu", "Info", "Back", "Enter"}, "normal"},
+                      LayoutCase{"OnlyX", {"Nav.", "Remove", "", "", ""}, "normal"},
+                      LayoutCase{"YAndB", {"Nav.", "", "Sort", "", "Go"}, "normal"},
+                      LayoutCase{"AllRightEmpty", {"Nav.", "", "", "", ""}, "normal"},
+                      LayoutCase{"Tips", {"Nav.", "Menu", "Info", "Back", "Enter"}, "tips"},
+                      LayoutCase{
+                          "OtherState", {"Nav.", "Menu", "Info", "Back", "Enter"}, "Normal"}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FootBarTest, ShortTipReplacesTheHintsUntilReset) {
+  bar_->Init(screen_.get());
+  bar_->SetLabelTexts({"Nav.", "", "", "Back", "Enter"});
+  ::testing::internal::CaptureStdout();
+  bar_->UpdateNavText("Grüße, Ünïcode");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "finalpiece Grüße, Ünïcode\n");
+  EXPECT_EQ(bar_->State, "tips");
+  EXPECT_EQ(bar_->Icons.at("nav")->GetLabelText(), "Grüße, Ünïcode");
+  {
+    ExpectedBar expected(skin_, color("White"));
+    expected.hint(0, 3, "Grüße, Ünïcode");
+    expectShows(expected, "tip_short");
+  }
+
+  bar_->ResetNavText();
+  EXPECT_EQ(bar_->State, "normal");
+  EXPECT_EQ(bar_->Icons.at("nav")->GetLabelText(), "Nav.");
+  ExpectedBar expected(skin_, color("White"));
+  expected.hint(0, 3, "Nav.");
+  expected.hint(4, 293 - captionWidth("Enter"), "Enter");
+  expected.hint(3, 293 - captionWidth("Enter") - 23 - captionWidth("Back"), "Back");
+  expectShows(expected, "tip_reset");
+}
+
+// Byte offsets at which a character of the UTF-8 text ends.
+std::vector<size_t> characterEnds(const std::string& text) {
+  std::vector<size_t> ends;
+  for (size_t i = 1; i <= text.size(); ++i) {
+    if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      ends.push_back(i);
+    }
+  }
+  return ends;
+}
+
+TEST_F(FootBarTest, LongTipIsCutAtTheFirstBeginningReaching302Pixels) {
+  bar_->Init(screen_.get());
+  const std::string ascii =
+      "Press A to start the game, B to go back, X to remove it and Y to see more about it.";
+  const std::string multi = "Grüße — こんにちは — 😀 — ÄÖÜ äöü ß € — Ελληνικά — Русский текст — 终";
+  const std::string twoByte = "éééééééééééééééééééééééééééééééééééééééééééééééééééééééééééééééé";
+  for (const std::string& text : {ascii, multi, twoByte}) {
+    SCOPED_TRACE(text);
+    ASSERT_GE(renderedWidth(text), 302);
+    ::testing::internal::CaptureStdout();
+    bar_->UpdateNavText(text);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string result = bar_->Icons.at("nav")->GetLabelText();
+    EXPECT_EQ(out, "finalpiece " + result + "\n");
+    // A beginning of the text, ending between two characters, ...
+    ASSERT_EQ(text.compare(0, result.size(), result), 0);
+    std::vector<size_t> ends = characterEnds(text);
+    auto at = std::find(ends.begin(), ends.end(), result.size());
+    ASSERT_NE(at, ends.end()) << "cut inside a character";
+    // ... at least 302 pixels wide, one character shorter it would not be.
+    EXPECT_GE(renderedWidth(result), 302);
+    ASSERT_NE(at, ends.begin());
+    EXPECT_LT(renderedWidth(text.substr(0, *(at - 1))), 302);
+  }
+  // VeraMono 10 has 6-pixel characters: 51 of them are the first to reach 302.
+  ASSERT_EQ(captionWidth("0123456789"), 60);
+  ::testing::internal::CaptureStdout();
+  bar_->UpdateNavText(ascii);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(bar_->Icons.at("nav")->GetLabelText(), ascii.substr(0, 51));
+}
+
+TEST_F(FootBarTest, TipExactly302PixelsWideIsLongEnough) {
+  // A proportional caption font, so that some beginning is exactly 302 pixels wide.
+  TTF_Font* font = Lookup(sysres::UI::Fonts, "varela12");
+  bar_->LabelFont = font;
+  bar_->Init(screen_.get());
+  auto width = [&](const std::string& t) {
+    return vexilo::font::Render(font, t, true, vexilo::Color{83, 83, 83, 255}, nullptr)->w;
+  };
+  std::string exact;
+  for (char a : std::string("abcdefghijklmnopqrstuvwxyz")) {
+    for (char b : std::string(".,:;il!|'")) {
+      std::string t;
+      while (width(t + a) <= 302) t += a;
+      while (!t.empty() && width(t) < 302) t += b;
+      if (width(t) == 302 && width(t.substr(0, t.size() - 1)) < 302) exact = t;
+      if (!exact.empty()) break;
+    }
+    if (!exact.empty()) break;
+  }
+  ASSERT_FALSE(exact.empty()) << "no text of letters and a narrow mark is 302 pixels wide";
+  ::testing::internal::CaptureStdout();
+  bar_->UpdateNavText(exact + "and more text after it");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "finalpiece " + exact + "\n");
+}
+
+TEST_F(FootBarTest, EmptyTipGivesAnEmptyCaption) {
+  bar_->Init(screen_.get());
+  ::testing::internal::CaptureStdout();
+  bar_->UpdateNavText("");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "finalpiece \n");
+  EXPECT_EQ(bar_->Icons.at("nav")->GetLabelText(), "");
+}
+
+TEST_F(FootBarTest, WithoutItsPictureFolderTheBarDrawsBackgroundCornersAndLine) {
+  bar_->icon_base_path = (skin_.path() / "missing").string() + "/";
+  bar_->Init(screen_.get());
+  EXPECT_EQ(bar_->Icons.size(), 1u);  // only "round_corners"
+  EXPECT_EQ(bar_->KeyStrip, nullptr);
+  ::testing::internal::CaptureStdout();
+  bar_->SetLabelTexts({"Nav.", "", "", "Back", "Enter"});
+  bar_->Draw();
+  bar_->UpdateNavText("A tip");
+  bar_->ResetNavText();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "finalpiece A tip\n");
+  ExpectedBar expected(skin_, color("White"));
+  expectShows(expected, "no_folder");
+}
+
+TEST_F(FootBarTest, HintWithoutPictureSaysSoAndDrawsItsCaption) {
+  bar_->Init(screen_.get());
+  bar_->SetLabelTexts({"Nav.", "", "", "", ""});
+  bar_->Icons.at("nav")->SetImgSurf(static_cast<SDL_Surface*>(nullptr));
+  ::testing::internal::CaptureStdout();
+  bar_->Draw();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "self.ImgSurf is nil \n");
+  ExpectedBar expected(skin_, color("White"));
+  vexilo::SurfacePtr text =
+      vexilo::font::Render(captionFont(), "Nav.", true, vexilo::Color{83, 83, 83, 255}, nullptr);
+  SDL_Rect pos{24, static_cast<int>(11 - vexilo::font::Size(captionFont(), "Nav.").second / 2), 0,
+               0};
+  vexilo::surface::Blit(expected.get(), text.get(), &pos, nullptr);
+  expectShows(expected, "no_picture");
+}
+
+TEST_F(FootBarTest, CentredCaptionGoesTwelvePixelsBelowTheBox) {
+  bar_->Init(screen_.get());
+  auto item = sysres::UI::NewFootBarIconItem();
+  item->Parent = bar_.get();
+  item->AddLabel("Tip", captionFont());
+  item->Adjust(100, 5, 18, 18, 0);
+  const auto [lw, lh] = item->Label->Size();
+  EXPECT_EQ(item->TotalWidth(), lw + 18);
+  ::testing::internal::CaptureStdout();
+  item->Draw();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "self.ImgSurf is nil \n");
+  EXPECT_EQ(item->Label->Coord(), (std::pair<int64_t, int64_t>{100 - lw / 2, 5 + 9 + 12}));
+  (void)lh;
+}
+
+}  // namespace
