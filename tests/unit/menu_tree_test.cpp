@@ -217,12 +217,12 @@ TEST_F(MenuTreeTest, WithoutMenuNothingIsRead) {
 
 TEST_F(MenuTreeTest, AMenuThatCannotBeListedStops) {
   WriteFile("Menu", "a file, not a directory");
-  EXPECT_EXIT(read(), testing::ExitedWithCode(2), "open Menu: Not a directory");
+  EXPECT_EXIT(read(), testing::ExitedWithCode(2), "open Menu: not a directory");
 }
 
 TEST_F(MenuTreeTest, APackageTestThatCannotListStops) {
   EXPECT_EXIT(screen->IsPluginPackage("nowhere"), testing::ExitedWithCode(2),
-              "open nowhere: No such file or directory");
+              "open nowhere: no such file or directory");
 }
 
 TEST_F(MenuTreeTest, PackageFlagsMarkNonDirectoriesOnly) {

@@ -37,7 +37,7 @@ const vexilo::Color kWhite{255, 255, 255, 255};
 std::vector<std::string> listDir(const std::string& path) {
   DIR* dir = opendir(path.c_str());
   if (dir == nullptr) {
-    vexilo::log::Abort("open " + path + ": " + std::strerror(errno));
+    vexilo::log::Abort("open " + path + ": " + ErrorText(errno));
   }
   std::vector<std::string> names;
   while (dirent* entry = readdir(dir)) {
