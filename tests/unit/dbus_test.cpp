@@ -381,9 +381,9 @@ class StdoutToFile {
     unlink(path_.c_str());
   }
   std::string Text() const { return pocketron::test::detail::ReadFile(path_); }
-  // Waits until the output holds the text, at most ten seconds.
-  bool WaitFor(const std::string& text) const {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // Waits until the output holds the text, at most `limit`.
+  bool WaitFor(const std::string& text, std::chrono::milliseconds limit) const {
+    auto deadline = std::chrono::steady_clock::now() + limit;
     while (Text().find(text) == std::string::npos) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -401,44 +401,64 @@ TEST_F(WicdClientTest, ListenSignalPrintsSignalsSentToItUntilTheBusEnds) {
   WicdStandin wicd(bus_.Address(), Connected());
   auto client = Connect();
   std::string listener = client->Conn->getUniqueName();
-  StdoutToFile out;
-  std::promise<void> ended;
-  std::thread listening([&] {
-    client->ListenSignal();
-    ended.set_value();
-  });
-
   auto sender = sdbus::createSystemBusConnection();
-  auto object = sdbus::createObject(*sender, "/org/pocketron/test");
-  auto broadcast = object->createSignal("org.pocketron.Test", "ToEveryone");
-  broadcast << std::string("not for the listener");
-  object->emitSignal(broadcast);
-  auto hello = object->createSignal("org.pocketron.Test", "Hello");
-  hello.setDestination(listener);
-  hello << std::string("hi \"there\"") << int32_t(-5) << std::vector<uint32_t>{1, 2}
-        << std::map<std::string, sdbus::Variant>{{"k", sdbus::Variant(int64_t(7))}}
-        << sdbus::ObjectPath("/a/b");
-  object->emitSignal(hello);
   std::string from = sender->getUniqueName();
+  auto object = sdbus::createObject(*sender, "/org/pocketron/test");
   std::string expected =
       "{Sender:" + from +
       " Path:/org/pocketron/test Name:org.pocketron.Test.Hello Body:[hi \"there\" -5 [1 2] "
-      "map[k:7] "
-      "/a/b]} sysres::DBUS::Signal{Sender:\"" +
+      "map[k:7] /a/b]} sysres::DBUS::Signal{Sender:\"" +
       from +
       "\", Path:\"/org/pocketron/test\", Name:\"org.pocketron.Test.Hello\", Body:{\"hi "
       "\\\"there\\\"\", int32(-5), Array<u>{uint32(1), uint32(2)}, "
       "Array<{sv}>{DictEntry{\"k\", Variant{int64(7)}}}, ObjectPath(\"/a/b\")}}\n";
 
-  EXPECT_TRUE(out.WaitFor(expected)) << out.Text();
-  // The reader runs beside the synchronous questions of the title bar.
-  EXPECT_TRUE(client->IsWifiConnectedNow());
-  EXPECT_EQ(client->WifiStrength(), -55);
-  EXPECT_THAT(out.Text(), Not(HasSubstr("ToEveryone")));
-
-  bus_.Stop();
-  EXPECT_EQ(ended.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
-  listening.join();
+  bool printed = false, connected = false, ended = false;
+  int64_t strength = 0;
+  std::string text;
+  {
+    StdoutToFile out;
+    std::promise<void> done;
+    std::thread listening([&] {
+      client->ListenSignal();
+      done.set_value();
+    });
+    // Signals count from the moment ListenSignal has registered, which nothing shows from
+    // outside: send until one arrives. Then a broadcast, which it must not see, and a last one
+    // addressed to it, which it must.
+    auto hello = [&](const char* member) {
+      auto signal = object->createSignal("org.pocketron.Test", member);
+      signal.setDestination(listener);
+      signal << std::string("hi \"there\"") << int32_t(-5) << std::vector<uint32_t>{1, 2}
+             << std::map<std::string, sdbus::Variant>{{"k", sdbus::Variant(int64_t(7))}}
+             << sdbus::ObjectPath("/a/b");
+      object->emitSignal(signal);
+    };
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do hello("Hello");
+    while (!out.WaitFor(expected, std::chrono::milliseconds(50)) &&
+           std::chrono::steady_clock::now() < deadline);
+    auto broadcast = object->createSignal("org.pocketron.Test", "ToEveryone");
+    broadcast << std::string("not for the listener");
+    object->emitSignal(broadcast);
+    hello("Bye");
+    std::string bye = expected;
+    bye.replace(bye.find("Test.Hello"), 10, "Test.Bye");
+    bye.replace(bye.find("Test.Hello"), 10, "Test.Bye");
+    printed = out.WaitFor(bye, std::chrono::seconds(10));
+    // The reader runs beside the synchronous questions of the title bar.
+    connected = client->IsWifiConnectedNow();
+    strength = client->WifiStrength();
+    text = out.Text();
+    bus_.Stop();
+    ended = done.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    listening.join();
+  }
+  EXPECT_TRUE(printed) << text;
+  EXPECT_TRUE(connected);
+  EXPECT_EQ(strength, -55);
+  EXPECT_THAT(text, Not(HasSubstr("ToEveryone")));
+  EXPECT_TRUE(ended);
 }
 
 }  // namespace

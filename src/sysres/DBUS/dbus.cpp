@@ -533,7 +533,8 @@ void DBus::ListenSignal() {
   std::optional<sdbus::Slot> registration;
   try {
     // Only what is addressed to this connection: the rule adds nothing the bus would not
-    // deliver anyway, it just lets the connection hand those signals to us.
+    // deliver anyway, it just lets the connection hand those signals to us. Signals that came
+    // in before this registration are not handed out.
     registration = Conn->addMatch("type='signal',destination='" + Conn->getUniqueName() + "'",
                                   [&queue](sdbus::Message& message) {
                                     Signal signal;
