@@ -48,17 +48,32 @@ std::string setText(const void* p) {
 
 // One line with the main screen's fields in declaration order.
 std::string dumpMainScreen(const UI::MainScreen& m) {
-  return "MainScreen Pages=" + std::to_string(m.Pages.size()) +
-         " PageMax=" + std::to_string(m.PageMax) + " PageIndex=" + std::to_string(m.PageIndex) +
-         " PosX=" + std::to_string(m.PosX) + " PosY=" + std::to_string(m.PosY) +
-         " Width=" + std::to_string(m.Width) + " Height=" + std::to_string(m.Height) +
-         " MyPageStack=" + std::to_string(m.MyPageStack->Length()) + " CurrentPage=" +
-         (m.CurrentPage == nullptr ? "nil" : "\"" + m.CurrentPage->GetName() + "\"") +
-         " CanvasHWND=" + surfaceText(m.CanvasHWND.get()) + " HWND=" + surfaceText(m.HWND) +
-         " TitleBar=" + setText(m.TitleBar) + " FootBar=" + setText(m.FootBar) +
-         " MsgBox=" + setText(m.MsgBox.get()) + " MsgBoxFont=" + setText(m.MsgBoxFont) +
-         " IconFont=" + setText(m.IconFont) + " SkinManager=" + setText(m.SkinManager.get()) +
-         " DBusManager=" + setText(m.DBusManager.get());
+  std::string line = "MainScreen";
+  auto field = [&line](const char* name, const std::string& value) {
+    line += ' ';
+    line += name;
+    line += '=';
+    line += value;
+  };
+  field("Pages", std::to_string(m.Pages.size()));
+  field("PageMax", std::to_string(m.PageMax));
+  field("PageIndex", std::to_string(m.PageIndex));
+  field("PosX", std::to_string(m.PosX));
+  field("PosY", std::to_string(m.PosY));
+  field("Width", std::to_string(m.Width));
+  field("Height", std::to_string(m.Height));
+  field("MyPageStack", std::to_string(m.MyPageStack->Length()));
+  field("CurrentPage", m.CurrentPage == nullptr ? "nil" : '"' + m.CurrentPage->GetName() + '"');
+  field("CanvasHWND", surfaceText(m.CanvasHWND.get()));
+  field("HWND", surfaceText(m.HWND));
+  field("TitleBar", setText(m.TitleBar));
+  field("FootBar", setText(m.FootBar));
+  field("MsgBox", setText(m.MsgBox.get()));
+  field("MsgBoxFont", setText(m.MsgBoxFont));
+  field("IconFont", setText(m.IconFont));
+  field("SkinManager", setText(m.SkinManager.get()));
+  field("DBusManager", setText(m.DBusManager.get()));
+  return line;
 }
 
 // Builds the main screen with its bars and menu pages, draws it and shows it.
