@@ -3,12 +3,14 @@
 // of the test process, stopped by process id (and waited for) when the helper goes away.
 //
 //   pocketron::test::PrivateBus bus;                 // dbus-daemon on DIR/bus
-//   setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.Address().c_str(), 1);
-//   pocketron::test::WicdStandin wicd(bus.Address(), {{"GetWirelessIP", Reply("s", "10.0.0.2")}});
-//   ... wicd.SetAnswers({...}); wicd.Calls() == {"org.wicd.daemon.wireless.GetWirelessIP(\"\")"}
+//   pocketron::test::ScopedEnv systemBus("DBUS_SYSTEM_BUS_ADDRESS", bus.Address());
+//   pocketron::test::WicdStandin wicd(bus.Address(), WicdConnected(-67));  // on a network
+//   ... wicd.SetAnswers({{"GetWirelessIP", Reply("s", Text(""))}});       // off it
+//   ... wicd.Calls() == {"org.wicd.daemon.wireless.GetWirelessIP(\"\")", ...}
 //
 // Answers are entries of tests/fixtures/wicd_standin.py's answers file (see its top), built
-// with Reply, Replies, EmptyReply, ErrorReply, or written as JSON.
+// with Reply, Replies, EmptyReply, ErrorReply, or written as JSON; WicdConnected() is a
+// daemon on a network.
 //
 // Death tests: a "threadsafe" death-test child runs its test again from the start; a helper
 // made there joins the parent's bus or stand-in (found through POCKETRON_TEST_BUS_ADDRESS and
@@ -46,6 +48,32 @@
 #endif
 
 namespace pocketron::test {
+
+// Sets an environment variable for its lifetime (e.g. DBUS_SYSTEM_BUS_ADDRESS for a test) and puts
+// the old value back after.
+class ScopedEnv {
+ public:
+  ScopedEnv() = default;
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+  ~ScopedEnv() { Restore(); }
+  void Restore() {
+    if (!name_) return;
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+    name_ = nullptr;
+  }
+
+ private:
+  const char* name_ = nullptr;
+  std::optional<std::string> old_;
+};
 
 namespace detail {
 
@@ -160,31 +188,6 @@ class Child {
   int out_ = -1;
 };
 
-// Sets an environment variable for the helper's lifetime and puts the old value back after.
-class ScopedEnv {
- public:
-  ScopedEnv() = default;
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-  ~ScopedEnv() { Restore(); }
-  void Restore() {
-    if (!name_) return;
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-    name_ = nullptr;
-  }
-
- private:
-  const char* name_ = nullptr;
-  std::optional<std::string> old_;
-};
-
 // True in the child of a "threadsafe" death test, which runs its test again from the start.
 // (The style flag itself is not passed on to the child, so look at the child's own flag.)
 inline bool InheritedFromParent(const char* variable) {
@@ -231,7 +234,7 @@ class PrivateBus {
       std::filesystem::remove_all(dir_);
       throw std::runtime_error(std::string("dbus-daemon: ") + e.what() + ": " + log);
     }
-    env_ = std::make_unique<detail::ScopedEnv>("POCKETRON_TEST_BUS_ADDRESS", address_);
+    env_ = std::make_unique<ScopedEnv>("POCKETRON_TEST_BUS_ADDRESS", address_);
   }
   PrivateBus(const PrivateBus&) = delete;
   PrivateBus& operator=(const PrivateBus&) = delete;
@@ -257,7 +260,7 @@ class PrivateBus {
   std::string dir_;
   std::string address_;
   std::unique_ptr<detail::Child> daemon_;
-  std::unique_ptr<detail::ScopedEnv> env_;
+  std::unique_ptr<ScopedEnv> env_;
 };
 
 // Answer entries for WicdStandin: member name -> JSON entry of the answers file.
@@ -340,7 +343,7 @@ class WicdStandin {
       std::filesystem::remove_all(dir_);
       throw;
     }
-    env_ = std::make_unique<detail::ScopedEnv>("POCKETRON_TEST_WICD_DIR", dir_);
+    env_ = std::make_unique<ScopedEnv>("POCKETRON_TEST_WICD_DIR", dir_);
   }
   WicdStandin(const WicdStandin&) = delete;
   WicdStandin& operator=(const WicdStandin&) = delete;
@@ -383,7 +386,7 @@ class WicdStandin {
   std::string dir_;
   std::string adoptedDir_;
   std::unique_ptr<detail::Child> service_;
-  std::unique_ptr<detail::ScopedEnv> env_;
+  std::unique_ptr<ScopedEnv> env_;
 };
 
 }  // namespace pocketron::test

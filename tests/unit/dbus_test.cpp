@@ -61,7 +61,7 @@ class WicdClientTest : public ::testing::Test {
   }
 
   PrivateBus bus_;
-  pocketron::test::detail::ScopedEnv systemBus_{"DBUS_SYSTEM_BUS_ADDRESS", bus_.Address()};
+  pocketron::test::ScopedEnv systemBus_{"DBUS_SYSTEM_BUS_ADDRESS", bus_.Address()};
 };
 
 TEST_F(WicdClientTest, NewDBusIsEmptyAndInitMakesBothHandles) {
@@ -356,8 +356,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WicdClientInitTest, NoBusStopsTheProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  pocketron::test::detail::ScopedEnv systemBus("DBUS_SYSTEM_BUS_ADDRESS",
-                                               "unix:path=/nonexistent/pocketron/bus");
+  pocketron::test::ScopedEnv systemBus("DBUS_SYSTEM_BUS_ADDRESS",
+                                       "unix:path=/nonexistent/pocketron/bus");
   EXPECT_EXIT(sysres::DBUS::NewDBus()->Init(), ::testing::ExitedWithCode(2),
               "^Failed to connect to system bus:.*FileNotFound");
 }
