@@ -27,21 +27,30 @@ template <int Bpp>
 void stretchPixels(const uint8_t* src, int32_t srcPitch, int32_t sw, int32_t sh, uint8_t* dst,
                    int32_t dstPitch, int32_t dw, int32_t dh) {
   const int32_t sw2 = 2 * sw, sh2 = 2 * sh, dw2 = 2 * dw, dh2 = 2 * dh;
+  // Every row steps through the source columns alike, so the row's error term is walked once.
+  std::vector<int32_t> columns(static_cast<size_t>(dw));
+  int32_t werr = sw2 - dw2;
+  int32_t sx = 0;
+  for (int32_t x = 0; x < dw; ++x) {
+    columns[x] = sx;
+    while (werr >= 0) {
+      sx += Bpp;
+      werr -= dw2;
+    }
+    werr += sw2;
+  }
   int32_t herr = sh2 - dh2;
-  int64_t srcRow = 0;
+  int64_t srcRow = 0, lastRow = -1;
+  const auto rowBytes = static_cast<size_t>(dw) * Bpp;
   for (int32_t y = 0; y < dh; ++y) {
-    const uint8_t* s = src + srcRow;
     uint8_t* d = dst + int64_t{y} * dstPitch;
-    int32_t werr = sw2 - dw2;
-    int64_t sx = 0;
-    for (int32_t x = 0; x < dw; ++x) {
-      std::memcpy(d, s + sx, Bpp);
-      d += Bpp;
-      while (werr >= 0) {
-        sx += Bpp;
-        werr -= dw2;
-      }
-      werr += sw2;
+    if (srcRow == lastRow) {
+      // The same source row as the row above: its copy is already made.
+      std::memcpy(d, d - dstPitch, rowBytes);
+    } else {
+      const uint8_t* s = src + srcRow;
+      for (int32_t x = 0; x < dw; ++x) std::memcpy(d + x * Bpp, s + columns[x], Bpp);
+      lastRow = srcRow;
     }
     while (herr >= 0) {
       srcRow += srcPitch;
@@ -79,8 +88,6 @@ void filter_shrink_X_ONLYC(const uint8_t* src, int64_t srcPitch, uint8_t* dst, i
   for (int64_t y = 0; y < height; ++y) {
     const uint8_t* s = src + y * srcPitch;
     uint8_t* d = dst + y * dstPitch;
-    // xspace is truncated, so on rows wider than 65536 pixels the counter can come round once
-    // more than dstWidth times; that last pixel has no place and is dropped.
     uint8_t* const dEnd = d + 4 * dstWidth;
     uint16_t acc[4] = {0, 0, 0, 0};  // 16 bits, wrapping at 65536 by design
     int64_t xcounter = xspace;
@@ -88,17 +95,16 @@ void filter_shrink_X_ONLYC(const uint8_t* src, int64_t srcPitch, uint8_t* dst, i
       if (xcounter > kOne) {
         for (int c = 0; c < 4; ++c) acc[c] += s[c];
         xcounter -= kOne;
-      } else {
-        if (d < dEnd) {
-          for (int c = 0; c < 4; ++c) {
-            d[c] = static_cast<uint8_t>(((((s[c] * xcounter) >> 16) + acc[c]) * xrecip) >> 16);
-          }
-          d += 4;
-        }
-        for (int c = 0; c < 4; ++c)
-          acc[c] = static_cast<uint16_t>((s[c] * (kOne - xcounter)) >> 16);
-        xcounter += xspace - kOne;
+        continue;
       }
+      for (int c = 0; c < 4; ++c) {
+        d[c] = static_cast<uint8_t>(((((s[c] * xcounter) >> 16) + acc[c]) * xrecip) >> 16);
+      }
+      // The row is complete. What is left of the source cannot reach it; on rows wider than
+      // 65536 pixels the truncated xspace would even make one result too many.
+      if ((d += 4) == dEnd) break;
+      for (int c = 0; c < 4; ++c) acc[c] = static_cast<uint16_t>((s[c] * (kOne - xcounter)) >> 16);
+      xcounter += xspace - kOne;
     }
   }
 }
@@ -118,18 +124,13 @@ void filter_shrink_Y_ONLYC(const uint8_t* src, int64_t srcPitch, uint8_t* dst, i
       ycounter -= kOne;
       continue;
     }
-    // As along rows, a truncated yspace can bring one row too many on images higher than
-    // 65536 rows; it is dropped.
-    if (rowsOut < dstHeight) {
-      uint8_t* d = dst + rowsOut * dstPitch;
-      for (int64_t i = 0; i < rowBytes; ++i) {
-        d[i] = static_cast<uint8_t>(((((s[i] * ycounter) >> 16) + acc[i]) * yrecip) >> 16);
-      }
-      ++rowsOut;
-    }
+    uint8_t* d = dst + rowsOut * dstPitch;
     for (int64_t i = 0; i < rowBytes; ++i) {
+      d[i] = static_cast<uint8_t>(((((s[i] * ycounter) >> 16) + acc[i]) * yrecip) >> 16);
       acc[i] = static_cast<uint16_t>((s[i] * (kOne - ycounter)) >> 16);
     }
+    // The last row is out; as along rows, the rest of the source cannot reach it.
+    if (++rowsOut == dstHeight) break;
     ycounter += yspace - kOne;
   }
 }

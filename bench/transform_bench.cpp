@@ -1,0 +1,176 @@
+// Scaling beside its peers on the same input, at the sizes the launcher uses: icon pictures
+// brought to the icon size (100x60 -> 80x80, 80x80 -> 74x74), a screen halved
+// (320x240 -> 160x120) and a small picture doubled (64x64 -> 128x128).
+//   nearest: our Scale (new surface) and Stretch (into a ready one) beside SDL_SoftStretch and
+//            SDL_BlitScaled;
+//   smooth:  our SmoothScale (new surface) and scalesmooth (into a ready one) beside
+//            SDL_SoftStretchLinear and SDL2_gfx's smoothing zoomSurface (new surface);
+//   limit:   memcpy of the destination's bytes.
+// Compare ratios within one run; absolute times move with the machine's load.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL2_rotozoom.h>
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "vexilo/surface/surface.h"
+#include "vexilo/transform/transform.h"
+
+namespace {
+
+using vexilo::SurfacePtr;
+namespace transform = vexilo::transform;
+
+struct Sizes {
+  int sw, sh, dw, dh;
+};
+
+Sizes sizesOf(const benchmark::State& state) {
+  return {static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+          static_cast<int>(state.range(2)), static_cast<int>(state.range(3))};
+}
+
+// A source picture of random bytes, so no scaler can profit from uniform input.
+SurfacePtr randomSurface(int w, int h) {
+  SurfacePtr s = vexilo::surface::Surface(w, h);
+  std::mt19937 rng(42);
+  auto* p = static_cast<uint8_t*>(s->pixels);
+  for (int i = 0; i < s->pitch * h; ++i) p[i] = static_cast<uint8_t>(rng());
+  return s;
+}
+
+void setBytes(benchmark::State& state, const Sizes& z) {
+  state.SetBytesProcessed(state.iterations() * int64_t{z.dw} * z.dh * 4);
+}
+
+void BM_Scale(benchmark::State& state) {
+  const Sizes z = sizesOf(state);
+  SurfacePtr src = randomSurface(z.sw, z.sh);
+  for (auto _ : state) {
+    SurfacePtr out = transform::Scale(src.get(), z.dw, z.dh);
+    benchmark::DoNotOptimize(out->pixels);
+  }
+  setBytes(state, z);
+}
+
+void BM_Stretch(benchmark::State& state) {
+  const Sizes z = sizesOf(state);
+  SurfacePtr src = randomSurface(z.sw, z.sh), dst = vexilo::surface::Surface(z.dw, z.dh);
+  for (auto _ : state) {
+    transform::Stretch(src.get(), dst.get());
+    benchmark::DoNotOptimize(dst->pixels);
+    benchmark::ClobberMemory();
+  }
+  setBytes(state, z);
+}
+
+void BM_SDL_SoftStretch(benchmark::State& state) {
+  const Sizes z = sizesOf(state);
+  SurfacePtr src = randomSurface(z.sw, z.sh), dst = vexilo::surface::Surface(z.dw, z.dh);
+  for (auto _ : state) {
+    if (SDL_SoftStretch(src.get(), nullptr, dst.get(), nullptr) != 0) {
+      state.SkipWithError(SDL_GetError());
+    }
+    benchmark::DoNotOptimize(dst->pixels);
+    benchmark::ClobberMemory();
+  }
+  setBytes(state, z);
+}
+
+// A plain copy (no blending), the same job as Stretch.
+void BM_SDL_BlitScaled(benchmark::State& state) {
+  const Sizes z = sizesOf(state);
+  SurfacePtr src = randomSurface(z.sw, z.sh), dst = vexilo::surface::Surface(z.dw, z.dh);
+  SDL_SetSurfaceBlendMode(src.get(), SDL_BLENDMODE_NONE);
+  for (auto _ : state) {
+    SDL_Rect to{0, 0, z.dw, z.dh};
+    if (SDL_BlitScaled(src.get(), nullptr, dst.get(), &to) != 0) {
+      state.SkipWithError(SDL_GetError());
+    }
+    benchmark::DoNotOptimize(dst->pixels);
+    benchmark::ClobberMemory();
+  }
+  setBytes(state, z);
+}
+
+void BM_SmoothScale(benchmark::State& state) {
+  const Sizes z = sizesOf(state);
+  SurfacePtr src = randomSurface(z.sw, z.sh);
+  for (auto _ : state) {
+    SurfacePtr out = transform::SmoothScale(src.get(), z.dw, z.dh);
+    benchmark::DoNotOptimize(out->pixels);
+  }
+  setBytes(state, z);
+}
+
+void BM_scalesmooth(benchmark::State& state) {
+  const Sizes z = sizesOf(state);
+  SurfacePtr src = randomSurface(z.sw, z.sh), dst = vexilo::surface::Surface(z.dw, z.dh);
+  for (auto _ : state) {
+    transform::detail::scalesmooth(src.get(), dst.get());
+    benchmark::DoNotOptimize(dst->pixels);
+    benchmark::ClobberMemory();
+  }
+  setBytes(state, z);
+}
+
+void BM_SDL_SoftStretchLinear(benchmark::State& state) {
+  const Sizes z = sizesOf(state);
+  SurfacePtr src = randomSurface(z.sw, z.sh), dst = vexilo::surface::Surface(z.dw, z.dh);
+  for (auto _ : state) {
+    if (SDL_SoftStretchLinear(src.get(), nullptr, dst.get(), nullptr) != 0) {
+      state.SkipWithError(SDL_GetError());
+    }
+    benchmark::DoNotOptimize(dst->pixels);
+    benchmark::ClobberMemory();
+  }
+  setBytes(state, z);
+}
+
+// SDL2_gfx makes a new surface like SmoothScale; its size comes from the zoom factors.
+void BM_gfx_zoomSurface(benchmark::State& state) {
+  const Sizes z = sizesOf(state);
+  SurfacePtr src = randomSurface(z.sw, z.sh);
+  const double zx = double(z.dw) / z.sw, zy = double(z.dh) / z.sh;
+  for (auto _ : state) {
+    SurfacePtr out(zoomSurface(src.get(), zx, zy, SMOOTHING_ON));
+    benchmark::DoNotOptimize(out->pixels);
+  }
+  setBytes(state, z);
+}
+
+void BM_memcpy(benchmark::State& state) {
+  const Sizes z = sizesOf(state);
+  const size_t n = size_t(z.dw) * z.dh * 4;
+  std::vector<uint8_t> from(n, 7), to(n);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), n);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  setBytes(state, z);
+}
+
+void launcherSizes(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"sw", "sh", "dw", "dh"});
+  b->Args({100, 60, 80, 80});
+  b->Args({80, 80, 74, 74});
+  b->Args({320, 240, 160, 120});
+  b->Args({64, 64, 128, 128});
+}
+
+BENCHMARK(BM_Scale)->Apply(launcherSizes);
+BENCHMARK(BM_Stretch)->Apply(launcherSizes);
+BENCHMARK(BM_SDL_SoftStretch)->Apply(launcherSizes);
+BENCHMARK(BM_SDL_BlitScaled)->Apply(launcherSizes);
+BENCHMARK(BM_SmoothScale)->Apply(launcherSizes);
+BENCHMARK(BM_scalesmooth)->Apply(launcherSizes);
+BENCHMARK(BM_SDL_SoftStretchLinear)->Apply(launcherSizes);
+BENCHMARK(BM_gfx_zoomSurface)->Apply(launcherSizes);
+BENCHMARK(BM_memcpy)->Apply(launcherSizes);
+
+}  // namespace
+
+BENCHMARK_MAIN();
