@@ -5,7 +5,8 @@
 //   pocketron::test::PrivateBus bus;                 // dbus-daemon on DIR/bus
 //   pocketron::test::ScopedEnv systemBus("DBUS_SYSTEM_BUS_ADDRESS", bus.Address());
 //   pocketron::test::WicdStandin wicd(bus.Address(), WicdConnected(-67));  // on a network
-//   ... wicd.SetAnswers({{"GetWirelessIP", Reply("s", Text(""))}});       // off it
+//   auto off = WicdConnected(); off["GetWirelessIP"] = Reply("s", Text(""));
+//   wicd.SetAnswers(off);                                    // off it (replaces all answers)
 //   ... wicd.Calls() == {"org.wicd.daemon.wireless.GetWirelessIP(\"\")", ...}
 //
 // Answers are entries of tests/fixtures/wicd_standin.py's answers file (see its top), built
