@@ -27,12 +27,6 @@ namespace barstest {
 
 namespace fs = std::filesystem;
 
-// Death tests re-run the test program for the one test, so no thread of the parent is forked.
-inline const bool kDeathStyle = [] {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  return true;
-}();
-
 inline const std::string kStandIns = std::string(REPO_ROOT) + "/tests/fixtures/mixer";
 
 // Sets an environment variable for one scope and restores the old value (or its absence).
@@ -121,8 +115,10 @@ inline void WriteTestSkin(const TempDir& dir) {
 }
 
 // The toolkit's and the shell's start-up, once per test program (fonts from the repository's
-// skin, which is the working directory of the tests).
+// skin, which is the working directory of the tests). Death tests then re-run the test program
+// for the one test, so no thread of the parent is forked.
 inline void StartOnce() {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   static const bool started = [] {
     vexilo::Startup();
     sysres::UI::Startup();

@@ -2,6 +2,7 @@
 // files and the stand-in mixer commands on PATH.
 #include "sysres/UI/title_bar.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -9,6 +10,8 @@
 #include <regex>
 
 #include "bars_support.h"
+#include "support/private_bus.h"
+#include "sysres/DBUS/dbus.h"
 #include "sysres/UI/fonts.h"
 #include "sysres/UI/icon_pool.h"
 #include "sysres/UI/lookup.h"
@@ -459,6 +462,56 @@ TEST_F(TitleBarTest, DrawWithoutDisplaySurfaceDrawsOnlyTheCanvas) {
   EXPECT_TRUE(AreaIs(back_.get(), {0, 0, 320, 240}, vexilo::Color{0, 0, 0, 0}));
   EXPECT_TRUE(AreaIs(bar_->CanvasHWND.get(), {0, 0, 10, 3}, FrameColor(kCorners, 0)));
   EXPECT_TRUE(AreaIs(bar_->CanvasHWND.get(), {0, 24, 320, 1}, color("Line")));
+}
+
+TEST_F(TitleBarTest, RealNetworkClientGivesTheWifiState) {
+  using ::testing::HasSubstr;
+  using ::testing::Not;
+  namespace bus = pocketron::test;
+  bus::PrivateBus privateBus;
+  ScopedEnv address("DBUS_SYSTEM_BUS_ADDRESS", privateBus.Address());
+  bus::WicdStandin wicd(privateBus.Address(), bus::WicdConnected(60, 0));  // 60 %
+  screen_->DBusManager = sysres::DBUS::NewDBus();
+  screen_->DBusManager->Init();
+
+  setVolume(42);
+  ::testing::internal::CaptureStderr();
+  bar_->Init(screen_.get());
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "wifi is connected60");
+  ASSERT_EQ(bar_->DBusManager, screen_->DBusManager.get());
+
+  auto drawOutput = [&] {
+    ::testing::internal::CaptureStdout();
+    bar_->Draw("Home");
+    return ::testing::internal::GetCapturedStdout();
+  };
+  auto wifiFrameShown = [&](int frame) {
+    const auto [x, y] = bar_->Icons.at("wifistatus")->Coord();
+    return AreaIs(back_.get(), {static_cast<int>(x) - 9, static_cast<int>(y) - 9, 18, 18},
+                  FrameColor(kWifi, frame));
+  };
+  EXPECT_THAT(drawOutput(), HasSubstr("wifi ge:  3\n"));
+  EXPECT_TRUE(wifiFrameShown(3));
+
+  // A signal in dBm is negative and shows as no bars, though connected.
+  wicd.SetAnswers(bus::WicdConnected(-55, 1));
+  EXPECT_THAT(drawOutput(), HasSubstr("wifi ge:  0\n"));
+  EXPECT_TRUE(wifiFrameShown(0));
+
+  // Still connecting: not connected, no line.
+  auto connecting = bus::WicdConnected(90, 0);
+  connecting["CheckIfWirelessConnecting"] = bus::Reply("b", "true");
+  wicd.SetAnswers(connecting);
+  EXPECT_THAT(drawOutput(), Not(HasSubstr("wifi ge:")));
+  EXPECT_TRUE(wifiFrameShown(0));
+
+  // No daemon at all.
+  wicd.Stop();
+  EXPECT_THAT(drawOutput(), Not(HasSubstr("wifi ge:")));
+  EXPECT_TRUE(wifiFrameShown(0));
+
+  bar_->DBusManager = nullptr;
+  screen_->DBusManager.reset();
 }
 
 }  // namespace
