@@ -253,8 +253,8 @@ TEST(PageLayoutTest, ImagesLoadedFromFilesAreShrunkOnlyInTheSubMenuLayout) {
     s.page->UpdateIconNumbers();
     runLayout(*s.page, layout);
     const int64_t side = std::string(layout) == "SLeft" ? 80 : 74;
-    EXPECT_EQ(s.icon(0)->GetImgSurf()->w, side);
-    EXPECT_EQ(s.icon(0)->GetImgSurf()->h, side);
+    EXPECT_EQ(s.page->Icons[0]->GetImgSurf()->w, side);
+    EXPECT_EQ(s.page->Icons[0]->GetImgSurf()->h, side);
   }
 }
 
