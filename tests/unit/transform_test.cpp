@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                                kShrinkOutRev, kExpandOutRev},
                     SmoothCase{"ExpandXShrinkY", kExpandIn, kShrinkIn, kExpandOut, kShrinkOut,
                                kExpandOutRev, kShrinkOutRev},
-                    // The literal example: a one-row picture whose every byte is 0, 100, 200, 250.
+                    // The extent that is not scaled may be a single row or column.
                     SmoothCase{"ShrinkOneRow", kShrinkIn, {7}, kShrinkOut, {7}, kShrinkOutRev, {7}},
                     SmoothCase{
                         "ExpandOneColumn", {7}, kExpandIn, {7}, kExpandOut, {7}, kExpandOutRev}),
