@@ -31,7 +31,7 @@ void IconItem::Adjust(int64_t x, int64_t y, int64_t width, int64_t height, int64
   Width = width;
   Height = height;
   AnimationTime = animationTime;
-  if (Label != nullptr) Label->SetCanvasHWND(Parent->GetCanvasHWND());
+  if (Label != nullptr) Label->SetCanvasHWND(Parent != nullptr ? Parent->GetCanvasHWND() : nullptr);
   // The base versions, also when a derived icon inherits this Adjust.
   IconItem::CreateImgSurf();
   IconItem::AdjustLinkPage();

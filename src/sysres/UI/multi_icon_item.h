@@ -18,6 +18,8 @@ class MultiIconItem : public IconItem {
   void Draw() override;
 };
 
+// A strip icon with every field zero, empty or null (no caption); the bars' constructors set
+// their own frame sizes.
 std::unique_ptr<MultiIconItem> NewMultiIconItem();
 
 }  // namespace sysres::UI

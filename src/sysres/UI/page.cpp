@@ -502,6 +502,8 @@ void Page::ReturnToUpLevelPage() {
 }
 
 void Page::KeyDown(const vexilo::event::Event& event) {
+  // Every answer to a key draws through the main screen: a page of none cannot react.
+  if (Screen == nullptr) return;
   const std::string key = Lookup(event.Data, "Key");
   // A key the event module has no name for never matches, even a name missing from the map.
   if (key.empty()) return;

@@ -28,17 +28,26 @@ std::u32string decode(const std::string& s) {
   size_t i = 0;
   while (i < s.size()) {
     const auto b = static_cast<unsigned char>(s[i]);
+    // Sequence length, payload bits of the lead byte, and the smallest code point the
+    // length may carry (anything shorter is an overlong form).
     size_t len = 0;
     char32_t cp = 0;
     char32_t min = 0;
     if (b < 0x80) {
-      len = 1, cp = b;
+      len = 1;
+      cp = b;
     } else if ((b & 0xE0) == 0xC0) {
-      len = 2, cp = b & 0x1F, min = 0x80;
+      len = 2;
+      cp = b & 0x1F;
+      min = 0x80;
     } else if ((b & 0xF0) == 0xE0) {
-      len = 3, cp = b & 0x0F, min = 0x800;
+      len = 3;
+      cp = b & 0x0F;
+      min = 0x800;
     } else if ((b & 0xF8) == 0xF0) {
-      len = 4, cp = b & 0x07, min = 0x10000;
+      len = 4;
+      cp = b & 0x07;
+      min = 0x10000;
     }
     bool valid = len > 0 && i + len <= s.size();
     for (size_t k = 1; valid && k < len; ++k) {
