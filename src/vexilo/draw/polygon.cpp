@@ -76,8 +76,15 @@ void draw_fillpoly(SDL_Surface* surf, const int64_t* xs, const int64_t* ys, int6
         }
         continue;
       }
-      // Product first, then a division that truncates toward zero; 128 bits hold the product.
+      // Product first, then a division that truncates toward zero. Far-away points whose
+      // product would not fit 64 bits take the same arithmetic in 128.
       auto crossing = [&] {
+        int64_t dx, dy, prod;
+        // y1 <= y <= y2 here, so y - y1 fits whenever y2 - y1 does.
+        if (!__builtin_sub_overflow(x2, x1, &dx) && !__builtin_sub_overflow(y2, y1, &dy) &&
+            !__builtin_mul_overflow(y - y1, dx, &prod)) {
+          return x1 + prod / dy;
+        }
         return static_cast<int64_t>(x1 + static_cast<i128>(y - y1) * (static_cast<i128>(x2) - x1) /
                                              (static_cast<i128>(y2) - y1));
       };

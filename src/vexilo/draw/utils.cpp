@@ -2,17 +2,6 @@
 
 namespace vexilo::draw {
 
-int64_t min(int64_t a, int64_t b) {
-  return a < b ? a : b;
-}
-int64_t max(int64_t a, int64_t b) {
-  return a > b ? a : b;
-}
-// The most negative value wraps to itself instead of overflowing.
-int64_t abs(int64_t a) {
-  return a < 0 ? static_cast<int64_t>(0 - static_cast<uint64_t>(a)) : a;
-}
-
 int64_t pixel(SDL_Surface* surf, const Color& color, int64_t x, int64_t y) {
   const SDL_Rect& clip = surf->clip_rect;
   if (x < clip.x || x >= static_cast<int64_t>(clip.x) + clip.w || y < clip.y ||

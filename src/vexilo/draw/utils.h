@@ -14,9 +14,16 @@ namespace vexilo::draw {
 using Point = std::vector<int64_t>;
 using Points = std::vector<Point>;
 
-int64_t min(int64_t a, int64_t b);
-int64_t max(int64_t a, int64_t b);
-int64_t abs(int64_t a);
+inline int64_t min(int64_t a, int64_t b) {
+  return a < b ? a : b;
+}
+inline int64_t max(int64_t a, int64_t b) {
+  return a > b ? a : b;
+}
+// The most negative value wraps to itself instead of overflowing.
+inline int64_t abs(int64_t a) {
+  return a < 0 ? static_cast<int64_t>(0 - static_cast<uint64_t>(a)) : a;
+}
 
 // Writes the colour's bytes R, G, B, A, cut to the surface's bytes per pixel, at (x, y).
 // Returns 0 when (x, y) lies outside the clip rectangle, else 1 (also for a depth outside

@@ -1,0 +1,331 @@
+// The draw module beside its peers on the same input in the same run: thick lines and filled
+// polygons beside SDL2_gfx on a software renderer over an equal surface, filled rectangles
+// beside SDL_FillRect, and a memcpy of as many bytes as the primitive writes as the limit.
+// Read the ratios ours / peer and ours / memcpy; absolute times are noise on shared machines.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL2_gfxPrimitives.h>
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "vexilo/draw/line.h"
+#include "vexilo/draw/polygon.h"
+#include "vexilo/draw/rect.h"
+#include "vexilo/log/log.h"
+#include "vexilo/surface/surface.h"
+
+namespace draw = vexilo::draw;
+
+namespace {
+
+constexpr int kW = 320, kH = 240;
+const vexilo::Color kColor{200, 120, 40, 255};
+
+// The filled polygon writes one "ints : " line per crossing; a benchmark sends them to
+// /dev/null for its duration, with standard output line-buffered as in the programs.
+class QuietStdout {
+ public:
+  QuietStdout() {
+    std::fflush(stdout);
+    saved_ = dup(STDOUT_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    close(null);
+  }
+  ~QuietStdout() {
+    std::fflush(stdout);
+    dup2(saved_, STDOUT_FILENO);
+    close(saved_);
+  }
+  QuietStdout(const QuietStdout&) = delete;
+  QuietStdout& operator=(const QuietStdout&) = delete;
+
+ private:
+  int saved_;
+};
+
+// Pixels a drawing writes on a clean surface: the byte count its memcpy limit copies.
+template <typename Draw>
+int64_t PixelsWritten(Draw drawIt) {
+  auto s = vexilo::surface::Surface(kW, kH);
+  {
+    QuietStdout quiet;
+    drawIt(s.get());
+  }
+  const auto* px = static_cast<const uint32_t*>(s->pixels);
+  int64_t n = 0;
+  for (int i = 0; i < kW * kH; ++i) n += px[i] != 0;
+  return n;
+}
+
+// Lines of standard output a drawing writes.
+template <typename Draw>
+int64_t LinesWritten(Draw drawIt) {
+  auto s = vexilo::surface::Surface(kW, kH);
+  std::fflush(stdout);
+  const int saved = dup(STDOUT_FILENO);
+  FILE* tmp = std::tmpfile();
+  dup2(fileno(tmp), STDOUT_FILENO);
+  drawIt(s.get());
+  std::fflush(stdout);
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  std::rewind(tmp);
+  int64_t lines = 0;
+  for (int c; (c = std::fgetc(tmp)) != EOF;) lines += c == '\n';
+  std::fclose(tmp);
+  return lines;
+}
+
+void MemcpyLimit(benchmark::State& state, int64_t pixels) {
+  auto s = vexilo::surface::Surface(kW, kH);
+  const size_t bytes = static_cast<size_t>(pixels) * 4;
+  std::vector<uint8_t> src(bytes, 0x5A);
+  for (auto _ : state) {
+    std::memcpy(s->pixels, src.data(), bytes);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
+}
+
+// A software renderer over its own surface, as SDL2_gfx draws.
+struct GfxTarget {
+  vexilo::SurfacePtr surface = vexilo::surface::Surface(kW, kH);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface.get());
+  GfxTarget() = default;
+  GfxTarget(const GfxTarget&) = delete;
+  GfxTarget& operator=(const GfxTarget&) = delete;
+  ~GfxTarget() { SDL_DestroyRenderer(renderer); }
+};
+
+// ---- Thick lines, width 3.
+
+struct LineInput {
+  const char* name;
+  int64_t x1, y1, x2, y2;
+};
+
+const LineInput kLines[] = {
+    {"horizontal300", 10, 100, 309, 100}, {"vertical200", 160, 20, 160, 219},
+    {"diagonal", 10, 10, 209, 209},       {"steep", 100, 10, 160, 229},
+    {"clipped", -100, -50, 420, 290},
+};
+constexpr int64_t kLineWidth = 3;
+
+void LineOurs(benchmark::State& state, LineInput in) {
+  auto s = vexilo::surface::Surface(kW, kH);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(draw::Line(s.get(), kColor, in.x1, in.y1, in.x2, in.y2, kLineWidth));
+    benchmark::ClobberMemory();
+  }
+}
+
+void LineGfx(benchmark::State& state, LineInput in) {
+  GfxTarget t;
+  for (auto _ : state) {
+    thickLineRGBA(t.renderer, static_cast<Sint16>(in.x1), static_cast<Sint16>(in.y1),
+                  static_cast<Sint16>(in.x2), static_cast<Sint16>(in.y2), kLineWidth, 200, 120, 40,
+                  255);
+    benchmark::ClobberMemory();
+  }
+}
+
+void LineMemcpy(benchmark::State& state, LineInput in) {
+  MemcpyLimit(state, PixelsWritten([&](SDL_Surface* s) {
+                draw::Line(s, kColor, in.x1, in.y1, in.x2, in.y2, kLineWidth);
+              }));
+}
+
+// The one-pixel kernels alone: the fixed-depth ones beside the byte-at-a-time reference.
+void KernelFast(benchmark::State& state, LineInput in) {
+  auto s = vexilo::surface::Surface(kW, kH);
+  draw::Segment seg{in.x1, in.y1, in.x2, in.y2};
+  draw::clipline(seg, 0, 0, kW - 1, kH - 1);
+  for (auto _ : state) {
+    if (seg[1] == seg[3]) {
+      draw::drawhorzline(s.get(), kColor, seg[0], seg[1], seg[2]);
+    } else if (seg[0] == seg[2]) {
+      draw::drawvertline(s.get(), kColor, seg[0], seg[1], seg[3]);
+    } else {
+      draw::drawline(s.get(), kColor, seg[0], seg[1], seg[2], seg[3]);
+    }
+    benchmark::ClobberMemory();
+  }
+}
+
+void KernelPlain(benchmark::State& state, LineInput in) {
+  auto s = vexilo::surface::Surface(kW, kH);
+  draw::Segment seg{in.x1, in.y1, in.x2, in.y2};
+  draw::clipline(seg, 0, 0, kW - 1, kH - 1);
+  for (auto _ : state) {
+    if (seg[1] == seg[3]) {
+      draw::detail::drawhorzlinePlain(s.get(), kColor, seg[0], seg[1], seg[2]);
+    } else if (seg[0] == seg[2]) {
+      draw::detail::drawvertlinePlain(s.get(), kColor, seg[0], seg[1], seg[3]);
+    } else {
+      draw::detail::drawlinePlain(s.get(), kColor, seg[0], seg[1], seg[2], seg[3]);
+    }
+    benchmark::ClobberMemory();
+  }
+}
+
+// ---- Filled polygons.
+
+struct PolygonInput {
+  std::string name;
+  draw::Points points;
+};
+
+draw::Points Regular(int n, double cx, double cy, double outer, double inner) {
+  draw::Points p;
+  for (int i = 0; i < n; ++i) {
+    const double r = (i % 2 == 1 && inner > 0) ? inner : outer;
+    const double a = 2 * std::numbers::pi * i / n - std::numbers::pi / 2;
+    p.push_back({std::lround(cx + r * std::cos(a)), std::lround(cy + r * std::sin(a))});
+  }
+  return p;
+}
+
+std::vector<PolygonInput> PolygonInputs() {
+  return {
+      {"triangle", {{20, 20}, {300, 60}, {100, 220}}},
+      {"hexagon", Regular(6, 160, 120, 100, 0)},
+      {"star", Regular(10, 160, 120, 110, 45)},
+      {"clipped", {{-100, -80}, {450, 40}, {60, 330}}},
+      {"full", {{0, 0}, {kW - 1, 0}, {kW - 1, kH - 1}, {0, kH - 1}}},
+  };
+}
+
+void PolygonOurs(benchmark::State& state, draw::Points points) {
+  auto s = vexilo::surface::Surface(kW, kH);
+  QuietStdout quiet;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(draw::Polygon(s.get(), kColor, points, 0));
+    benchmark::ClobberMemory();
+  }
+}
+
+void PolygonGfx(benchmark::State& state, draw::Points points) {
+  GfxTarget t;
+  std::vector<Sint16> vx, vy;
+  for (const auto& p : points) {
+    vx.push_back(static_cast<Sint16>(p[0]));
+    vy.push_back(static_cast<Sint16>(p[1]));
+  }
+  for (auto _ : state) {
+    filledPolygonRGBA(t.renderer, vx.data(), vy.data(), static_cast<int>(vx.size()), 200, 120, 40,
+                      255);
+    benchmark::ClobberMemory();
+  }
+}
+
+void PolygonMemcpy(benchmark::State& state, draw::Points points) {
+  MemcpyLimit(state, PixelsWritten([&](SDL_Surface* s) { draw::Polygon(s, kColor, points, 0); }));
+}
+
+// Only the polygon's diagnostic lines, as many as it writes, to /dev/null: their share of
+// the polygon's time.
+void PolygonDiagnosticsOnly(benchmark::State& state, draw::Points points) {
+  const int64_t lines = LinesWritten([&](SDL_Surface* s) { draw::Polygon(s, kColor, points, 0); });
+  state.counters["lines"] = static_cast<double>(lines);
+  QuietStdout quiet;
+  for (auto _ : state) {
+    for (int64_t i = 0; i < lines; ++i) vexilo::log::Println("ints :  0");
+  }
+}
+
+// ---- Filled rectangles.
+
+struct RectInput {
+  const char* name;
+  SDL_Rect rect;
+};
+
+const RectInput kRects[] = {
+    {"msgbox40x20", {140, 110, 40, 20}},
+    {"large300x200", {10, 20, 300, 200}},
+    {"full320x240", {0, 0, kW, kH}},
+};
+
+void RectOurs(benchmark::State& state, SDL_Rect r) {
+  auto s = vexilo::surface::Surface(kW, kH);
+  QuietStdout quiet;
+  for (auto _ : state) {
+    draw::Rect(s.get(), kColor, r, 0);
+    benchmark::ClobberMemory();
+  }
+}
+
+void RectSdl(benchmark::State& state, SDL_Rect r) {
+  auto s = vexilo::surface::Surface(kW, kH);
+  const Uint32 pixel = SDL_MapRGBA(s->format, 200, 120, 40, 255);
+  for (auto _ : state) {
+    SDL_FillRect(s.get(), &r, pixel);
+    benchmark::ClobberMemory();
+  }
+}
+
+void RectMemcpy(benchmark::State& state, SDL_Rect r) {
+  MemcpyLimit(state, static_cast<int64_t>(r.w) * r.h);
+}
+
+void RectDiagnosticsOnly(benchmark::State& state, SDL_Rect r) {
+  const int64_t lines = 2 * (r.h - 1);  // two crossings per row but the last
+  state.counters["lines"] = static_cast<double>(lines);
+  QuietStdout quiet;
+  for (auto _ : state) {
+    for (int64_t i = 0; i < lines; ++i) vexilo::log::Println("ints :  0");
+  }
+}
+
+void RegisterAll() {
+  for (const auto& in : kLines) {
+    const std::string base = std::string("Line/") + in.name + "/";
+    benchmark::RegisterBenchmark((base + "ours").c_str(), LineOurs, in);
+    benchmark::RegisterBenchmark((base + "gfx").c_str(), LineGfx, in);
+    benchmark::RegisterBenchmark((base + "memcpy").c_str(), LineMemcpy, in);
+  }
+  for (const auto& in : kLines) {
+    const std::string base = std::string("Kernel/") + in.name + "/";
+    benchmark::RegisterBenchmark((base + "fast").c_str(), KernelFast, in);
+    benchmark::RegisterBenchmark((base + "plain").c_str(), KernelPlain, in);
+  }
+  for (const auto& in : PolygonInputs()) {
+    const std::string base = "Polygon/" + in.name + "/";
+    benchmark::RegisterBenchmark((base + "ours").c_str(), PolygonOurs, in.points);
+    benchmark::RegisterBenchmark((base + "gfx").c_str(), PolygonGfx, in.points);
+    benchmark::RegisterBenchmark((base + "memcpy").c_str(), PolygonMemcpy, in.points);
+    benchmark::RegisterBenchmark((base + "diagnostics").c_str(), PolygonDiagnosticsOnly, in.points);
+  }
+  for (const auto& in : kRects) {
+    const std::string base = std::string("Rect/") + in.name + "/";
+    benchmark::RegisterBenchmark((base + "ours").c_str(), RectOurs, in.rect);
+    benchmark::RegisterBenchmark((base + "sdl").c_str(), RectSdl, in.rect);
+    benchmark::RegisterBenchmark((base + "memcpy").c_str(), RectMemcpy, in.rect);
+    benchmark::RegisterBenchmark((base + "diagnostics").c_str(), RectDiagnosticsOnly, in.rect);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Standard output is line-buffered, as the programs run it, so every diagnostic line is one
+  // write. DRAW_BENCH_STDOUT=buffered leaves it as the C library chose (fully buffered when the
+  // report goes to a file or /dev/null), which shows the cost of the drawing without the writes.
+  const char* mode = std::getenv("DRAW_BENCH_STDOUT");
+  if (mode == nullptr || std::string(mode) != "buffered") vexilo::log::InitOutput();
+  RegisterAll();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
