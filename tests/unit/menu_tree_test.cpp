@@ -1,6 +1,7 @@
 // The main screen's menu reader, layout of the top-level pages, and its key entry and script
 // launch, on real directory trees, real pictures and real fonts.
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -277,6 +278,35 @@ TEST_F(LaidOutTest, FartherPagesLaysOutEveryPageAndChoosesTheHome) {
   EXPECT_EQ(sub->GetIcons()[0]->Coord(), std::make_pair(int64_t{110}, int64_t{97}));
   EXPECT_EQ(sub->GetIcons()[1]->Coord(), std::make_pair(int64_t{210}, int64_t{77}));
   EXPECT_EQ(sub->GetFootMsg()[3], "Back");
+}
+
+// A w x h picture without alpha, as many skins ship them.
+void writeRgbPng(const fs::path& path, int w, int h) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+  SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 90, 60, 30));
+  ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0);
+  SDL_FreeSurface(s);
+  SDL_Surface* back = IMG_Load(path.c_str());
+  ASSERT_EQ(back->format->BytesPerPixel, 3) << "the fixture must load as a 24-bit picture";
+  SDL_FreeSurface(back);
+}
+
+TEST_F(LaidOutTest, PicturesWithoutAlphaAreScaledLikeTheRest) {
+  script("Menu/10_A/10_Big.sh");
+  writeRgbPng("Menu/10_A/Big.png", 120, 90);  // shrunk to the icon size
+  script("Menu/10_A/20_Sub/10_Small.sh");
+  writeRgbPng("Menu/10_A/20_Sub/Small.png", 80, 80);  // smooth-scaled on the sub-menu page
+  layOut();
+  IconItem* big = icon(page(0), 0);
+  ASSERT_NE(big->ImgSurf, nullptr);
+  EXPECT_EQ(big->ImgSurf->w, 80);
+  EXPECT_EQ(big->ImgSurf->h, 80);
+  IconItem* small = icon(icon(page(0), 1)->GetLinkPage(), 0);
+  ASSERT_NE(small->ImgSurf, nullptr);
+  EXPECT_EQ(small->ImgSurf->w, 74);
+  // The area-averaging filter truncates, so a flat colour comes out a little darker.
+  EXPECT_TRUE(widgettest::Near(widgettest::PixelAt(small->ImgSurf, 37, 37),
+                               vexilo::Color{90, 60, 30, 255}, 3));
 }
 
 TEST_F(LaidOutTest, WithoutPagesTheBarsStandOverAnEmptyCanvas) {

@@ -1,5 +1,7 @@
 #include "sysres/UI/icon_item.h"
 
+#include "sysres/UI/util_funcs.h"
+
 #include <algorithm>
 
 #include "sysres/UI/constants.h"
@@ -74,7 +76,7 @@ void IconItem::CreateImgSurf() {
   // A surface given beforehand (a generated untitled icon, a pool picture) stays.
   if (ImgSurf != nullptr) return;
   if (ImageName.empty()) return;
-  ownImgSurf = vexilo::image::Load(ImageName);
+  ownImgSurf = LoadPicture(ImageName);
   ImgSurf = ownImgSurf.get();
   if (ImgSurf->w > IconWidth || ImgSurf->h > IconHeight) {
     // Exactly the icon size; the aspect ratio is not kept.

@@ -105,7 +105,7 @@ std::string mapCase(const std::string& word, bool upper) {
 }  // namespace
 
 void UntitledIcon::Init() {
-  BG = vexilo::image::Load(BlankPng);
+  BG = LoadPicture(BlankPng);
 }
 
 void UntitledIcon::SetWords(const std::vector<std::string>& words) {

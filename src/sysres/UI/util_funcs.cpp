@@ -8,6 +8,7 @@
 
 #include "sysres/sysres.h"
 #include "vexilo/display/display.h"
+#include "vexilo/image/image.h"
 #include "vexilo/log/log.h"
 
 namespace sysres::UI {
@@ -92,6 +93,16 @@ std::string ReplaceSuffix(const std::string& path, const std::string& suffix) {
   size_t slash = path.rfind('/');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path;
   return path.substr(0, dot) + "." + suffix;
+}
+
+vexilo::SurfacePtr LoadPicture(const std::string& path) {
+  vexilo::SurfacePtr picture = vexilo::image::Load(path);
+  if (picture->format->BytesPerPixel == 4) return picture;
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(picture.get(), SDL_PIXELFORMAT_ABGR8888, 0);
+  if (converted == nullptr) {
+    vexilo::log::Abort(vexilo::log::Sprintf("Load %s failed: %s", path.c_str(), SDL_GetError()));
+  }
+  return vexilo::SurfacePtr(converted);
 }
 
 void SwapAndShow() {

@@ -2,6 +2,8 @@
 // Path and command-line helpers of the menu reader and the program starter.
 #include <string>
 
+#include "vexilo/surface/surface.h"
+
 namespace sysres::UI {
 
 // Resolves a resource path into the skin tree: "skin/" + SKIN + "/" + path, else
@@ -32,6 +34,10 @@ void MakeExecutable(const std::string& path);
 // Replaces the ending after the last '.' of the path's last element with suffix
 // ("a/game.sh", "png" -> "a/game.png"; ".profile" -> ".png"); without a '.' the path stays.
 std::string ReplaceSuffix(const std::string& path, const std::string& suffix);
+
+// Loads a menu or skin picture; one that is not 32 bits deep (a 24-bit or palette PNG, common
+// in skins) is converted to the toolkit's own format, so that it can be scaled like the rest.
+vexilo::SurfacePtr LoadPicture(const std::string& path);
 
 // Shows the back buffer on the screen.
 void SwapAndShow();
