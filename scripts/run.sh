@@ -49,7 +49,6 @@ if ! LANG=C pactl list sinks 2>/dev/null | grep -q 'Volume:' &&
   pids+=($!)
   for _ in $(seq 100); do [ -S "$work/pulse-run/native" ] && break; sleep 0.05; done
   export PULSE_SERVER="unix:$work/pulse-run/native"
-  export HOME_FOR_PULSE="$work/pulse-home"
   echo "started a PulseAudio server with a null sink"
 fi
 
