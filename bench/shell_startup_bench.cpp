@@ -13,7 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "../tests/support/private_bus.h"
+#include "bench_support.h"
+#include "support/private_bus.h"
 #include "sysres/DBUS/dbus.h"
 #include "sysres/UI/fonts.h"
 #include "sysres/UI/foot_bar.h"
@@ -36,12 +37,7 @@ namespace UI = sysres::UI;
 
 // Peak resident memory of this process so far, in MiB.
 double peakMiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  }
-  return 0;
+  return static_cast<double>(benchsupport::StatusKiB("VmHWM")) / 1024.0;
 }
 
 // Menu trees, made once. The generated one has 10 pages of 30 scripts (half with a picture)
@@ -72,25 +68,6 @@ std::string menuRoot(int64_t which) {
   return root;
 }
 
-// Quietens the shell's diagnostic lines while a benchmark runs.
-class Quiet {
- public:
-  Quiet() : saved_(dup(1)) {
-    std::fflush(stdout);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    close(null);
-  }
-  ~Quiet() {
-    std::fflush(stdout);
-    dup2(saved_, 1);
-    close(saved_);
-  }
-
- private:
-  int saved_;
-};
-
 void closeFonts() {
   for (auto& [name, font] : UI::Fonts) TTF_CloseFont(font);
   UI::Fonts.clear();
@@ -119,7 +96,7 @@ BENCHMARK(BM_IconPool)->Unit(benchmark::kMillisecond);
 
 void BM_MenuRead(benchmark::State& state) {
   const std::string root = menuRoot(state.range(0));
-  Quiet quiet;
+  benchsupport::QuietStdout quiet;
   for (auto _ : state) {
     std::unique_ptr<UI::MainScreen> screen = UI::NewMainScreen();
     screen->ReadTheDirIntoPages(root, 0, nullptr);
@@ -130,7 +107,7 @@ BENCHMARK(BM_MenuRead)->Arg(0)->Arg(1)->ArgName("generated")->Unit(benchmark::kM
 
 void BM_Layout(benchmark::State& state) {
   const std::string root = menuRoot(state.range(0));
-  Quiet quiet;
+  benchsupport::QuietStdout quiet;
   for (auto _ : state) {
     state.PauseTiming();
     std::unique_ptr<UI::MainScreen> screen = UI::NewMainScreen();
@@ -179,7 +156,7 @@ void BM_FirstPicture(benchmark::State& state) {
   pocketron::test::PrivateBus bus;
   setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.Address().c_str(), 1);
   SDL_Surface* back = vexilo::display::BigSurface();
-  Quiet quiet;
+  benchsupport::QuietStdout quiet;
   for (auto _ : state) {
     UI::MyIconPool->Init();
     std::unique_ptr<UI::MainScreen> screen = UI::NewMainScreen();
