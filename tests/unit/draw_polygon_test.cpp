@@ -97,7 +97,16 @@ const FillCase kFillCases[] = {
       "###.",
       "...."},
      CrossingLines({2, 2, 2})},
-    // Edge products beyond 64 bits still give the exact truncated crossings.
+    // Edge products beyond 32 bits (and below, beyond 64) still give the exact truncated
+    // crossings.
+    {"WideEdgesOver32Bits", 8, 6, {{-3'000'000'000, 0}, {3'000'000'000, 4}, {5, 4}}, {0, 0, 9, 5},
+     {"........",
+      "........",
+      "#.......",
+      "########",
+      ".....###",
+      "........"},
+     CrossingLines({2, 2, 2, 2})},
     {"FarPointsKeepExactCrossings", 8, 6,
      {{-4'000'000'000'000'000'000, 0}, {4'000'000'000'000'000'000, 4}, {5, 4}}, {0, 0, 9, 5},
      {"........",

@@ -1,6 +1,7 @@
 #include "vexilo/draw/polygon.h"
 
 #include <charconv>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -83,6 +84,11 @@ void draw_fillpoly(SDL_Surface* surf, const int64_t* xs, const int64_t* ys, int6
         // y1 <= y <= y2 here, so y - y1 fits whenever y2 - y1 does.
         if (!__builtin_sub_overflow(x2, x1, &dx) && !__builtin_sub_overflow(y2, y1, &dy) &&
             !__builtin_mul_overflow(y - y1, dx, &prod)) {
+          if (prod == 0) return x1;  // vertical edges, and every edge's upper row
+          // The same truncating division; 32-bit operands divide several times faster.
+          if (prod >= INT32_MIN && prod <= INT32_MAX && dy <= INT32_MAX) {
+            return x1 + static_cast<int32_t>(prod) / static_cast<int32_t>(dy);
+          }
           return x1 + prod / dy;
         }
         return static_cast<int64_t>(x1 + static_cast<i128>(y - y1) * (static_cast<i128>(x2) - x1) /
