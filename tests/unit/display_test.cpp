@@ -47,7 +47,7 @@ TEST(DisplayDeathTest, FlipBeforeSetModeDoesNothing) {
         std::fprintf(stderr, "still here\n");
         std::_Exit(0);
       },
-      ::testing::ExitedWithCode(0), "^still here\n$");
+      ::testing::ExitedWithCode(0), "(^|\n)still here\n$");
 }
 
 TEST(DisplayDeathTest, FailedStartStopsWithSdlsText) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "unit/unit_support.h"
 #include "vexilo/surface/surface.h"
@@ -84,13 +85,25 @@ class Fonts : public ::testing::Test {
     font::Init();  // a second start-up changes nothing
     ASSERT_NE(TTF_WasInit(), 0);
   }
+  // The programs keep their fonts open until they end; a test closes the ones it opened.
+  void TearDown() override {
+    for (TTF_Font* f : opened_) TTF_CloseFont(f);
+  }
+  TTF_Font* open(const std::string& path, int64_t size) {
+    TTF_Font* f = font::Font(path, size);
+    opened_.push_back(f);
+    return f;
+  }
+
+ private:
+  std::vector<TTF_Font*> opened_;
 };
 
 TEST_F(Fonts, SizeBelowOneOpensAtSizeOne) {
-  TTF_Font* one = font::Font(kVarela, 1);
-  TTF_Font* twelve = font::Font(kVarela, 12);
+  TTF_Font* one = open(kVarela, 1);
+  TTF_Font* twelve = open(kVarela, 12);
   for (int64_t size : {0, -3}) {
-    TTF_Font* f = font::Font(kVarela, size);
+    TTF_Font* f = open(kVarela, size);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(TTF_FontHeight(f), TTF_FontHeight(one)) << size;
     EXPECT_EQ(font::Size(f, "Wide text"), font::Size(one, "Wide text")) << size;
@@ -99,12 +112,12 @@ TEST_F(Fonts, SizeBelowOneOpensAtSizeOne) {
 }
 
 TEST_F(Fonts, LineSizeIsTheFontsLineSkip) {
-  EXPECT_EQ(font::LineSize(font::Font(kVera, 20)), 24);
-  EXPECT_EQ(font::LineSize(font::Font(kVarela, 15)), 19);
+  EXPECT_EQ(font::LineSize(open(kVera, 20)), 24);
+  EXPECT_EQ(font::LineSize(open(kVarela, 15)), 19);
 }
 
 TEST_F(Fonts, SizeMatchesTheRenderedText) {
-  TTF_Font* f = font::Font(kVarela, 15);
+  TTF_Font* f = open(kVarela, 15);
   auto [w, h] = font::Size(f, "Launching....");
   SurfacePtr s = font::Render(f, "Launching....", true, Color{255, 255, 255, 255}, nullptr);
   EXPECT_EQ(w, s->w);
@@ -120,7 +133,7 @@ TEST_F(Fonts, FailedMeasureWritesALineAndGivesZero) {
 }
 
 TEST_F(Fonts, SetBoldChangesOnlyTheBoldBit) {
-  TTF_Font* f = font::Font(kVera, 14);
+  TTF_Font* f = open(kVera, 14);
   font::SetBold(f, false);
   EXPECT_EQ(TTF_GetFontStyle(f), TTF_STYLE_NORMAL);
   TTF_SetFontStyle(f, TTF_STYLE_ITALIC | TTF_STYLE_UNDERLINE);
@@ -139,7 +152,7 @@ TEST_F(Fonts, SetBoldChangesOnlyTheBoldBit) {
 }
 
 TEST_F(Fonts, EmptyTextIsOnePixelWideAndFontHigh) {
-  TTF_Font* f = font::Font(kVarela, 16);
+  TTF_Font* f = open(kVarela, 16);
   const int height = TTF_FontHeight(f);
 
   SurfacePtr clear = font::Render(f, "", true, Color{255, 255, 255, 255}, nullptr);
@@ -163,7 +176,7 @@ TEST_F(Fonts, EmptyTextIsOnePixelWideAndFontHigh) {
 }
 
 TEST_F(Fonts, BlendedTextShowsOnlyItsGlyphs) {
-  TTF_Font* f = font::Font(kVarela, 40);
+  TTF_Font* f = open(kVarela, 40);
   SurfacePtr s = font::Render(f, "I", true, Color{255, 0, 0, 255}, nullptr);
   EXPECT_EQ(s->format->BytesPerPixel, 4);
   EXPECT_NE(s->format->Amask, 0u);
@@ -174,7 +187,7 @@ TEST_F(Fonts, BlendedTextShowsOnlyItsGlyphs) {
 }
 
 TEST_F(Fonts, ShadedTextIsAnOpaqueRectangle) {
-  TTF_Font* f = font::Font(kVarela, 40);
+  TTF_Font* f = open(kVarela, 40);
   const Color bg{0, 0, 200, 255};
   SurfacePtr s = font::Render(f, "I", true, Color{255, 255, 0, 255}, &bg);
   EXPECT_EQ(s->format->BitsPerPixel, 8);
@@ -188,7 +201,7 @@ TEST_F(Fonts, ShadedTextIsAnOpaqueRectangle) {
 }
 
 TEST_F(Fonts, SolidTextStandsOnItsBackgroundOnlyWhenOneIsGiven) {
-  TTF_Font* f = font::Font(kVarela, 40);
+  TTF_Font* f = open(kVarela, 40);
   SurfacePtr bare = font::Render(f, "I", false, Color{0, 255, 0, 255}, nullptr);
   EXPECT_EQ(bare->format->BitsPerPixel, 8);
   SurfacePtr bareShown = onCard(bare.get());
@@ -207,7 +220,7 @@ TEST_F(Fonts, SolidTextStandsOnItsBackgroundOnlyWhenOneIsGiven) {
 }
 
 TEST_F(Fonts, MultiByteTextRenders) {
-  TTF_Font* f = font::Font("skin/default/truetype/NotoSansCJK-Regular.ttf", 15);
+  TTF_Font* f = open("skin/default/truetype/NotoSansCJK-Regular.ttf", 15);
   SurfacePtr s = font::Render(f, "\xE4\xBD\xA0\xE5\xA5\xBD", true, Color{255, 255, 255, 255},
                               nullptr);  // two CJK ideographs
   EXPECT_EQ(s->w, font::Size(f, "\xE4\xBD\xA0\xE5\xA5\xBD").first);

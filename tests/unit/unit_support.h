@@ -10,14 +10,18 @@
 namespace unit {
 
 // Death tests re-run the test program for the one test, so each fatal stop is checked in a
-// fresh process (no SDL started, no fonts open) and no thread of the parent is forked.
-inline const bool kDeathStyle = [] {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  return true;
-}();
+// fresh process (no SDL started, no fonts open) and no thread of the parent is forked. The
+// flag is set once the test program runs (not during static initialisation, where GoogleTest's
+// own flag may not exist yet).
+class ThreadsafeDeathTests : public ::testing::Environment {
+ public:
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+inline ::testing::Environment* const kDeathStyle =
+    ::testing::AddGlobalTestEnvironment(new ThreadsafeDeathTests);
 
-// The prefix of a logged stop: local date and time and one space.
-inline const std::string kStamp = "^[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} ";
+// The prefix of a logged stop (local date and time and one space) at the start of a line.
+inline const std::string kStamp = "(^|\n)[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} ";
 
 // Polls cond until it holds or the time-out passes; returns its last value.
 inline bool WaitFor(const std::function<bool()>& cond,
