@@ -63,7 +63,7 @@ struct Session {
     app = std::make_unique<e2e::Process>(
         std::vector<std::string>{LAUNCHER_BIN}, tree.Dir(),
         tree.Environment(x, {{"DBUS_SYSTEM_BUS_ADDRESS", bus.Address()}}));
-    win = e2e::FindWindow(x, "vexilo");
+    win = e2e::FindWindow(x, "vexilo", e2e::kTimeout, app.get());
     mapped = Clock::now();
     bool ok = win != 0 && app->WaitForLine(e2e::Contains("MainScreen ")).has_value();
     shown = Clock::now();

@@ -412,11 +412,18 @@ inline RunResult Run(std::vector<std::string> argv, const EnvChanges& env = {},
 class Xvfb {
  public:
   explicit Xvfb(int width = 320, int height = 240) {
+    std::string pattern = "/tmp/pocketron-xvfb-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+    dir_ = pattern;
+    std::string logPath = dir_ + "/xvfb.log";
+    int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    std::vector<std::string> argv{"/usr/bin/Xvfb", "-displayfd", "3",  "-screen", "0",
-                                  screen,          "-nolisten",  "tcp"};
+    // -noreset: otherwise the server resets whenever its last client leaves (each xdotool
+    // poll before the program has connected), refusing connections while it does so.
+    std::vector<std::string> argv{"/usr/bin/Xvfb", "-displayfd", "3",   "-screen", "0",
+                                  screen,          "-nolisten",  "tcp", "-noreset"};
     std::vector<char*> args;
     for (std::string& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
@@ -426,17 +433,23 @@ class Xvfb {
     if (pid == 0) {
       prctl(PR_SET_PDEATHSIG, SIGTERM);
       if (getppid() != parent) _exit(127);
-      dup2(fds[1], 3);  // dup2 clears close-on-exec on the copy
+      // The display number goes to fd 3, Xvfb's messages to the log; dup2 clears
+      // close-on-exec on its copy, but not when the descriptor is already the one asked for.
+      if (fds[1] == 3)
+        fcntl(3, F_SETFD, 0);
+      else
+        dup2(fds[1], 3);
       int devnull = open("/dev/null", O_RDWR);
       if (devnull >= 0) {
         dup2(devnull, 0);
         dup2(devnull, 1);
-        dup2(devnull, 2);
       }
+      if (log >= 0) dup2(log, 2);
       execv(args[0], args.data());
       _exit(127);
     }
     close(fds[1]);
+    if (log >= 0) close(log);
     pid_ = pid;
     std::string number;
     auto deadline = Clock::now() + kTimeout;
@@ -450,19 +463,43 @@ class Xvfb {
     }
     close(fds[0]);
     if (number.empty()) {
+      std::string why = Log();
       stop();
-      throw std::runtime_error("Xvfb did not report its display");
+      throw std::runtime_error("Xvfb did not report its display: " + why);
     }
     display_ = ":" + number;
   }
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;
-  ~Xvfb() { stop(); }
+  ~Xvfb() {
+    stop();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
 
   const std::string& Display() const { return display_; }
   pid_t Pid() const { return pid_; }
   // The environment change that sends an X client to this server.
   EnvChanges Env() const { return {{"DISPLAY", display_}}; }
+
+  // Whether the server still runs, and what it has written, for failure messages.
+  bool Alive() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return false;
+    }
+    return true;
+  }
+  std::string Log() const {
+    std::ifstream in(dir_ + "/xvfb.log");
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  std::string Describe() {
+    bool alive = Alive();
+    return "Xvfb " + display_ + (alive ? " running" : " ended") + "; its log:\n" + Log();
+  }
 
  private:
   void stop() {
@@ -480,6 +517,7 @@ class Xvfb {
     }
     pid_ = -1;
   }
+  std::string dir_;
   pid_t pid_ = -1;
   std::string display_;
 };
@@ -493,7 +531,9 @@ inline std::string Trim(std::string s) {
 }
 
 // Waits until a mapped window of that exact name exists; 0 (and a test failure) otherwise.
-inline Window FindWindow(const Xvfb& x, const std::string& name, milliseconds timeout = kTimeout) {
+// With `owner` given, gives up as soon as that program has ended.
+inline Window FindWindow(Xvfb& x, const std::string& name, milliseconds timeout = kTimeout,
+                         Process* owner = nullptr) {
   auto deadline = Clock::now() + timeout;
   do {
     RunResult r =
@@ -501,9 +541,11 @@ inline Window FindWindow(const Xvfb& x, const std::string& name, milliseconds ti
     std::istringstream ids(r.out);
     std::string first;
     if (r.status == 0 && std::getline(ids, first) && !first.empty()) return std::stoul(Trim(first));
+    if (owner != nullptr && !owner->Alive()) break;
     std::this_thread::sleep_for(milliseconds(10));
   } while (Clock::now() < deadline);
-  E2E_FAIL() << "no visible window named \"" << name << "\" on " << x.Display();
+  E2E_FAIL() << "no visible window named \"" << name << "\"; " << x.Describe()
+             << (owner ? "\n" + owner->Describe() : std::string());
   return 0;
 }
 
@@ -519,6 +561,7 @@ inline bool xdotool(const Xvfb& x, const std::string& action, Window w,
 }  // namespace detail
 
 // Presses and releases each key in turn (X keysym names: "q", "shift+q", "Escape", "Up").
+// For a key that ends the program use KeyDown: its window may be gone before the release.
 inline bool Key(const Xvfb& x, Window w, const std::vector<std::string>& keys) {
   return detail::xdotool(x, "key", w, keys);
 }

@@ -10,6 +10,9 @@
 #include "e2e/harness.h"
 #include "e2e/launcher_run.h"
 
+// A key that ends the program is only pressed (KeyDown): the window may be gone before a
+// release could be sent to it.
+
 namespace {
 
 using e2e::Contains;
@@ -44,7 +47,7 @@ TEST_P(LauncherQuitKey, EndsTheProgramWithZero) {
   e2e::LauncherRun run;
   ASSERT_TRUE(run.Ready()) << run.App().Describe();
   const QuitKey& k = GetParam();
-  ASSERT_TRUE(e2e::Key(run.X(), run.Win(), k.keysym));
+  ASSERT_TRUE(e2e::KeyDown(run.X(), run.Win(), k.keysym));
   auto line = run.App().WaitForLine(Contains(keyDump(k.name)));
   ASSERT_TRUE(line);
   EXPECT_NE(line->find("Type=2"), std::string::npos) << *line;
@@ -73,7 +76,7 @@ TEST(LauncherLoop, QuitKeyDuringThePauseIsDiscarded) {
   EXPECT_TRUE(run.App().Alive()) << run.App().Describe();
   EXPECT_FALSE(anyLine(run.App().TakeLines(), keyDump("Q"))) << run.App().Describe();
 
-  ASSERT_TRUE(e2e::Key(run.X(), run.Win(), "q"));
+  ASSERT_TRUE(e2e::KeyDown(run.X(), run.Win(), "q"));
   EXPECT_TRUE(run.App().WaitForLine(Contains(keyDump("Q"))));
   EXPECT_EQ(run.App().WaitExitCode(), 0) << run.App().Describe();
 }
@@ -88,7 +91,7 @@ TEST(LauncherLoop, PostsTheTestRunEventAndWritesItsText) {
   ASSERT_TRUE(app.WaitForLine(Contains(keyDump("P"))));
   ASSERT_TRUE(app.WaitForLine(Equals("Filtered :  false")));
   EXPECT_TRUE(app.WaitForLine(Equals("launcher test run event")));
-  ASSERT_TRUE(e2e::Key(run.X(), run.Win(), "q"));
+  ASSERT_TRUE(e2e::KeyDown(run.X(), run.Win(), "q"));
   EXPECT_EQ(app.WaitExitCode(), 0) << app.Describe();
 }
 
@@ -113,7 +116,7 @@ TEST(LauncherLoop, MenuKeysAreOnlyDumped) {
   }
   EXPECT_TRUE(run.App().Alive());
   EXPECT_TRUE(e2e::SamePixels(run.Shot(), before, "after-menu-keys"));
-  ASSERT_TRUE(e2e::Key(run.X(), run.Win(), "Escape"));
+  ASSERT_TRUE(e2e::KeyDown(run.X(), run.Win(), "Escape"));
   EXPECT_EQ(run.App().WaitExitCode(), 0) << run.App().Describe();
 }
 
@@ -127,7 +130,7 @@ TEST(LauncherLoop, KeyWithoutANameIsDumpedWithAnEmptyName) {
   ASSERT_TRUE(line);
   EXPECT_NE(line->find(keyDump("")), std::string::npos) << *line;
   EXPECT_TRUE(run.App().Alive());
-  ASSERT_TRUE(e2e::Key(run.X(), run.Win(), "q"));
+  ASSERT_TRUE(e2e::KeyDown(run.X(), run.Win(), "q"));
   EXPECT_EQ(run.App().WaitExitCode(), 0) << run.App().Describe();
 }
 

@@ -54,7 +54,7 @@ class LauncherRun {
     app_ = std::make_unique<Process>(std::vector<std::string>{LAUNCHER_BIN}, tree_->Dir(),
                                      tree_->Environment(*x_, env));
     if (o.waitShown) {
-      win_ = FindWindow(*x_, "vexilo");
+      win_ = FindWindow(*x_, "vexilo", kTimeout, app_.get());
       shown_ = app_->WaitForLine(Contains(kShownLine)).has_value();
     }
   }
