@@ -240,7 +240,9 @@ int runQuietly(std::vector<std::string> argv) {
 class PulseServer : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!onPath("pulseaudio")) GTEST_SKIP() << "pulseaudio is not installed";
+    for (const char* program : {"pulseaudio", "pactl", "amixer"}) {
+      if (!onPath(program)) GTEST_SKIP() << program << " is not installed";
+    }
     ::chmod(dir_.path().c_str(), 0700);
     fs::create_directories(dir_.path() / "home");
     fs::create_directories(dir_.path() / "run");
