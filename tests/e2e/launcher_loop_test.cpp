@@ -115,8 +115,26 @@ TEST(LauncherLoop, MenuKeysAreOnlyDumped) {
     EXPECT_NE(line->find("Type=2"), std::string::npos) << *line;
   }
   EXPECT_TRUE(run.App().Alive());
+  // Only key-downs are dumped; the releases end the loop's round silently.
+  EXPECT_FALSE(anyLine(run.App().TakeLines(), "Type=3")) << run.App().Describe();
   EXPECT_TRUE(e2e::SamePixels(run.Shot(), before, "after-menu-keys"));
   ASSERT_TRUE(e2e::KeyDown(run.X(), run.Win(), "Escape"));
+  EXPECT_EQ(run.App().WaitExitCode(), 0) << run.App().Describe();
+}
+
+// A held key repeats: the repeated key-downs are dumped with Repeat="1".
+TEST(LauncherLoop, HeldKeyIsDumpedAgainAsARepeat) {
+  e2e::LauncherRun run;
+  ASSERT_TRUE(run.Ready()) << run.App().Describe();
+  ASSERT_TRUE(e2e::KeyDown(run.X(), run.Win(), "j"));
+  auto first = run.App().WaitForLine(Contains(keyDump("J")));
+  ASSERT_TRUE(first);
+  EXPECT_NE(first->find("Repeat=\"0\""), std::string::npos) << *first;
+  auto repeat = run.App().WaitForLine(Contains("Repeat=\"1\""));
+  ASSERT_TRUE(repeat);
+  EXPECT_NE(repeat->find(keyDump("J")), std::string::npos) << *repeat;
+  ASSERT_TRUE(e2e::KeyUp(run.X(), run.Win(), "j"));
+  ASSERT_TRUE(e2e::KeyDown(run.X(), run.Win(), "q"));
   EXPECT_EQ(run.App().WaitExitCode(), 0) << run.App().Describe();
 }
 

@@ -59,6 +59,19 @@ TEST(DisplayDeathTest, FailedStartStopsWithSdlsText) {
       ::testing::ExitedWithCode(2), "^nosuch not available\n$");
 }
 
+TEST(DisplayDeathTest, WindowThatCannotBeMadeStops) {
+  // The dummy video driver has no OpenGL.
+  EXPECT_EXIT(
+      {
+        vexilo::Startup();
+        display::Init();
+        display::SetMode(320, 240, SDL_WINDOW_OPENGL, 32);
+      },
+      ::testing::ExitedWithCode(2),
+      "(^|\n)OpenGL support is either not configured in SDL or not available in current SDL "
+      "video driver \\(dummy\\) or platform\n$");
+}
+
 class Display : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -91,7 +104,14 @@ TEST_F(Display, SetModeOpensTheWindowAndItsBackBuffer) {
 }
 
 TEST_F(Display, ExtraWindowFlagsAreKept) {
+  SDL_Surface* earlier = display::SetMode(320, 240, 0, 32);
+  SDL_Window* earlierWindow = display::Window();
   display::SetMode(100, 50, SDL_WINDOW_BORDERLESS, 32);
+  // A second call opens a second window; the first one and its back buffer stay usable.
+  EXPECT_NE(display::Window(), earlierWindow);
+  EXPECT_NE(display::BigSurface(), earlier);
+  vexilo::surface::Fill(earlier, Color{1, 2, 3, 4});
+  EXPECT_EQ(static_cast<const uint8_t*>(earlier->pixels)[2], 3);
   Uint32 flags = SDL_GetWindowFlags(display::Window());
   EXPECT_NE(flags & SDL_WINDOW_BORDERLESS, 0u);
   EXPECT_NE(flags & SDL_WINDOW_SHOWN, 0u);

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "vexilo/log/log.h"
 #include "vexilo/mainthread/mainthread.h"
@@ -15,6 +17,9 @@ bool inited = false;
 SDL_Window* window = nullptr;
 SDL_Surface* winSurface = nullptr;
 SurfacePtr bigSurface;
+// Back buffers of earlier SetMode calls: callers may still draw into them, so they stay
+// allocated, like the windows they belonged to, until the process ends.
+std::vector<SurfacePtr> earlierSurfaces;
 }  // namespace
 
 bool Init() {
@@ -37,11 +42,12 @@ SDL_Surface* SetMode(int32_t width, int32_t height, uint32_t flags, int32_t /*de
   mainthread::MainThreadCall([&] {
     const char* centred = std::getenv("SDL_VIDEO_CENTERED");
     int pos = (centred != nullptr && std::strcmp(centred, "1") == 0) ? SDL_WINDOWPOS_CENTERED
-                                                                      : SDL_WINDOWPOS_UNDEFINED;
+                                                                     : SDL_WINDOWPOS_UNDEFINED;
     window = SDL_CreateWindow("vexilo", pos, pos, width, height, flags | SDL_WINDOW_SHOWN);
     if (window == nullptr) log::Abort(SDL_GetError());
     winSurface = SDL_GetWindowSurface(window);
     if (winSurface == nullptr) log::Abort(SDL_GetError());
+    if (bigSurface != nullptr) earlierSurfaces.push_back(std::move(bigSurface));
     bigSurface = surface::Surface(winSurface->w, winSurface->h);
   });
   return bigSurface.get();
@@ -56,9 +62,17 @@ void Flip() {
   });
 }
 
-bool Inited() { return inited; }
-SDL_Window* Window() { return window; }
-SDL_Surface* WinSurface() { return winSurface; }
-SDL_Surface* BigSurface() { return bigSurface.get(); }
+bool Inited() {
+  return inited;
+}
+SDL_Window* Window() {
+  return window;
+}
+SDL_Surface* WinSurface() {
+  return winSurface;
+}
+SDL_Surface* BigSurface() {
+  return bigSurface.get();
+}
 
 }  // namespace vexilo::display
