@@ -9,9 +9,12 @@
 //   Window w = e2e::FindWindow(x, "vexilo");
 //   e2e::Key(x, w, "t");
 //   app.WaitForLine(e2e::Contains("Key=\"T\""));
-//   e2e::Picture shot = e2e::Screenshot(x, w);
-//   e2e::CloseWindow(x, w);
-//   EXPECT_EQ(app.WaitExit(), 0);
+//   e2e::Picture shot = e2e::Screenshot(x, w);         // or ScreenshotWhen(x, w, ready)
+//   EXPECT_TRUE(e2e::SamePixels(shot, expected, "home"));  // failures leave PNGs in BUILD_DIR
+//   e2e::CloseWindow(x, w);                            // or KeyDown(x, w, "q")
+//   EXPECT_EQ(app.WaitExitCode(), 0);
+//
+// launcher_run.h bundles all of this for the launcher, with a private system bus.
 //
 // Every wait has a time-out that fails the test instead of hanging it. Everything started
 // here is stopped by process id (SIGTERM, SIGKILL if needed, then waitpid) in a destructor;
@@ -648,6 +651,20 @@ inline Picture Screenshot(const Xvfb& x, Window w) {
   RunResult r = Run({"/usr/bin/import", "-window", std::to_string(w), "png:-"}, x.Env());
   Picture pic = r.status == 0 ? Decode(r.out) : Picture{};
   if (pic.Empty()) E2E_FAIL() << "screenshot of window " << w << " failed: " << r.err;
+  return pic;
+}
+
+// Takes screenshots until one satisfies `ready` (the program may still be drawing) or the time
+// runs out; gives back the last one either way, so the caller's pixel check reports it.
+inline Picture ScreenshotWhen(const Xvfb& x, Window w,
+                              const std::function<bool(const Picture&)>& ready,
+                              milliseconds timeout = kTimeout) {
+  auto deadline = Clock::now() + timeout;
+  Picture pic = Screenshot(x, w);
+  while (!pic.Empty() && !ready(pic) && Clock::now() < deadline) {
+    std::this_thread::sleep_for(milliseconds(20));
+    pic = Screenshot(x, w);
+  }
   return pic;
 }
 
