@@ -52,14 +52,28 @@ class ScopedEnv {
 };
 
 // A fresh directory below the system's temporary folder, removed with its contents.
+//
+// A "threadsafe" death-test child runs its test again from the start and ends by a fatal stop,
+// which runs no destructor. A directory made under a shared name is therefore made once, by
+// the parent, which names it in the environment variable of that name; the child adopts it and
+// leaves its removal to the parent.
 class TempDir {
  public:
-  TempDir() {
+  explicit TempDir(const char* sharedName = nullptr) : sharedName_(sharedName) {
+    const char* inherited = sharedName != nullptr ? std::getenv(sharedName) : nullptr;
+    if (inherited != nullptr && !GTEST_FLAG_GET(internal_run_death_test).empty()) {
+      path_ = inherited;
+      adopted_ = true;
+      return;
+    }
     std::string pattern = (fs::temp_directory_path() / "bars_test.XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     path_ = pattern;
+    if (sharedName_ != nullptr) ::setenv(sharedName_, path_.c_str(), 1);
   }
   ~TempDir() {
+    if (adopted_) return;
+    if (sharedName_ != nullptr) ::unsetenv(sharedName_);
     std::error_code ec;
     fs::remove_all(path_, ec);
   }
@@ -70,7 +84,9 @@ class TempDir {
   std::string folder(const std::string& sub) const { return (path_ / sub).string() + "/"; }
 
  private:
+  const char* sharedName_;
   fs::path path_;
+  bool adopted_ = false;
 };
 
 inline void WriteText(const fs::path& path, const std::string& text) {

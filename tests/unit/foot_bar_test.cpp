@@ -118,7 +118,7 @@ class FootBarTest : public ::testing::Test {
     EXPECT_TRUE(AreaIs(back_.get(), {0, 0, 320, 220}, vexilo::Color{0, 0, 0, 0}));
   }
 
-  TempDir skin_;
+  TempDir skin_{"BARS_TEST_SKIN_DIR"};
   std::unique_ptr<sysres::UI::MainScreen> screen_;
   vexilo::SurfacePtr back_;
   std::unique_ptr<sysres::UI::FootBar> bar_;

@@ -77,7 +77,7 @@ class TitleBarTest : public ::testing::Test {
 
   vexilo::Color color(const char* name) { return *screen_->SkinManager->GiveColor(name); }
 
-  TempDir skin_;
+  TempDir skin_{"BARS_TEST_SKIN_DIR"};
   ScopedEnv path_{"PATH", kStandIns + ":" + std::getenv("PATH")};
   std::optional<ScopedEnv> output_;
   std::unique_ptr<sysres::UI::MainScreen> screen_;
