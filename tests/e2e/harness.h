@@ -419,9 +419,11 @@ class Xvfb {
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
     dir_ = pattern;
     std::string logPath = dir_ + "/xvfb.log";
-    int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int log = high(open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    fds[0] = high(fds[0]);
+    fds[1] = high(fds[1]);
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     // -noreset: otherwise the server resets whenever its last client leaves (each xdotool
     // poll before the program has connected), refusing connections while it does so.
@@ -436,18 +438,15 @@ class Xvfb {
     if (pid == 0) {
       prctl(PR_SET_PDEATHSIG, SIGTERM);
       if (getppid() != parent) _exit(127);
-      // The display number goes to fd 3, Xvfb's messages to the log; dup2 clears
-      // close-on-exec on its copy, but not when the descriptor is already the one asked for.
-      if (fds[1] == 3)
-        fcntl(3, F_SETFD, 0);
-      else
-        dup2(fds[1], 3);
-      int devnull = open("/dev/null", O_RDWR);
+      // The display number goes to fd 3, Xvfb's messages to the log. Both descriptors lie
+      // above 9, so no dup2 here overwrites another's source; dup2 clears close-on-exec.
+      dup2(fds[1], 3);
+      if (log >= 0) dup2(log, 2);
+      int devnull = open("/dev/null", O_RDWR | O_CLOEXEC);
       if (devnull >= 0) {
         dup2(devnull, 0);
         dup2(devnull, 1);
       }
-      if (log >= 0) dup2(log, 2);
       execv(args[0], args.data());
       _exit(127);
     }
@@ -505,6 +504,13 @@ class Xvfb {
   }
 
  private:
+  // Moves a descriptor above the ones a child's set-up rearranges (0 to 3).
+  static int high(int fd) {
+    if (fd < 0) return fd;
+    int moved = fcntl(fd, F_DUPFD_CLOEXEC, 10);
+    close(fd);
+    return moved;
+  }
   void stop() {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGTERM);
