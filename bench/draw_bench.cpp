@@ -5,7 +5,6 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL2_gfxPrimitives.h>
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "vexilo/draw/line.h"
 #include "vexilo/draw/polygon.h"
 #include "vexilo/draw/rect.h"
@@ -29,35 +29,12 @@ namespace {
 constexpr int kW = 320, kH = 240;
 const vexilo::Color kColor{200, 120, 40, 255};
 
-// The filled polygon writes one "ints : " line per crossing; a benchmark sends them to
-// /dev/null for its duration, with standard output line-buffered as in the programs.
-class QuietStdout {
- public:
-  QuietStdout() {
-    std::fflush(stdout);
-    saved_ = dup(STDOUT_FILENO);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    close(null);
-  }
-  ~QuietStdout() {
-    std::fflush(stdout);
-    dup2(saved_, STDOUT_FILENO);
-    close(saved_);
-  }
-  QuietStdout(const QuietStdout&) = delete;
-  QuietStdout& operator=(const QuietStdout&) = delete;
-
- private:
-  int saved_;
-};
-
 // Pixels a drawing writes on a clean surface: the byte count its memcpy limit copies.
 template <typename Draw>
 int64_t PixelsWritten(Draw drawIt) {
   auto s = vexilo::surface::Surface(kW, kH);
   {
-    QuietStdout quiet;
+    benchsupport::QuietStdout quiet;
     drawIt(s.get());
   }
   const auto* px = static_cast<const uint32_t*>(s->pixels);
@@ -206,7 +183,7 @@ std::vector<PolygonInput> PolygonInputs() {
 
 void PolygonOurs(benchmark::State& state, draw::Points points) {
   auto s = vexilo::surface::Surface(kW, kH);
-  QuietStdout quiet;
+  benchsupport::QuietStdout quiet;
   for (auto _ : state) {
     benchmark::DoNotOptimize(draw::Polygon(s.get(), kColor, points, 0));
     benchmark::ClobberMemory();
@@ -236,7 +213,7 @@ void PolygonMemcpy(benchmark::State& state, draw::Points points) {
 void PolygonDiagnosticsOnly(benchmark::State& state, draw::Points points) {
   const int64_t lines = LinesWritten([&](SDL_Surface* s) { draw::Polygon(s, kColor, points, 0); });
   state.counters["lines"] = static_cast<double>(lines);
-  QuietStdout quiet;
+  benchsupport::QuietStdout quiet;
   for (auto _ : state) {
     for (int64_t i = 0; i < lines; ++i) vexilo::log::Println("ints :  0");
   }
@@ -257,7 +234,7 @@ const RectInput kRects[] = {
 
 void RectOurs(benchmark::State& state, SDL_Rect r) {
   auto s = vexilo::surface::Surface(kW, kH);
-  QuietStdout quiet;
+  benchsupport::QuietStdout quiet;
   for (auto _ : state) {
     draw::Rect(s.get(), kColor, r, 0);
     benchmark::ClobberMemory();
@@ -280,7 +257,7 @@ void RectMemcpy(benchmark::State& state, SDL_Rect r) {
 void RectDiagnosticsOnly(benchmark::State& state, SDL_Rect r) {
   const int64_t lines = 2 * (r.h - 1);  // two crossings per row but the last
   state.counters["lines"] = static_cast<double>(lines);
-  QuietStdout quiet;
+  benchsupport::QuietStdout quiet;
   for (auto _ : state) {
     for (int64_t i = 0; i < lines; ++i) vexilo::log::Println("ints :  0");
   }

@@ -15,7 +15,6 @@
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "sysres/UI/constants.h"
 #include "sysres/UI/foot_bar.h"
 #include "sysres/UI/icon_item.h"
@@ -52,38 +52,6 @@
 namespace UI = sysres::UI;
 
 namespace {
-
-// The shell writes diagnostic lines on every draw; a benchmark sends them to /dev/null for its
-// duration, with standard output line-buffered as in the programs.
-class QuietStdout {
- public:
-  QuietStdout() {
-    std::fflush(stdout);
-    saved_ = dup(STDOUT_FILENO);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    close(null);
-  }
-  ~QuietStdout() {
-    std::fflush(stdout);
-    dup2(saved_, STDOUT_FILENO);
-    close(saved_);
-  }
-  QuietStdout(const QuietStdout&) = delete;
-  QuietStdout& operator=(const QuietStdout&) = delete;
-
- private:
-  int saved_;
-};
-
-int64_t residentKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::atoll(line.c_str() + 6);
-  }
-  return -1;
-}
 
 // Everything both sides draw with, made once.
 struct World {
@@ -140,7 +108,7 @@ World& world() {
     setenv("PATH", (standIns + ":" + std::getenv("PATH")).c_str(), 1);
     setenv("MIXER_OUTPUT", (dir + "/pactl.txt").c_str(), 1);
     {
-      QuietStdout quiet;
+      benchsupport::QuietStdout quiet;
       w->titleBar = UI::NewTitleBar();
       w->titleBar->Init(&screen);
       w->footBar = UI::NewFootBar();
@@ -385,7 +353,7 @@ std::vector<FramePair> framePairs() {
 }
 
 void runFrames(benchmark::State& state, const FrameFn& frame) {
-  QuietStdout quiet;
+  benchsupport::QuietStdout quiet;
   frame();  // warm the glyph caches of both sides alike
   for (auto _ : state) frame();
 }
@@ -394,7 +362,7 @@ void runFrames(benchmark::State& state, const FrameFn& frame) {
 // their summed times is the figure to read.
 void runAlternating(benchmark::State& state, const FramePair& pair) {
   using Clock = std::chrono::steady_clock;
-  QuietStdout quiet;
+  benchsupport::QuietStdout quiet;
   pair.shell();
   pair.plain();
   Clock::duration shell{}, plainTime{};
@@ -415,18 +383,18 @@ void runAlternating(benchmark::State& state, const FramePair& pair) {
 
 // Resident memory before and after the frames.
 void runMemory(benchmark::State& state, const FrameFn& frame) {
-  QuietStdout quiet;
+  benchsupport::QuietStdout quiet;
   frame();
-  const int64_t before = residentKiB();
+  const int64_t before = benchsupport::StatusKiB("VmRSS");
   for (auto _ : state) frame();
   state.counters["rss_before_KiB"] = static_cast<double>(before);
-  state.counters["rss_after_KiB"] = static_cast<double>(residentKiB());
+  state.counters["rss_after_KiB"] = static_cast<double>(benchsupport::StatusKiB("VmRSS"));
 }
 
 // Pixels of the back buffer in which the plain frame's picture differs from the shell's: a
 // plain twin that does not do the same work would show here.
 int64_t differingPixels(const FramePair& pair) {
-  QuietStdout quiet;
+  benchsupport::QuietStdout quiet;
   SDL_Surface* back = world().back;
   // Each side starts from the same back buffer: a canvas pixel that is not quite opaque blends
   // with what lay there before.
