@@ -51,7 +51,8 @@ class Kitdemo : public ::testing::Test {
 TEST_F(Kitdemo, QAndEscapeEndItWithZero) {
   for (const char* key : {"q", "Escape"}) {
     startShown();
-    ASSERT_TRUE(e2e::Key(x, win, key));
+    // Only pressed: the window may be gone before a release could reach it.
+    ASSERT_TRUE(e2e::KeyDown(x, win, key));
     EXPECT_EQ(app->WaitExitCode(), 0) << key << "\n" << app->Describe();
   }
 }
@@ -65,7 +66,7 @@ TEST_F(Kitdemo, PPostsItsTestTextAndOtherKeysAreOnlyDumped) {
   ASSERT_TRUE(app->WaitForLine(Equals("Filtered :  false")));
   ASSERT_TRUE(app->WaitForLine(Equals("kitdemo test run event")));
   EXPECT_TRUE(app->Alive());
-  ASSERT_TRUE(e2e::Key(x, win, "q"));
+  ASSERT_TRUE(e2e::KeyDown(x, win, "q"));
   EXPECT_EQ(app->WaitExitCode(), 0);
 }
 
@@ -77,7 +78,12 @@ TEST_F(Kitdemo, TPausesInputForASecond) {
   std::this_thread::sleep_for(milliseconds(400));
   EXPECT_TRUE(app->Alive());
   std::this_thread::sleep_for(milliseconds(1200));
-  ASSERT_TRUE(e2e::Key(x, win, "q"));
+  EXPECT_TRUE(app->Alive());
+  for (const std::string& line : app->TakeLines()) {
+    EXPECT_EQ(line.find("Key=\"Q\""), std::string::npos) << "the Q pressed in the pause";
+  }
+  ASSERT_TRUE(e2e::KeyDown(x, win, "q"));
+  ASSERT_TRUE(app->WaitForLine(Contains("Key=\"Q\"")));
   EXPECT_EQ(app->WaitExitCode(), 0) << app->Describe();
 }
 
@@ -114,6 +120,9 @@ TEST_F(Kitdemo, WithoutTheSkinItStopsLoadingTheCorners) {
 
 TEST_F(Kitdemo, DrawsItsTestPicture) {
   startShown();
+  // Keys are read only once the picture has been flipped: a key's dump line says it is shown.
+  ASSERT_TRUE(e2e::Key(x, win, "a"));
+  ASSERT_TRUE(app->WaitForLine(Contains("Key=\"A\"")));
   const e2e::Picture shot = e2e::Screenshot(x, win);
   ASSERT_EQ(shot.width, 320);
   ASSERT_EQ(shot.height, 240);

@@ -24,6 +24,10 @@ std::vector<SurfacePtr> earlierSurfaces;
 
 bool Init() {
   mainthread::MainThreadCall([] {
+    // The back buffer is copied onto the window surface in software; letting SDL back that
+    // surface with a GL texture instead would start a GL driver (a software one on most X
+    // servers), doubling start-up and the cost of every Flip. The environment still decides.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK |
                  SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
       log::Abort(SDL_GetError());
