@@ -9,6 +9,10 @@
 #include <fstream>
 #include <string>
 
+#include "sysres/UI/ui.h"
+#include "vexilo/display/display.h"
+#include "vexilo/vexilo.h"
+
 namespace benchsupport {
 
 // The shell writes diagnostic lines on every draw; a benchmark sends them to /dev/null for its
@@ -42,6 +46,20 @@ inline int64_t StatusKiB(const std::string& field) {
     if (line.rfind(field + ":", 0) == 0) return std::atoll(line.c_str() + field.size() + 1);
   }
   return -1;
+}
+
+// The set-up of a benchmark that runs the shell: SDL's dummy drivers unless the environment
+// names others, the repository root as the runtime tree (skin, fonts, menu), the toolkit's and
+// the shell's start-up, and a 320x240 window. False when the repository root cannot be entered.
+inline bool StartShell() {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  if (chdir(REPO_ROOT) != 0) return false;
+  vexilo::Startup();
+  sysres::UI::Startup();
+  vexilo::display::Init();
+  vexilo::display::SetMode(320, 240, 0, 32);
+  return true;
 }
 
 }  // namespace benchsupport

@@ -3,7 +3,6 @@
 // video driver. The ratio says what the move adds to the frames it shows.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -15,9 +14,7 @@
 #include "sysres/UI/lookup.h"
 #include "sysres/UI/main_screen.h"
 #include "sysres/UI/page.h"
-#include "sysres/UI/ui.h"
 #include "vexilo/display/display.h"
-#include "vexilo/vexilo.h"
 
 namespace {
 
@@ -91,13 +88,7 @@ BENCHMARK(BM_StillFrames)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  if (chdir(REPO_ROOT) != 0) return 1;
-  vexilo::Startup();
-  UI::Startup();
-  vexilo::display::Init();
-  vexilo::display::SetMode(320, 240, 0, 32);
+  if (!benchsupport::StartShell()) return 1;
   UI::MyIconPool->Init();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

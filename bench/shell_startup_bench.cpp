@@ -5,9 +5,6 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -22,13 +19,11 @@
 #include "sysres/UI/main_screen.h"
 #include "sysres/UI/page.h"
 #include "sysres/UI/title_bar.h"
-#include "sysres/UI/ui.h"
 #include "sysres/UI/util_funcs.h"
 #include "sysres/UI/volume.h"
 #include "vexilo/display/display.h"
 #include "vexilo/font/font.h"
 #include "vexilo/log/log.h"
-#include "vexilo/vexilo.h"
 
 namespace {
 
@@ -181,13 +176,7 @@ BENCHMARK(BM_FirstPicture)->Arg(0)->Arg(1)->ArgName("generated")->Unit(benchmark
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  if (chdir(REPO_ROOT) != 0) return 1;
-  vexilo::Startup();
-  UI::Startup();
-  vexilo::display::Init();
-  vexilo::display::SetMode(320, 240, 0, 32);
+  if (!benchsupport::StartShell()) return 1;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
