@@ -45,100 +45,88 @@ void setBytes(benchmark::State& state, const Sizes& z) {
   state.SetBytesProcessed(state.iterations() * int64_t{z.dw} * z.dh * 4);
 }
 
-void BM_Scale(benchmark::State& state) {
+// The body of a scaler that makes a new surface of the destination size on every call.
+template <typename Scaled>
+void newSurfaceRun(benchmark::State& state, Scaled scaled) {
   const Sizes z = sizesOf(state);
   SurfacePtr src = randomSurface(z.sw, z.sh);
   for (auto _ : state) {
-    SurfacePtr out = transform::Scale(src.get(), z.dw, z.dh);
+    SurfacePtr out = scaled(src.get(), z);
     benchmark::DoNotOptimize(out->pixels);
   }
   setBytes(state, z);
 }
 
-void BM_Stretch(benchmark::State& state) {
+// The body of a scaler into a ready destination surface; a non-zero return is SDL's error and
+// ends the run. `prepare` readies the source before the timing.
+template <typename ScaleInto>
+void readySurfaceRun(benchmark::State& state, ScaleInto scaleInto,
+                     void (*prepare)(SDL_Surface*) = nullptr) {
   const Sizes z = sizesOf(state);
   SurfacePtr src = randomSurface(z.sw, z.sh), dst = vexilo::surface::Surface(z.dw, z.dh);
+  if (prepare != nullptr) prepare(src.get());
   for (auto _ : state) {
-    transform::Stretch(src.get(), dst.get());
+    if (scaleInto(src.get(), dst.get()) != 0) state.SkipWithError(SDL_GetError());
     benchmark::DoNotOptimize(dst->pixels);
     benchmark::ClobberMemory();
   }
   setBytes(state, z);
 }
 
+void BM_Scale(benchmark::State& state) {
+  newSurfaceRun(state,
+                [](SDL_Surface* src, const Sizes& z) { return transform::Scale(src, z.dw, z.dh); });
+}
+
+void BM_Stretch(benchmark::State& state) {
+  readySurfaceRun(state, [](SDL_Surface* src, SDL_Surface* dst) {
+    transform::Stretch(src, dst);
+    return 0;
+  });
+}
+
 void BM_SDL_SoftStretch(benchmark::State& state) {
-  const Sizes z = sizesOf(state);
-  SurfacePtr src = randomSurface(z.sw, z.sh), dst = vexilo::surface::Surface(z.dw, z.dh);
-  for (auto _ : state) {
-    if (SDL_SoftStretch(src.get(), nullptr, dst.get(), nullptr) != 0) {
-      state.SkipWithError(SDL_GetError());
-    }
-    benchmark::DoNotOptimize(dst->pixels);
-    benchmark::ClobberMemory();
-  }
-  setBytes(state, z);
+  readySurfaceRun(state, [](SDL_Surface* src, SDL_Surface* dst) {
+    return SDL_SoftStretch(src, nullptr, dst, nullptr);
+  });
 }
 
 // A plain copy (no blending), the same job as Stretch.
 void BM_SDL_BlitScaled(benchmark::State& state) {
-  const Sizes z = sizesOf(state);
-  SurfacePtr src = randomSurface(z.sw, z.sh), dst = vexilo::surface::Surface(z.dw, z.dh);
-  SDL_SetSurfaceBlendMode(src.get(), SDL_BLENDMODE_NONE);
-  for (auto _ : state) {
-    SDL_Rect to{0, 0, z.dw, z.dh};
-    if (SDL_BlitScaled(src.get(), nullptr, dst.get(), &to) != 0) {
-      state.SkipWithError(SDL_GetError());
-    }
-    benchmark::DoNotOptimize(dst->pixels);
-    benchmark::ClobberMemory();
-  }
-  setBytes(state, z);
+  readySurfaceRun(
+      state,
+      [](SDL_Surface* src, SDL_Surface* dst) {
+        SDL_Rect to{0, 0, dst->w, dst->h};
+        return SDL_BlitScaled(src, nullptr, dst, &to);
+      },
+      [](SDL_Surface* src) { SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE); });
 }
 
 void BM_SmoothScale(benchmark::State& state) {
-  const Sizes z = sizesOf(state);
-  SurfacePtr src = randomSurface(z.sw, z.sh);
-  for (auto _ : state) {
-    SurfacePtr out = transform::SmoothScale(src.get(), z.dw, z.dh);
-    benchmark::DoNotOptimize(out->pixels);
-  }
-  setBytes(state, z);
+  newSurfaceRun(state, [](SDL_Surface* src, const Sizes& z) {
+    return transform::SmoothScale(src, z.dw, z.dh);
+  });
 }
 
 void BM_scalesmooth(benchmark::State& state) {
-  const Sizes z = sizesOf(state);
-  SurfacePtr src = randomSurface(z.sw, z.sh), dst = vexilo::surface::Surface(z.dw, z.dh);
-  for (auto _ : state) {
-    transform::detail::scalesmooth(src.get(), dst.get());
-    benchmark::DoNotOptimize(dst->pixels);
-    benchmark::ClobberMemory();
-  }
-  setBytes(state, z);
+  readySurfaceRun(state, [](SDL_Surface* src, SDL_Surface* dst) {
+    transform::detail::scalesmooth(src, dst);
+    return 0;
+  });
 }
 
 void BM_SDL_SoftStretchLinear(benchmark::State& state) {
-  const Sizes z = sizesOf(state);
-  SurfacePtr src = randomSurface(z.sw, z.sh), dst = vexilo::surface::Surface(z.dw, z.dh);
-  for (auto _ : state) {
-    if (SDL_SoftStretchLinear(src.get(), nullptr, dst.get(), nullptr) != 0) {
-      state.SkipWithError(SDL_GetError());
-    }
-    benchmark::DoNotOptimize(dst->pixels);
-    benchmark::ClobberMemory();
-  }
-  setBytes(state, z);
+  readySurfaceRun(state, [](SDL_Surface* src, SDL_Surface* dst) {
+    return SDL_SoftStretchLinear(src, nullptr, dst, nullptr);
+  });
 }
 
 // SDL2_gfx makes a new surface like SmoothScale; its size comes from the zoom factors.
 void BM_gfx_zoomSurface(benchmark::State& state) {
-  const Sizes z = sizesOf(state);
-  SurfacePtr src = randomSurface(z.sw, z.sh);
-  const double zx = double(z.dw) / z.sw, zy = double(z.dh) / z.sh;
-  for (auto _ : state) {
-    SurfacePtr out(zoomSurface(src.get(), zx, zy, SMOOTHING_ON));
-    benchmark::DoNotOptimize(out->pixels);
-  }
-  setBytes(state, z);
+  newSurfaceRun(state, [](SDL_Surface* src, const Sizes& z) {
+    const double zx = double(z.dw) / z.sw, zy = double(z.dh) / z.sh;
+    return SurfacePtr(zoomSurface(src, zx, zy, SMOOTHING_ON));
+  });
 }
 
 void BM_memcpy(benchmark::State& state) {
