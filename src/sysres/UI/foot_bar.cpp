@@ -1,6 +1,5 @@
 #include "sysres/UI/foot_bar.h"
 
-#include <algorithm>
 
 #include "sysres/UI/constants.h"
 #include "sysres/UI/fonts.h"
@@ -54,14 +53,7 @@ size_t characterLength(const std::string& text, size_t i) {
 
 void FootBarIconItem::Adjust(int64_t x, int64_t y, int64_t width, int64_t height,
                              int64_t animationTime) {
-  PosX = x;
-  PosY = y;
-  Width = width;
-  Height = height;
-  AnimationTime = animationTime;
-  if (Label != nullptr && Parent != nullptr) Label->SetCanvasHWND(Parent->CanvasHWND.get());
-  // The strip's own loading, also if a further class overrides CreateImgSurf.
-  MultiIconItem::CreateImgSurf();
+  MultiIconItem::adjustInBar(Parent, x, y, width, height, animationTime);
 }
 
 int64_t FootBarIconItem::TotalWidth() const {
@@ -82,12 +74,8 @@ void FootBarIconItem::Draw() {
     vexilo::log::Println("self.ImgSurf is nil ");
     return;
   }
-  // Limited from above only, like every icon.
-  SDL_Rect pos{static_cast<int>(std::min(sysres::UI::Width, PosX - Width / 2)),
-               static_cast<int>(std::min(sysres::UI::Height, PosY - Height / 2)), 0, 0};
-  SDL_Rect frame{0, static_cast<int>(IconIndex * IconHeight), static_cast<int>(IconWidth),
-                 static_cast<int>(IconHeight)};
-  vexilo::surface::Blit(Parent->CanvasHWND.get(), ImgSurf, &pos, &frame);
+  // The foot bar's items sit in the canvas's own coordinates.
+  MultiIconItem::blitFrame(Parent->CanvasHWND.get(), 0, 0);
 }
 
 std::unique_ptr<FootBarIconItem> NewFootBarIconItem() {

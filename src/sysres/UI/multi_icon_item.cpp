@@ -22,11 +22,15 @@ void MultiIconItem::Draw() {
   const auto [px, py] = Parent->Coord();
   drawCaption(px, py, false);
   if (ImgSurf == nullptr) return;
-  SDL_Rect pos{static_cast<int>(std::min(sysres::UI::Width, PosX + px - Width / 2)),
-               static_cast<int>(std::min(sysres::UI::Height, PosY + py - Height / 2)), 0, 0};
+  MultiIconItem::blitFrame(Parent->GetCanvasHWND(), px, py);
+}
+
+void MultiIconItem::blitFrame(SDL_Surface* canvas, int64_t originX, int64_t originY) const {
+  SDL_Rect pos{static_cast<int>(std::min(sysres::UI::Width, originX + PosX - Width / 2)),
+               static_cast<int>(std::min(sysres::UI::Height, originY + PosY - Height / 2)), 0, 0};
   SDL_Rect frame{0, static_cast<int>(IconIndex * IconHeight), static_cast<int>(IconWidth),
                  static_cast<int>(IconHeight)};
-  vexilo::surface::Blit(Parent->GetCanvasHWND(), ImgSurf, &pos, &frame);
+  vexilo::surface::Blit(canvas, ImgSurf, &pos, &frame);
 }
 
 std::unique_ptr<MultiIconItem> NewMultiIconItem() {

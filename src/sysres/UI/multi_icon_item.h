@@ -16,6 +16,25 @@ class MultiIconItem : public IconItem {
   void CreateImgSurf() override;
   // As IconItem's Draw, without the diagnostic line, copying only frame IconIndex.
   void Draw() override;
+
+ protected:
+  // A bar item's Adjust (Bar is the title bar or the foot bar): stores the box, points a
+  // caption at the bar's canvas when the item has its bar, and loads the strip with this
+  // class's own CreateImgSurf, also if a further class overrides CreateImgSurf.
+  template <typename Bar>
+  void adjustInBar(const Bar* bar, int64_t x, int64_t y, int64_t width, int64_t height,
+                   int64_t animationTime) {
+    PosX = x;
+    PosY = y;
+    Width = width;
+    Height = height;
+    AnimationTime = animationTime;
+    if (Label != nullptr && bar != nullptr) Label->SetCanvasHWND(bar->CanvasHWND.get());
+    MultiIconItem::CreateImgSurf();
+  }
+  // Frame IconIndex of the strip onto canvas, centred on the item's position from the origin
+  // (originX, originY). Limited from above only, like every icon.
+  void blitFrame(SDL_Surface* canvas, int64_t originX, int64_t originY) const;
 };
 
 // A strip icon with every field zero, empty or null (no caption); the bars' constructors set

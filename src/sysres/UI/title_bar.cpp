@@ -96,14 +96,7 @@ int64_t SoundVolumeFrame(int64_t volume) {
 
 void TitleBarIconItem::Adjust(int64_t x, int64_t y, int64_t width, int64_t height,
                               int64_t animationTime) {
-  PosX = x;
-  PosY = y;
-  Width = width;
-  Height = height;
-  AnimationTime = animationTime;
-  if (Label != nullptr && Parent != nullptr) Label->SetCanvasHWND(Parent->CanvasHWND.get());
-  // The strip's own loading, also if a further class overrides CreateImgSurf.
-  MultiIconItem::CreateImgSurf();
+  MultiIconItem::adjustInBar(Parent, x, y, width, height, animationTime);
 }
 
 void TitleBarIconItem::Draw() {
@@ -111,12 +104,7 @@ void TitleBarIconItem::Draw() {
   const int64_t originY = Parent->PosY;
   drawCaption(originX, originY, false);
   if (ImgSurf == nullptr) return;
-  // Limited from above only, like every icon.
-  SDL_Rect pos{static_cast<int>(std::min(sysres::UI::Width, originX + PosX - Width / 2)),
-               static_cast<int>(std::min(sysres::UI::Height, originY + PosY - Height / 2)), 0, 0};
-  SDL_Rect frame{0, static_cast<int>(IconIndex * IconHeight), static_cast<int>(IconWidth),
-                 static_cast<int>(IconHeight)};
-  vexilo::surface::Blit(Parent->CanvasHWND.get(), ImgSurf, &pos, &frame);
+  MultiIconItem::blitFrame(Parent->CanvasHWND.get(), originX, originY);
 }
 
 std::unique_ptr<TitleBarIconItem> NewTitleBarIconItem() {
