@@ -1,9 +1,8 @@
 #include "sysres/UI/foot_bar.h"
 
-
+#include "sysres/UI/bar_parts.h"
 #include "sysres/UI/constants.h"
 #include "sysres/UI/fonts.h"
-#include "sysres/UI/icon_pool.h"
 #include "sysres/UI/lookup.h"
 #include "sysres/UI/main_screen.h"
 #include "sysres/UI/skin_manager.h"
@@ -79,11 +78,7 @@ void FootBarIconItem::Draw() {
 }
 
 std::unique_ptr<FootBarIconItem> NewFootBarIconItem() {
-  auto item = std::make_unique<FootBarIconItem>();
-  item->IconWidth = 18;
-  item->IconHeight = 18;
-  item->Align = Lookup(ALIGN, "VCenter");
-  return item;
+  return newBarIconItem<FootBarIconItem>();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -109,15 +104,7 @@ void FootBar::Init(MainScreen* mainScreen) {
   SkinManager = mainScreen->SkinManager.get();
   ReadFootBarIcons(icon_base_path);
 
-  auto corners = NewFootBarIconItem();
-  corners->IconWidth = 10;
-  corners->IconHeight = 10;
-  corners->MyType = Lookup(ICON_TYPES, "STAT");
-  corners->Parent = this;
-  corners->SetImgSurf(MyIconPool->GetImgSurf("roundcorners"));
-  corners->Adjust(0, 0, 10, 10, 0);
-  Icons["round_corners"] = corners.get();
-  ownIcons.push_back(std::move(corners));
+  addRoundCorners(this, NewFootBarIconItem());
 }
 
 void FootBar::ReadFootBarIcons(const std::string& folder) {
@@ -148,14 +135,7 @@ void FootBar::SetLabelTexts(const std::array<std::string, 5>& texts) {
 
 void FootBar::ClearCanvas() {
   vexilo::surface::Fill(CanvasHWND.get(), *SkinManager->GiveColor("White"));
-  IconItemInterface* corners = Lookup(Icons, "round_corners");
-  if (corners == nullptr) return;
-  corners->NewCoord(5, Height - 5);
-  corners->SetIconIndex(2);
-  corners->Draw();
-  corners->NewCoord(Width - 5, Height - 5);
-  corners->SetIconIndex(3);
-  corners->Draw();
+  drawRoundCorners(*this, Height - 5, 2);
 }
 
 void FootBar::Draw() {

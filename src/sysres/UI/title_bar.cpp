@@ -7,9 +7,9 @@
 #include <fstream>
 
 #include "sysres/DBUS/dbus.h"
+#include "sysres/UI/bar_parts.h"
 #include "sysres/UI/constants.h"
 #include "sysres/UI/fonts.h"
-#include "sysres/UI/icon_pool.h"
 #include "sysres/UI/lookup.h"
 #include "sysres/UI/main_screen.h"
 #include "sysres/UI/skin_manager.h"
@@ -108,11 +108,7 @@ void TitleBarIconItem::Draw() {
 }
 
 std::unique_ptr<TitleBarIconItem> NewTitleBarIconItem() {
-  auto item = std::make_unique<TitleBarIconItem>();
-  item->IconWidth = 18;
-  item->IconHeight = 18;
-  item->Align = Lookup(ALIGN, "VCenter");
-  return item;
+  return newBarIconItem<TitleBarIconItem>();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -162,15 +158,7 @@ void TitleBar::Init(MainScreen* mainScreen) {
   makeItem("soundvolume", "soundvolume.png", 2 * IconWidth + 8);
   SyncSoundVolume();
 
-  auto corners = NewTitleBarIconItem();
-  corners->IconWidth = 10;
-  corners->IconHeight = 10;
-  corners->MyType = Lookup(ICON_TYPES, "STAT");
-  corners->Parent = this;
-  corners->SetImgSurf(MyIconPool->GetImgSurf("roundcorners"));
-  corners->Adjust(0, 0, 10, 10, 0);
-  Icons["round_corners"] = corners.get();
-  ownIcons.push_back(std::move(corners));
+  addRoundCorners(this, NewTitleBarIconItem());
 
   if (DBusManager != nullptr && DBusManager->IsWifiConnectedNow()) {
     std::fputs("wifi is connected", stderr);
@@ -240,14 +228,7 @@ void TitleBar::drawItem(const std::string& key) {
 
 void TitleBar::ClearCanvas() {
   vexilo::surface::Fill(CanvasHWND.get(), *SkinManager->GiveColor("TitleBg"));
-  IconItemInterface* corners = Lookup(Icons, "round_corners");
-  if (corners == nullptr) return;
-  corners->NewCoord(5, 5);
-  corners->SetIconIndex(0);
-  corners->Draw();
-  corners->NewCoord(Width - 5, 5);
-  corners->SetIconIndex(1);
-  corners->Draw();
+  drawRoundCorners(*this, 5, 0);
 }
 
 void TitleBar::Draw(const std::string& title) {
