@@ -44,37 +44,13 @@
 #include <utility>
 #include <vector>
 
+#include "support/scoped_env.h"
+
 #ifndef REPO_ROOT
 #error "REPO_ROOT must name the source tree"
 #endif
 
 namespace pocketron::test {
-
-// Sets an environment variable for its lifetime (e.g. DBUS_SYSTEM_BUS_ADDRESS for a test) and puts
-// the old value back after.
-class ScopedEnv {
- public:
-  ScopedEnv() = default;
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-  ~ScopedEnv() { Restore(); }
-  void Restore() {
-    if (!name_) return;
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-    name_ = nullptr;
-  }
-
- private:
-  const char* name_ = nullptr;
-  std::optional<std::string> old_;
-};
 
 namespace detail {
 

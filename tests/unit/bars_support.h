@@ -1,7 +1,7 @@
 #pragma once
-// Helpers of the title-bar and foot-bar tests: environment and temporary folders, a skin of
-// solid-colour picture strips whose every frame has a colour of its own, pixel access, and a
-// stand-in Wi-Fi source.
+// Helpers of the title-bar, foot-bar and volume tests: the stand-in mixer commands, environment
+// and temporary folders, a skin of solid-colour picture strips whose every frame has a colour of
+// its own, pixel access, and a stand-in Wi-Fi source.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
@@ -11,11 +11,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/scoped_env.h"
 #include "sysres/DBUS/dbus.h"
 #include "sysres/UI/icon_pool.h"
 #include "sysres/UI/ui.h"
@@ -29,27 +29,7 @@ namespace fs = std::filesystem;
 
 inline const std::string kStandIns = std::string(REPO_ROOT) + "/tests/fixtures/mixer";
 
-// Sets an environment variable for one scope and restores the old value (or its absence).
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using pocketron::test::ScopedEnv;
 
 // A fresh directory below the system's temporary folder, removed with its contents.
 //

@@ -19,6 +19,8 @@
 #include <string>
 #include <thread>
 
+#include "bars_support.h"
+
 extern char** environ;
 
 namespace {
@@ -26,44 +28,9 @@ namespace {
 using sysres::UI::Mixer;
 namespace fs = std::filesystem;
 
-const std::string kStandIns = std::string(REPO_ROOT) + "/tests/fixtures/mixer";
-
-// Sets an environment variable for one scope and restores the old value (or its absence).
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-// A fresh directory below the system's temporary folder, removed with its contents.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "volume_test.XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using barstest::kStandIns;
+using barstest::ScopedEnv;
+using barstest::TempDir;
 
 std::string readFile(const fs::path& p) {
   std::ifstream in(p);
