@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "support/scoped_env.h"
 #include "sysres/DBUS/dbus.h"
 #include "sysres/UI/icon_pool.h"
+#include "sysres/UI/main_screen.h"
+#include "sysres/UI/skin_manager.h"
 #include "sysres/UI/ui.h"
 #include "vexilo/color/color.h"
 #include "vexilo/surface/surface.h"
@@ -200,6 +203,84 @@ inline ::testing::AssertionResult SamePicture(SDL_Surface* actual, SDL_Surface* 
   return ::testing::AssertionFailure()
          << wrong << " pixels differ (pictures at " << out.string() << "_*.png):" << why.str();
 }
+
+// Rows y .. y+h-1 of a surface as a picture of their own (an exact copy).
+inline vexilo::SurfacePtr Rows(SDL_Surface* s, int y, int h) {
+  vexilo::SurfacePtr out = vexilo::surface::Surface(s->w, h);
+  SDL_Rect area{0, y, s->w, h};
+  SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+  SDL_BlitSurface(s, &area, out.get(), nullptr);
+  SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+  return out;
+}
+
+// The picture as an alpha-blending copy onto a transparent surface leaves it (the back
+// buffer of the bar tests starts transparent).
+inline vexilo::SurfacePtr CopiedOntoTransparent(SDL_Surface* picture) {
+  vexilo::SurfacePtr copy = vexilo::surface::Surface(picture->w, picture->h);
+  vexilo::surface::Blit(copy.get(), picture, nullptr, nullptr);
+  return copy;
+}
+
+// What a bar must show, composed from the documented geometry to compare pixel by pixel: a
+// 320-pixel-wide picture of one background colour that frames of strips and rows are put on.
+class BarPicture {
+ public:
+  BarPicture(int height, const vexilo::Color& background)
+      : picture_(vexilo::surface::Surface(320, height)) {
+    vexilo::surface::Fill(picture_.get(), background);
+  }
+  // Frame k of a strip of size x size frames, its top-left corner at (x, y).
+  void frame(SDL_Surface* strip, int size, int k, int x, int y) {
+    SDL_Rect area{0, k * size, size, size};
+    SDL_Rect pos{x, y, 0, 0};
+    vexilo::surface::Blit(picture_.get(), strip, &pos, &area);
+  }
+  // Row y across the whole picture in colour c (a separator line).
+  void row(int y, const vexilo::Color& c) {
+    SDL_Rect r{0, y, 320, 1};
+    SDL_FillRect(picture_.get(), &r, SDL_MapRGBA(picture_->format, c.R, c.G, c.B, c.A));
+  }
+  SDL_Surface* get() { return picture_.get(); }
+
+ protected:
+  vexilo::SurfacePtr picture_;
+};
+
+// The fixture of a bar's tests: the test skin (its corner strip in the icon pool), a main
+// screen with the skin's colours over a transparent 320 x 240 back buffer, and the bar, made by
+// newBar, reading its pictures from the skin's folder of that name.
+template <typename Bar>
+class BarFixture : public ::testing::Test {
+ protected:
+  using NewBar = std::unique_ptr<Bar> (*)();
+  BarFixture(NewBar newBar, const char* folder) : newBar_(newBar), folder_(folder) {}
+
+  static void SetUpTestSuite() { StartOnce(); }
+
+  void SetUp() override {
+    WriteTestSkin(skin_);
+    UseTestCorners(skin_);
+    screen_ = sysres::UI::NewMainScreen();
+    screen_->SkinManager = sysres::UI::NewSkinManager();
+    screen_->SkinManager->Init();
+    back_ = vexilo::surface::Surface(320, 240);
+    screen_->HWND = back_.get();
+    bar_ = newBar_();
+    bar_->icon_base_path = skin_.folder(folder_);
+  }
+
+  vexilo::Color color(const char* name) { return *screen_->SkinManager->GiveColor(name); }
+
+  TempDir skin_{"BARS_TEST_SKIN_DIR"};
+  std::unique_ptr<sysres::UI::MainScreen> screen_;
+  vexilo::SurfacePtr back_;
+  std::unique_ptr<Bar> bar_;
+
+ private:
+  NewBar newBar_;
+  const char* folder_;
+};
 
 // A Wi-Fi source whose answers the test sets; it counts the questions.
 class StandInWifi : public sysres::DBUS::DBusInterface {

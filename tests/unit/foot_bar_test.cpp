@@ -35,31 +35,13 @@ int64_t renderedWidth(const std::string& text) {
       ->w;
 }
 
-// Rows y .. y+h-1 of a surface as a picture of their own (an exact copy).
-vexilo::SurfacePtr rows(SDL_Surface* s, int y, int h) {
-  vexilo::SurfacePtr out = vexilo::surface::Surface(s->w, h);
-  SDL_Rect area{0, y, s->w, h};
-  SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
-  SDL_BlitSurface(s, &area, out.get(), nullptr);
-  SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
-  return out;
-}
-
-// The picture as an alpha-blending copy onto a transparent surface leaves it.
-vexilo::SurfacePtr copiedOntoTransparent(SDL_Surface* picture) {
-  vexilo::SurfacePtr copy = vexilo::surface::Surface(picture->w, picture->h);
-  vexilo::surface::Blit(copy.get(), picture, nullptr, nullptr);
-  return copy;
-}
-
 // Composes what the bar must show from the documented geometry.
-class ExpectedBar {
+class ExpectedBar : public BarPicture {
  public:
   ExpectedBar(const TempDir& skin, const vexilo::Color& white)
-      : picture_(vexilo::surface::Surface(320, 20)),
+      : BarPicture(20, white),
         keys_(IMG_Load((skin.path() / "footbar_icons" / "footbar.png").c_str())),
         corners_(IMG_Load((skin.path() / "icons" / "roundcorners.png").c_str())) {
-    vexilo::surface::Fill(picture_.get(), white);
     frame(corners_.get(), 10, 2, 0, 10);
     frame(corners_.get(), 10, 3, 310, 10);
   }
@@ -73,55 +55,26 @@ class ExpectedBar {
     vexilo::surface::Blit(picture_.get(), text.get(), &pos, nullptr);
     frame(keys_.get(), 18, keyFrame, static_cast<int>(x), 2);
   }
-  void line(const vexilo::Color& c) {
-    SDL_Rect row{0, 0, 320, 1};
-    SDL_FillRect(picture_.get(), &row, SDL_MapRGBA(picture_->format, c.R, c.G, c.B, c.A));
-  }
-  SDL_Surface* get() { return picture_.get(); }
+  void line(const vexilo::Color& c) { row(0, c); }
 
  private:
-  void frame(SDL_Surface* strip, int size, int k, int x, int y) {
-    SDL_Rect area{0, k * size, size, size};
-    SDL_Rect pos{x, y, 0, 0};
-    vexilo::surface::Blit(picture_.get(), strip, &pos, &area);
-  }
-  vexilo::SurfacePtr picture_;
   vexilo::SurfacePtr keys_;
   vexilo::SurfacePtr corners_;
 };
 
-class FootBarTest : public ::testing::Test {
+class FootBarTest : public BarFixture<sysres::UI::FootBar> {
  protected:
-  static void SetUpTestSuite() { StartOnce(); }
-
-  void SetUp() override {
-    WriteTestSkin(skin_);
-    UseTestCorners(skin_);
-    screen_ = sysres::UI::NewMainScreen();
-    screen_->SkinManager = sysres::UI::NewSkinManager();
-    screen_->SkinManager->Init();
-    back_ = vexilo::surface::Surface(320, 240);
-    screen_->HWND = back_.get();
-    bar_ = sysres::UI::NewFootBar();
-    bar_->icon_base_path = skin_.folder("footbar_icons");
-  }
-
-  vexilo::Color color(const char* name) { return *screen_->SkinManager->GiveColor(name); }
+  FootBarTest() : BarFixture(sysres::UI::NewFootBar, "footbar_icons") {}
 
   // The bar's canvas and its copy at the bottom of the back buffer both show the picture, and
   // nothing else of the back buffer is touched.
   void expectShows(ExpectedBar& expected, const std::string& name) {
     expected.line(color("Line"));
     EXPECT_TRUE(SamePicture(bar_->CanvasHWND.get(), expected.get(), name));
-    EXPECT_TRUE(SamePicture(rows(back_.get(), 220, 20).get(),
-                            copiedOntoTransparent(expected.get()).get(), name + "_back"));
+    EXPECT_TRUE(SamePicture(Rows(back_.get(), 220, 20).get(),
+                            CopiedOntoTransparent(expected.get()).get(), name + "_back"));
     EXPECT_TRUE(AreaIs(back_.get(), {0, 0, 320, 220}, vexilo::Color{0, 0, 0, 0}));
   }
-
-  TempDir skin_{"BARS_TEST_SKIN_DIR"};
-  std::unique_ptr<sysres::UI::MainScreen> screen_;
-  vexilo::SurfacePtr back_;
-  std::unique_ptr<sysres::UI::FootBar> bar_;
 };
 
 TEST(FootBarConstruction, HasTheDocumentedValues) {

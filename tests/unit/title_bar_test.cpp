@@ -41,21 +41,9 @@ std::string pactlListing(int64_t volume) {
          "% / -1.00 dB\n\tBase Volume: 65536 / 100% / 0.00 dB\n";
 }
 
-class TitleBarTest : public ::testing::Test {
+class TitleBarTest : public BarFixture<sysres::UI::TitleBar> {
  protected:
-  static void SetUpTestSuite() { StartOnce(); }
-
-  void SetUp() override {
-    WriteTestSkin(skin_);
-    UseTestCorners(skin_);
-    screen_ = sysres::UI::NewMainScreen();
-    screen_->SkinManager = sysres::UI::NewSkinManager();
-    screen_->SkinManager->Init();
-    back_ = vexilo::surface::Surface(320, 240);
-    screen_->HWND = back_.get();
-    bar_ = sysres::UI::NewTitleBar();
-    bar_->icon_base_path = skin_.folder("titlebar_icons");
-  }
+  TitleBarTest() : BarFixture(sysres::UI::NewTitleBar, "titlebar_icons") {}
 
   // Points the stand-in mixer at a listing with this volume.
   void setVolume(int64_t volume) {
@@ -75,14 +63,8 @@ class TitleBarTest : public ::testing::Test {
     return p.string();
   }
 
-  vexilo::Color color(const char* name) { return *screen_->SkinManager->GiveColor(name); }
-
-  TempDir skin_{"BARS_TEST_SKIN_DIR"};
   ScopedEnv path_{"PATH", kStandIns + ":" + std::getenv("PATH")};
   std::optional<ScopedEnv> output_;
-  std::unique_ptr<sysres::UI::MainScreen> screen_;
-  vexilo::SurfacePtr back_;
-  std::unique_ptr<sysres::UI::TitleBar> bar_;
 };
 
 TEST(TitleBarConstruction, HasTheDocumentedValues) {
@@ -297,23 +279,16 @@ TEST_F(TitleBarTest, MissingBatteryFileShowsTheUnknownPicture) {
   EXPECT_EQ(bar_->Icons.at("battery"), bar_->Icons.at("battery_unknown"));
 }
 
-// Composes what the bar must show, from the documented geometry, to compare pixel by pixel.
-class ExpectedBar {
+// Composes what the bar must show from the documented geometry.
+class ExpectedBar : public BarPicture {
  public:
-  ExpectedBar(const TempDir& skin, const vexilo::Color& bg)
-      : picture_(vexilo::surface::Surface(320, 25)) {
-    vexilo::surface::Fill(picture_.get(), bg);
+  ExpectedBar(const TempDir& skin, const vexilo::Color& bg) : BarPicture(25, bg) {
     for (const char* name :
          {"wifi", "withcharging", "without_charging", "battery_unknown", "soundvolume"}) {
       strips_[name] = vexilo::SurfacePtr(
           IMG_Load((skin.path() / "titlebar_icons" / (std::string(name) + ".png")).c_str()));
     }
     corners_ = vexilo::SurfacePtr(IMG_Load((skin.path() / "icons" / "roundcorners.png").c_str()));
-  }
-  void frame(SDL_Surface* strip, int size, int frame, int x, int y) {
-    SDL_Rect area{0, frame * size, size, size};
-    SDL_Rect pos{x, y, 0, 0};
-    vexilo::surface::Blit(picture_.get(), strip, &pos, &area);
   }
   void corners() {
     frame(corners_.get(), 10, 0, 0, 0);
@@ -324,36 +299,13 @@ class ExpectedBar {
     SDL_Rect pos{x, y, 0, 0};
     vexilo::surface::Blit(picture_.get(), s.get(), &pos, nullptr);
   }
-  void line(const vexilo::Color& c) {
-    SDL_Rect row{0, 24, 320, 1};
-    SDL_FillRect(picture_.get(), &row, SDL_MapRGBA(picture_->format, c.R, c.G, c.B, c.A));
-  }
+  void line(const vexilo::Color& c) { row(24, c); }
   SDL_Surface* strip(const char* name) { return strips_.at(name).get(); }
-  SDL_Surface* get() { return picture_.get(); }
 
  private:
-  vexilo::SurfacePtr picture_;
   vexilo::SurfacePtr corners_;
   std::map<std::string, vexilo::SurfacePtr> strips_;
 };
-
-// The rows the bar covers on the back buffer, as a picture of its own.
-vexilo::SurfacePtr barRows(SDL_Surface* back) {
-  vexilo::SurfacePtr rows = vexilo::surface::Surface(320, 25);
-  SDL_Rect area{0, 0, 320, 25};
-  SDL_SetSurfaceBlendMode(back, SDL_BLENDMODE_NONE);
-  SDL_BlitSurface(back, &area, rows.get(), nullptr);
-  SDL_SetSurfaceBlendMode(back, SDL_BLENDMODE_BLEND);
-  return rows;
-}
-
-// The picture as an alpha-blending copy onto a transparent surface leaves it (the back
-// buffer of the tests starts transparent).
-vexilo::SurfacePtr copiedOntoTransparent(SDL_Surface* picture) {
-  vexilo::SurfacePtr copy = vexilo::surface::Surface(picture->w, picture->h);
-  vexilo::surface::Blit(copy.get(), picture, nullptr, nullptr);
-  return copy;
-}
 
 TEST_F(TitleBarTest, DrawShowsEveryPartInItsPlace) {
   initBar(50);  // sound frame 2
@@ -401,7 +353,7 @@ TEST_F(TitleBarTest, DrawShowsEveryPartInItsPlace) {
   expected.frame(expected.strip("withcharging"), 18, 7, base + 35, 3);
   expected.line(color("Line"));
   EXPECT_TRUE(SamePicture(bar_->CanvasHWND.get(), expected.get(), "title_draw"));
-  EXPECT_TRUE(SamePicture(barRows(back).get(), copiedOntoTransparent(expected.get()).get(),
+  EXPECT_TRUE(SamePicture(Rows(back, 0, 25).get(), CopiedOntoTransparent(expected.get()).get(),
                           "title_draw_back"));
 }
 
@@ -451,7 +403,7 @@ TEST_F(TitleBarTest, FortyPixelClockPutsTheBaseAt223) {
   expected.frame(expected.strip("without_charging"), 18, 2, 258, 3);
   expected.line(color("Line"));
   EXPECT_TRUE(SamePicture(bar_->CanvasHWND.get(), expected.get(), "title_forty"));
-  EXPECT_TRUE(SamePicture(barRows(back).get(), copiedOntoTransparent(expected.get()).get(),
+  EXPECT_TRUE(SamePicture(Rows(back, 0, 25).get(), CopiedOntoTransparent(expected.get()).get(),
                           "title_forty_back"));
 }
 
