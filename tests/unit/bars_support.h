@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "pixel_support.h"
 #include "support/scoped_env.h"
 #include "sysres/DBUS/dbus.h"
 #include "sysres/UI/icon_pool.h"
@@ -133,15 +133,7 @@ inline void UseTestCorners(const TempDir& dir) {
   sysres::UI::MyIconPool->Icons["roundcorners"] = vexilo::SurfacePtr(s);
 }
 
-inline vexilo::Color PixelAt(SDL_Surface* s, int x, int y) {
-  Uint32 pixel = 0;
-  const Uint8* p =
-      static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
-  std::memcpy(&pixel, p, s->format->BytesPerPixel);
-  Uint8 r, g, b, a;
-  SDL_GetRGBA(pixel, s->format, &r, &g, &b, &a);
-  return vexilo::Color{r, g, b, a};
-}
+using pixeltest::PixelAt;
 
 inline std::string ColorText(const vexilo::Color& c) {
   std::ostringstream out;

@@ -8,10 +8,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "pixel_support.h"
 #include "sysres/UI/fonts.h"
 #include "sysres/UI/icon_pool.h"
 #include "sysres/UI/lookup.h"
@@ -48,17 +48,7 @@ inline vexilo::SurfacePtr Solid(int64_t w, int64_t h, const vexilo::Color& c) {
   return s;
 }
 
-// The colour of one pixel of a 32-bit surface.
-inline vexilo::Color PixelAt(SDL_Surface* s, int x, int y) {
-  Uint32 v = 0;
-  SDL_LockSurface(s);
-  const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
-  std::memcpy(&v, row + x * s->format->BytesPerPixel, s->format->BytesPerPixel);
-  SDL_UnlockSurface(s);
-  Uint8 r = 0, g = 0, b = 0, a = 0;
-  SDL_GetRGBA(v, s->format, &r, &g, &b, &a);
-  return vexilo::Color{r, g, b, a};
-}
+using pixeltest::PixelAt;
 
 // Channels within tol of each other.
 inline bool Near(const vexilo::Color& a, const vexilo::Color& b, uint32_t tol) {
