@@ -29,6 +29,22 @@ int toInt(int64_t v) {
   return static_cast<int>(v);
 }
 
+struct Bounds {
+  int64_t minx, maxx, miny, maxy;
+};
+
+// The smallest and largest coordinates of count >= 1 points.
+Bounds boundsOf(const int64_t* xs, const int64_t* ys, size_t count) {
+  Bounds b{xs[0], xs[0], ys[0], ys[0]};
+  for (size_t i = 1; i < count; ++i) {
+    b.minx = min(b.minx, xs[i]);
+    b.maxx = max(b.maxx, xs[i]);
+    b.miny = min(b.miny, ys[i]);
+    b.maxy = max(b.maxy, ys[i]);
+  }
+  return b;
+}
+
 }  // namespace
 
 void drawhorzlineclip(SDL_Surface* surf, const Color& color, int64_t x1, int64_t y, int64_t x2) {
@@ -52,13 +68,7 @@ void draw_fillpoly(SDL_Surface* surf, const int64_t* xs, const int64_t* ys, int6
   const size_t count = static_cast<size_t>(n);
   // One crossing per edge at most, or the two ends of a polygon that is one row high.
   std::vector<int64_t> ints(count < 2 ? 2 : count);
-  int64_t minx = xs[0], maxx = xs[0], miny = ys[0], maxy = ys[0];
-  for (size_t i = 1; i < count; ++i) {
-    minx = min(minx, xs[i]);
-    maxx = max(maxx, xs[i]);
-    miny = min(miny, ys[i]);
-    maxy = max(maxy, ys[i]);
-  }
+  const auto [minx, maxx, miny, maxy] = boundsOf(xs, ys, count);
   const SDL_Rect& clip = surf->clip_rect;
 
   for (int64_t y = miny;; ++y) {
@@ -120,13 +130,7 @@ void checkFillDepth(SDL_Surface* surf) {
 
 SDL_Rect fillPolygon(SDL_Surface* surf, const Color& color, const int64_t* xs, const int64_t* ys,
                      int64_t n) {
-  int64_t minx = xs[0], maxx = xs[0], miny = ys[0], maxy = ys[0];
-  for (int64_t i = 1; i < n; ++i) {
-    minx = min(minx, xs[i]);
-    maxx = max(maxx, xs[i]);
-    miny = min(miny, ys[i]);
-    maxy = max(maxy, ys[i]);
-  }
+  const auto [minx, maxx, miny, maxy] = boundsOf(xs, ys, static_cast<size_t>(n));
   if (SDL_LockSurface(surf) < 0) return SDL_Rect{0, 0, 0, 0};
   draw_fillpoly(surf, xs, ys, n, color);
   SDL_UnlockSurface(surf);
