@@ -1,8 +1,5 @@
 #include "sysres/UI/icon_pool.h"
 
-#include <dirent.h>
-
-#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -15,39 +12,13 @@ namespace sysres::UI {
 
 std::unique_ptr<IconPool> MyIconPool;
 
-namespace {
-
-bool endsWith(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-// The folder's names (without "." and ".."), sorted byte by byte; a failure ends the program.
-std::vector<std::string> listFolder(const std::string& path) {
-  DIR* dir = ::opendir(path.c_str());
-  if (dir == nullptr) {
-    vexilo::log::Fatal("open " + path + ": " + ErrorText(errno));
-  }
-  std::vector<std::string> names;
-  errno = 0;
-  while (dirent* e = ::readdir(dir)) {
-    std::string name = e->d_name;
-    if (name != "." && name != "..") names.push_back(std::move(name));
-  }
-  int err = errno;
-  ::closedir(dir);
-  if (err != 0) vexilo::log::Fatal("readdirent " + path + ": " + ErrorText(err));
-  // std::string compares as unsigned bytes.
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-}  // namespace
-
 void IconPool::Init() {
-  for (const std::string& name : listFolder(PocketronIconPath)) {
+  DirListing listing = ListDir(PocketronIconPath);
+  if (!listing.Error.empty()) vexilo::log::Fatal(listing.Error);
+  for (const std::string& name : listing.Names) {
     std::string full = PocketronIconPath + "/" + name;
     if (IsDirectory(full)) continue;
-    if (!endsWith(name, ".png")) continue;  // case-sensitive: "x.PNG" is not loaded
+    if (!name.ends_with(".png")) continue;  // case-sensitive: "x.PNG" is not loaded
     Icons[name.substr(0, name.find('.'))] = vexilo::image::Load(full);
   }
 }

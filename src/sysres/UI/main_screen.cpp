@@ -1,6 +1,5 @@
 #include "sysres/UI/main_screen.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -32,25 +31,11 @@ namespace {
 
 const vexilo::Color kWhite{255, 255, 255, 255};
 
-// The names in a directory, sorted byte by byte; a directory that cannot be listed is a
-// fatal stop with the system's reason.
+// The names in a directory, sorted byte by byte; one that cannot be listed is a fatal stop.
 std::vector<std::string> listDir(const std::string& path) {
-  DIR* dir = opendir(path.c_str());
-  if (dir == nullptr) {
-    vexilo::log::Abort("open " + path + ": " + ErrorText(errno));
-  }
-  std::vector<std::string> names;
-  while (dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(std::move(name));
-  }
-  closedir(dir);
-  std::sort(names.begin(), names.end());  // char_traits compares bytes as unsigned
-  return names;
-}
-
-bool endsWith(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+  DirListing listing = ListDir(path);
+  if (!listing.Error.empty()) vexilo::log::Abort(listing.Error);
+  return std::move(listing.Names);
 }
 
 std::string toLower(std::string s) {
@@ -61,7 +46,7 @@ std::string toLower(std::string s) {
 // A directory directly holds a non-directory entry whose name ends with flag.
 bool holdsFlag(const std::string& dir, const std::string& flag) {
   for (const std::string& name : listDir(dir)) {
-    if (endsWith(name, flag) && !IsDirectory(dir + "/" + name)) return true;
+    if (name.ends_with(flag) && !IsDirectory(dir + "/" + name)) return true;
   }
   return false;
 }
@@ -127,7 +112,7 @@ void MainScreen::ReadTheDirIntoPages(const std::string& path, int64_t depth, Pag
   for (const std::string& name : names) {
     const std::string full = path + "/" + name;
     if (!IsDirectory(full)) {
-      if (depth > 0 && IsAFile(full) && endsWith(toLower(name), IconExt)) {
+      if (depth > 0 && IsAFile(full) && toLower(name).ends_with(IconExt)) {
         addScriptIcon(path, name, page);
       }
       continue;

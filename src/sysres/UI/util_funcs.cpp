@@ -1,6 +1,9 @@
 #include "sysres/UI/util_funcs.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
+
+#include <algorithm>
 
 #include <cctype>
 #include <cerrno>
@@ -93,6 +96,29 @@ std::string ReplaceSuffix(const std::string& path, const std::string& suffix) {
   size_t slash = path.rfind('/');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path;
   return path.substr(0, dot) + "." + suffix;
+}
+
+DirListing ListDir(const std::string& path) {
+  DirListing listing;
+  DIR* dir = ::opendir(path.c_str());
+  if (dir == nullptr) {
+    listing.Error = "open " + path + ": " + ErrorText(errno);
+    return listing;
+  }
+  errno = 0;
+  while (dirent* e = ::readdir(dir)) {
+    std::string name = e->d_name;
+    if (name != "." && name != "..") listing.Names.push_back(std::move(name));
+  }
+  const int err = errno;
+  ::closedir(dir);
+  if (err != 0) {
+    listing.Error = "readdirent " + path + ": " + ErrorText(err);
+    listing.Names.clear();
+    return listing;
+  }
+  std::sort(listing.Names.begin(), listing.Names.end());  // std::string compares unsigned bytes
+  return listing;
 }
 
 vexilo::SurfacePtr LoadPicture(const std::string& path) {

@@ -1,6 +1,7 @@
 #pragma once
 // Path and command-line helpers of the menu reader and the program starter.
 #include <string>
+#include <vector>
 
 #include "vexilo/surface/surface.h"
 
@@ -34,6 +35,14 @@ void MakeExecutable(const std::string& path);
 // Replaces the ending after the last '.' of the path's last element with suffix
 // ("a/game.sh", "png" -> "a/game.png"; ".profile" -> ".png"); without a '.' the path stays.
 std::string ReplaceSuffix(const std::string& path, const std::string& suffix);
+
+// The names in a directory (without "." and ".."), sorted byte by byte, or the reason it could
+// not be listed ("open <path>: <system text>").
+struct DirListing {
+  std::vector<std::string> Names;
+  std::string Error;  // empty when listed
+};
+DirListing ListDir(const std::string& path);
 
 // Loads a menu or skin picture; one that is not 32 bits deep (a 24-bit or palette PNG, common
 // in skins) is converted to the toolkit's own format, so that it can be scaled like the rest.
