@@ -28,13 +28,9 @@ void IconItem::AddLabel(const std::string& text, TTF_Font* font) {
 }
 
 void IconItem::Adjust(int64_t x, int64_t y, int64_t width, int64_t height, int64_t animationTime) {
-  PosX = x;
-  PosY = y;
-  Width = width;
-  Height = height;
-  AnimationTime = animationTime;
-  if (Label != nullptr) Label->SetCanvasHWND(Parent != nullptr ? Parent->GetCanvasHWND() : nullptr);
   // The base versions, also when a derived icon inherits this Adjust.
+  IconItem::Init(x, y, width, height, animationTime);
+  if (Label != nullptr) Label->SetCanvasHWND(Parent != nullptr ? Parent->GetCanvasHWND() : nullptr);
   IconItem::CreateImgSurf();
   IconItem::AdjustLinkPage();
 }

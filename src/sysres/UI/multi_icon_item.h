@@ -20,15 +20,11 @@ class MultiIconItem : public IconItem {
  protected:
   // A bar item's Adjust (Bar is the title bar or the foot bar): stores the box, points a
   // caption at the bar's canvas when the item has its bar, and loads the strip with this
-  // class's own CreateImgSurf, also if a further class overrides CreateImgSurf.
+  // class's own CreateImgSurf (base versions, also if a further class overrides them).
   template <typename Bar>
   void adjustInBar(const Bar* bar, int64_t x, int64_t y, int64_t width, int64_t height,
                    int64_t animationTime) {
-    PosX = x;
-    PosY = y;
-    Width = width;
-    Height = height;
-    AnimationTime = animationTime;
+    IconItem::Init(x, y, width, height, animationTime);
     if (Label != nullptr && bar != nullptr) Label->SetCanvasHWND(bar->CanvasHWND.get());
     MultiIconItem::CreateImgSurf();
   }
