@@ -513,6 +513,23 @@ def check_corners(canvas):
     return problems
 
 
+def check_or_write(path, data, check, failures):
+    """With check, adds a line to failures when the file at path does not hold data; otherwise
+    writes data there. True when it wrote."""
+    if not check:
+        with open(path, "wb") as f:
+            f.write(data)
+        return True
+    try:
+        with open(path, "rb") as f:
+            same = f.read() == data
+    except OSError:
+        same = False
+    if not same:
+        failures.append(f"{path} differs from what the sources draw")
+    return False
+
+
 def main(argv):
     import os
 
@@ -526,18 +543,9 @@ def main(argv):
     for rel, canvas in pics.items():
         path = os.path.join(skin, rel)
         data = png_bytes(canvas)
-        if check:
-            try:
-                with open(path, "rb") as f:
-                    same = f.read() == data
-            except OSError:
-                same = False
-            if not same:
-                failures.append(f"{path} differs from what the sources draw")
-        else:
+        if not check:
             os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "wb") as f:
-                f.write(data)
+        if check_or_write(path, data, check, failures):
             print(f"{path} {canvas.w}x{canvas.h}")
     for line in failures:
         print(line, file=sys.stderr)

@@ -349,17 +349,7 @@ def main(argv):
     failures = []
     for rel, data in zip(names, drawn):
         path_ = os.path.join(menu, rel)
-        if check:
-            try:
-                with open(path_, "rb") as f:
-                    same = f.read() == data
-            except OSError:
-                same = False
-            if not same:
-                failures.append(f"{path_} differs from what the sources draw")
-        else:
-            with open(path_, "wb") as f:
-                f.write(data)
+        if art.check_or_write(path_, data, check, failures):
             print(f"{path_} 80x80")
     for line in failures:
         print(line, file=sys.stderr)
