@@ -91,6 +91,9 @@ TEST(TitleBarConstruction, HasTheDocumentedValues) {
   EXPECT_EQ(item->Align, 5);  // "VCenter"
   EXPECT_EQ(item->Label, nullptr);
   EXPECT_EQ(item->Parent, nullptr);
+  // An item with a picture that no bar holds has nowhere to draw: nothing happens.
+  item->SetImgSurf(vexilo::surface::Surface(18, 72));
+  item->Draw();
 }
 
 TEST(TitleBarWifi, StrengthGivesFrame) {

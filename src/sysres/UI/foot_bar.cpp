@@ -73,7 +73,8 @@ void FootBarIconItem::Draw() {
     vexilo::log::Println("self.ImgSurf is nil ");
     return;
   }
-  // The foot bar's items sit in the canvas's own coordinates.
+  // The foot bar's items sit in the canvas's own coordinates; one no bar holds is not drawn.
+  if (Parent == nullptr) return;
   MultiIconItem::blitFrame(Parent->CanvasHWND.get(), 0, 0);
 }
 

@@ -100,6 +100,7 @@ void TitleBarIconItem::Adjust(int64_t x, int64_t y, int64_t width, int64_t heigh
 }
 
 void TitleBarIconItem::Draw() {
+  if (Parent == nullptr) return;  // an item no bar holds has nowhere to draw
   const int64_t originX = Parent->PosX;
   const int64_t originY = Parent->PosY;
   drawCaption(originX, originY, false);
