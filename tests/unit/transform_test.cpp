@@ -10,6 +10,8 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -274,6 +276,104 @@ TEST(TransformScaling, KeepsColourKeyAndAlphaModulation) {
     EXPECT_NE(SDL_GetColorKey(plainOut.get(), &key), 0) << "no key on the source, none on the copy";
     SDL_GetSurfaceAlphaMod(plainOut.get(), &alpha);
     EXPECT_EQ(alpha, 255);
+  }
+}
+
+// ---- Fast kernels against the plain references ------------------------------------------
+
+// A block of rows at a pitch of its own, sized exactly to its last byte, so that
+// AddressSanitizer catches any access outside it (past the last row included).
+struct Block {
+  int64_t pitch;
+  std::vector<uint8_t> bytes;
+  Block(int64_t w, int64_t h, int64_t pad)
+      : pitch(4 * w + pad), bytes(static_cast<size_t>(pitch * (h - 1) + 4 * w)) {}
+};
+
+struct KernelCase {
+  const char* name;
+  decltype(&detail::filter_shrink_X_ONLYC) fast, ref;
+  bool alongRows;  // the X filters scale along rows, the Y filters down columns
+  bool shrink;
+};
+
+void PrintTo(const KernelCase& c, std::ostream* os) { *os << c.name; }
+
+class FastKernels : public testing::TestWithParam<KernelCase> {};
+
+// Random pictures of odd sizes and pitches, from thin strips to shrinks of a few hundred to one
+// whose 16-bit sums wrap, and the ratio of 257 on bytes of 255, whose sums just reach 65535
+// (or just wrap at 258). The destinations start with the same random bytes, so a byte that
+// only one kernel writes differs too.
+TEST_P(FastKernels, MatchTheReferenceByteForByte) {
+  const KernelCase& c = GetParam();
+  std::mt19937 rng(17);
+  auto in = [&](int64_t lo, int64_t hi) {
+    return std::uniform_int_distribution<int64_t>(lo, hi)(rng);
+  };
+  for (int round = 0; round < 600; ++round) {
+    const bool huge = round % 6 == 5, edge = round % 12 == 11;
+    int64_t from = 0, to = 0;
+    if (c.shrink && edge) {
+      to = in(1, 4);
+      from = 257 * to + in(-1, 1);
+    } else if (c.shrink) {
+      from = huge ? in(257, 1500) : in(2, 70);
+      to = huge ? in(1, 5) : in(1, from - 1);
+    } else {
+      from = in(1, 69);
+      to = in(from + 1, 70);
+    }
+    const int64_t across = huge ? in(1, 6) : in(1, 70);
+    const int64_t sw = c.alongRows ? from : across, sh = c.alongRows ? across : from;
+    const int64_t dw = c.alongRows ? to : across, dh = c.alongRows ? across : to;
+    Block src(sw, sh, in(0, 9)), fastOut(dw, dh, in(0, 9));
+    // Every other picture has mostly high bytes, so that long sums wrap.
+    for (uint8_t& b : src.bytes) {
+      b = static_cast<uint8_t>(edge ? 255 : round % 2 ? 255 - in(0, 60) : in(0, 255));
+    }
+    for (uint8_t& b : fastOut.bytes) b = static_cast<uint8_t>(rng());
+    Block refOut = fastOut;
+    c.fast(src.bytes.data(), src.pitch, fastOut.bytes.data(), fastOut.pitch, across, from, to);
+    c.ref(src.bytes.data(), src.pitch, refOut.bytes.data(), refOut.pitch, across, from, to);
+    ASSERT_EQ(fastOut.bytes, refOut.bytes)
+        << sw << "x" << sh << " -> " << dw << "x" << dh << " (round " << round << ")";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transform, FastKernels,
+    testing::Values(KernelCase{"XShrink", &detail::filter_shrink_X_ONLYC,
+                               &detail::filter_shrink_X_ONLYC_ref, true, true},
+                    KernelCase{"YShrink", &detail::filter_shrink_Y_ONLYC,
+                               &detail::filter_shrink_Y_ONLYC_ref, false, true},
+                    KernelCase{"XExpand", &detail::filter_expand_X_ONLYC,
+                               &detail::filter_expand_X_ONLYC_ref, true, false},
+                    KernelCase{"YExpand", &detail::filter_expand_Y_ONLYC,
+                               &detail::filter_expand_Y_ONLYC_ref, false, false}),
+    [](const testing::TestParamInfo<KernelCase>& info) { return std::string(info.param.name); });
+
+TEST(TransformSmoothScale, GivesTheBytesOfThePlainTwoPasses) {
+  // SmoothScale runs both passes row by row through line buffers; the plain passes go through
+  // a block of the whole picture. Every pairing of shrink, enlarge and unchanged on both axes,
+  // on exact-size sources, and now and then a long shrink along one axis or both, whose sums
+  // wrap.
+  std::mt19937 rng(23);
+  auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 1000; ++round) {
+    int sw = in(1, 70), sh = in(1, 70), dw = in(1, 70), dh = in(1, 70);
+    if (round % 10 == 3 || round % 50 == 7) std::tie(sw, dw) = std::pair{in(257, 600), in(1, 3)};
+    if (round % 10 == 6 || round % 50 == 7) std::tie(sh, dh) = std::pair{in(257, 600), in(1, 3)};
+    if (sw == dw && sh == dh) continue;  // a plain copy, no pass runs
+    ExactSurface src(sw, sh);
+    for (uint8_t& b : src.bytes) {
+      b = static_cast<uint8_t>(round % 2 ? 255 - in(0, 60) : in(0, 255));
+    }
+    SurfacePtr fast = transform::SmoothScale(src.get(), dw, dh);
+    SurfacePtr ref = detail::newsurf_fromsurf(src.get(), dw, dh);
+    detail::scalesmooth_ref(src.get(), ref.get());
+    ASSERT_EQ(pictureBytes(fast.get()), pictureBytes(ref.get()))
+        << sw << "x" << sh << " -> " << dw << "x" << dh << " (round " << round << ")";
   }
 }
 

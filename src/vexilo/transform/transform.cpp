@@ -7,6 +7,10 @@
 
 #include "vexilo/log/log.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vexilo::transform {
 
 namespace {
@@ -60,6 +64,474 @@ void stretchPixels(const uint8_t* src, int32_t srcPitch, int32_t sw, int32_t sh,
   }
 }
 
+// ---- Fast kernels ----------------------------------------------------------------------------
+// They give exactly the bytes of the plain references (the *_ref filters below), faster:
+//  - the walk of the shrink counters and the enlargement tables are made once per call, as
+//    weights per destination pixel, shared by all rows;
+//  - the arithmetic is on 16-bit lanes where this is exact. (b * w) >> 16 of a byte b and a
+//    weight w below 0x10000 is the high half of a 16 x 16-bit product (w = 0x10000 gives b);
+//  - the shrinks' sums stay below 65536 while the step (xspace, yspace) is at most 257.0: the
+//    weights of the source bytes of one result add up to the step, so its sum is at most
+//    255 * step / 0x10000 <= 65535, and (sum * recip) >> 16 is at most 255. Neither the 16-bit
+//    wrap nor the cut to 8 bits then changes anything. Longer steps, whose sums do wrap, take
+//    32-bit sums with the wrap made by masking (the additions are modular), and keep bits 16-23
+//    of a product that may pass 32 bits (they are the same in the product modulo 2^32);
+//  - when both directions change, each row leaves the X pass just before the Y pass takes it,
+//    through line buffers instead of a block of the whole picture;
+//  - on x86-64 the inner loops are SSE2, two rows at a time along rows. Elsewhere the same
+//    arithmetic runs as plain loops over the bytes, which compilers vectorise; those loops
+//    also finish what the SSE2 loops leave at the ends of rows.
+// The blocks given to a kernel never overlap.
+
+// The longest step whose sums stay below 65536. The shortest step is 1.0, only on lines longer
+// than 65536 pixels (the step is truncated), whose recip of 0x10000 does not fit 16 bits.
+constexpr int64_t kExactStep = 257 * kOne;
+inline bool exactStep(int64_t step) {
+  return kOne < step && step <= kExactStep;
+}
+
+// (a * b) >> 16, unsigned and signed (rounding down): high halves of 16 x 16-bit products.
+inline uint16_t mulhi(uint16_t a, uint16_t b) {
+  return static_cast<uint16_t>((uint32_t{a} * b) >> 16);
+}
+inline int16_t mulhs(int16_t a, int16_t b) {
+  return static_cast<int16_t>((int32_t{a} * b) >> 16);
+}
+
+// The enlargements' (a * (0x10000 - w1) + b * w1) >> 16 for bytes a, b and 0 <= w1 < 0x10000
+// is a + floor((b - a) * w1 / 0x10000). As a signed 16-bit number a w1 of 0x8000 or more reads
+// w1 - 0x10000, which makes mulhs(b - a, w1) smaller by exactly b - a: those weights start
+// from b instead of a. `high` is all ones for them.
+inline uint8_t blend(uint8_t a, uint8_t b, int16_t w1, int16_t high) {
+  const auto d = static_cast<int16_t>(b - a);
+  return static_cast<uint8_t>(a + (d & high) + mulhs(d, w1));
+}
+
+// The result byte of a shrink at any step: the last source byte weighed by `part` plus what
+// was summed before it, times the reciprocal of the step. Only bits 16-23 of the product count.
+inline uint8_t shrinkResult(uint32_t byte, uint32_t part, uint32_t acc16, uint32_t recip) {
+  return static_cast<uint8_t>(((((byte * part) >> 16) + acc16) * recip) >> 16);
+}
+
+#if defined(__SSE2__)
+// The 4-byte pixels at p0 and p1 as eight 16-bit lanes: p0's bytes, then p1's.
+inline __m128i loadPixels(const uint8_t* p0, const uint8_t* p1) {
+  int32_t a = 0, b = 0;
+  std::memcpy(&a, p0, 4);
+  std::memcpy(&b, p1, 4);
+  const __m128i both = _mm_unpacklo_epi32(_mm_cvtsi32_si128(a), _mm_cvtsi32_si128(b));
+  return _mm_unpacklo_epi8(both, _mm_setzero_si128());
+}
+
+// Eight 16-bit lanes of byte values out as one pixel at d0 (lanes 0-3) and one at d1 (4-7).
+inline void storePixels(uint8_t* d0, uint8_t* d1, __m128i v) {
+  const __m128i bytes = _mm_packus_epi16(v, v);
+  const int32_t a = _mm_cvtsi128_si32(bytes), b = _mm_cvtsi128_si32(_mm_srli_si128(bytes, 4));
+  std::memcpy(d0, &a, 4);
+  std::memcpy(d1, &b, 4);
+}
+
+inline __m128i load(const void* p) {
+  return _mm_loadu_si128(static_cast<const __m128i*>(p));
+}
+inline void store(void* p, __m128i v) {
+  _mm_storeu_si128(static_cast<__m128i*>(p), v);
+}
+#endif
+
+// Which source pixels end in which destination pixel of a shrink along rows. xcounter starts
+// again at xspace on every row, so one walk of the reference's counter serves all rows.
+class ShrinkXPlan {
+ public:
+  ShrinkXPlan(int64_t srcWidth, int64_t dstWidth) {
+    const int64_t xspace = srcWidth * kOne / dstWidth;
+    recip_ = static_cast<uint32_t>((int64_t{1} << 32) / xspace);
+    exact_ = exactStep(xspace);
+    int64_t xcounter = xspace;
+    for (int64_t x = 0; x < srcWidth; ++x) {
+      if (xcounter > kOne) {
+        xcounter -= kOne;
+        continue;
+      }
+      emit_.push_back(static_cast<uint32_t>(x));
+      part_.push_back(static_cast<uint32_t>(xcounter));
+      // As in the reference: the row is complete, even where the truncated step would give one
+      // result too many.
+      if (static_cast<int64_t>(emit_.size()) == dstWidth) break;
+      xcounter += xspace - kOne;
+    }
+    if (!exact_) return;
+    // The weights of each destination pixel for one pixel's four bytes, or two pixels' eight:
+    // its part (0x10000 comes as 0 with `whole` set), whole, and the rest 0x10000 - part.
+    const size_t n = emit_.size();
+    weights_.resize(24 * n);
+    for (size_t j = 0; j < n; ++j) {
+      const uint32_t part = part_[j];
+      for (size_t c = 0; c < 8; ++c) {
+        weights_[24 * j + c] = static_cast<uint16_t>(part);
+        weights_[24 * j + 8 + c] = part == kOne ? 0xFFFF : 0;
+        weights_[24 * j + 16 + c] = static_cast<uint16_t>(kOne - part);
+      }
+    }
+  }
+
+  // One row of 4-byte pixels.
+  void run(const uint8_t* src, uint8_t* dst) const {
+    if (exact_) {
+      runExact(src, dst);
+    } else {
+      runWrapping(src, dst);
+    }
+  }
+
+  // Two rows of 4-byte pixels.
+  void runPair(const uint8_t* s0, const uint8_t* s1, uint8_t* d0, uint8_t* d1) const {
+#if defined(__SSE2__)
+    if (exact_) {
+      runPairExact(s0, s1, d0, d1);
+      return;
+    }
+#endif
+    run(s0, d0);
+    run(s1, d1);
+  }
+
+ private:
+  // The pixels between two completing pixels are summed whole; the completing pixel is split
+  // between its result and the next.
+  void runExact(const uint8_t* src, uint8_t* dst) const {
+    uint16_t carried[4] = {0, 0, 0, 0};
+    uint32_t x = 0;
+    const size_t n = emit_.size();
+    for (size_t j = 0; j < n; ++j, dst += 4) {
+      uint16_t sum[4] = {carried[0], carried[1], carried[2], carried[3]};
+      for (const uint32_t end = emit_[j]; x < end; ++x) {
+        const uint8_t* p = src + size_t{4} * x;
+        for (int c = 0; c < 4; ++c) sum[c] = static_cast<uint16_t>(sum[c] + p[c]);
+      }
+      const uint8_t* p = src + size_t{4} * x++;
+      const uint16_t* w = &weights_[24 * j];
+      for (int c = 0; c < 4; ++c) {
+        const auto own = static_cast<uint16_t>(mulhi(p[c], w[0]) + (p[c] & w[8]));
+        carried[c] = mulhi(p[c], w[16]);
+        dst[c] = static_cast<uint8_t>(mulhi(static_cast<uint16_t>(sum[c] + own), recip_));
+      }
+    }
+  }
+
+#if defined(__SSE2__)
+  void runPairExact(const uint8_t* s0, const uint8_t* s1, uint8_t* d0, uint8_t* d1) const {
+    const __m128i recip = _mm_set1_epi16(static_cast<int16_t>(recip_));
+    const uint16_t* w = weights_.data();
+    __m128i carried = _mm_setzero_si128();
+    uint32_t x = 0;
+    const size_t n = emit_.size();
+    for (size_t j = 0; j < n; ++j, w += 24, d0 += 4, d1 += 4) {
+      __m128i sum = carried;
+      for (const uint32_t end = emit_[j]; x < end; ++x) {
+        sum = _mm_add_epi16(sum, loadPixels(s0 + size_t{4} * x, s1 + size_t{4} * x));
+      }
+      const __m128i p = loadPixels(s0 + size_t{4} * x, s1 + size_t{4} * x);
+      ++x;
+      const __m128i own = _mm_add_epi16(_mm_mulhi_epu16(p, load(w)), _mm_and_si128(p, load(w + 8)));
+      carried = _mm_mulhi_epu16(p, load(w + 16));
+      storePixels(d0, d1, _mm_mulhi_epu16(_mm_add_epi16(sum, own), recip));
+    }
+  }
+#endif
+
+  // Any step, on 32-bit sums.
+  void runWrapping(const uint8_t* src, uint8_t* dst) const {
+    uint32_t carried[4] = {0, 0, 0, 0};
+    uint32_t x = 0;
+    const size_t n = emit_.size();
+    for (size_t j = 0; j < n; ++j, dst += 4) {
+      uint32_t acc[4] = {carried[0], carried[1], carried[2], carried[3]};
+      for (const uint32_t end = emit_[j]; x < end; ++x) {
+        const uint8_t* p = src + size_t{4} * x;
+        for (int c = 0; c < 4; ++c) acc[c] += p[c];
+      }
+      const uint8_t* p = src + size_t{4} * x++;
+      const uint32_t in = part_[j], out = kOne - in;
+      for (int c = 0; c < 4; ++c) {
+        dst[c] = shrinkResult(p[c], in, acc[c] & 0xFFFF, recip_);  // the 16-bit accumulator
+        carried[c] = (p[c] * out) >> 16;
+      }
+    }
+  }
+
+  uint32_t recip_ = 0;
+  bool exact_ = false;
+  std::vector<uint32_t> emit_;     // source pixel that completes destination pixel j
+  std::vector<uint32_t> part_;     // xcounter there: its share of j (the rest goes to j + 1)
+  std::vector<uint16_t> weights_;  // exact steps: 8 lanes each of part, whole, rest per pixel
+};
+
+// Source pixels and weights of each destination pixel of an enlargement along rows.
+class ExpandXPlan {
+ public:
+  ExpandXPlan(int64_t srcWidth, int64_t dstWidth)
+      : off0_(static_cast<size_t>(dstWidth)),
+        off1_(static_cast<size_t>(dstWidth)),
+        weights_(16 * off0_.size()),
+        adjacent_(srcWidth > 1) {
+    for (int64_t x = 0; x < dstWidth; ++x) {
+      const int64_t pos = x * (srcWidth - 1);
+      const int64_t index = pos / dstWidth;
+      off0_[x] = static_cast<uint32_t>(4 * index);
+      // A source one pixel wide has no second sample; its weight is 0, the pixel itself serves.
+      off1_[x] = static_cast<uint32_t>(4 * std::min(index + 1, srcWidth - 1));
+      const auto w1 = static_cast<uint16_t>((pos % dstWidth) * kOne / dstWidth);
+      for (size_t c = 0; c < 8; ++c) {
+        weights_[16 * x + c] = static_cast<int16_t>(w1);
+        weights_[16 * x + 8 + c] = w1 >= 0x8000 ? -1 : 0;
+      }
+    }
+  }
+
+  // One row of 4-byte pixels.
+  void run(const uint8_t* src, uint8_t* dst) const {
+    const size_t n = off0_.size();
+    for (size_t x = 0; x < n; ++x, dst += 4) {
+      const uint8_t* p0 = src + off0_[x];
+      const uint8_t* p1 = src + off1_[x];
+      const int16_t* w = &weights_[16 * x];
+      for (int c = 0; c < 4; ++c) dst[c] = blend(p0[c], p1[c], w[0], w[8]);
+    }
+  }
+
+  // Two rows of 4-byte pixels.
+  void runPair(const uint8_t* s0, const uint8_t* s1, uint8_t* d0, uint8_t* d1) const {
+#if defined(__SSE2__)
+    // Both samples in one 8-byte load: the second is the next pixel, inside the row.
+    if (adjacent_) {
+      const __m128i zero = _mm_setzero_si128();
+      const int16_t* w = weights_.data();
+      const size_t n = off0_.size();
+      for (size_t x = 0; x < n; ++x, w += 16, d0 += 4, d1 += 4) {
+        const __m128i q0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s0 + off0_[x]));
+        const __m128i q1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s1 + off0_[x]));
+        const __m128i q = _mm_unpacklo_epi32(q0, q1);  // first samples of both rows, then second
+        const __m128i a = _mm_unpacklo_epi8(q, zero), b = _mm_unpackhi_epi8(q, zero);
+        const __m128i d = _mm_sub_epi16(b, a);
+        const __m128i base = _mm_add_epi16(a, _mm_and_si128(d, load(w + 8)));
+        storePixels(d0, d1, _mm_add_epi16(base, _mm_mulhi_epi16(d, load(w))));
+      }
+      return;
+    }
+#endif
+    run(s0, d0);
+    run(s1, d1);
+  }
+
+ private:
+  std::vector<uint32_t> off0_, off1_;  // byte offsets of both samples
+  std::vector<int16_t> weights_;       // 8 lanes each of w1 and `high` per pixel
+  bool adjacent_;                      // the second sample is always the pixel after the first
+};
+
+void accumulateRow(uint16_t* acc, const uint8_t* src, size_t n) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    const __m128i s = load(src + i);
+    store(acc + i, _mm_add_epi16(load(acc + i), _mm_unpacklo_epi8(s, zero)));
+    store(acc + i + 8, _mm_add_epi16(load(acc + i + 8), _mm_unpackhi_epi8(s, zero)));
+  }
+#endif
+  for (; i < n; ++i) acc[i] = static_cast<uint16_t>(acc[i] + src[i]);  // wraps
+}
+
+// A destination row of the vertical shrink, and the accumulators reloaded with the rest of
+// the same source row, for exact steps.
+void shrinkRowExact(uint8_t* dst, uint16_t* acc, const uint8_t* src, size_t n, uint32_t part,
+                    uint16_t recip) {
+  // part = 0x10000: the whole row goes into this result, nothing into the next.
+  const bool whole = part == kOne;
+  const auto in = static_cast<uint16_t>(part), out = static_cast<uint16_t>(kOne - part);
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), r = _mm_set1_epi16(static_cast<int16_t>(recip));
+  const __m128i inW = _mm_set1_epi16(static_cast<int16_t>(in));
+  const __m128i outW = _mm_set1_epi16(static_cast<int16_t>(out));
+  for (; i + 16 <= n; i += 16) {
+    const __m128i s = load(src + i);
+    __m128i result[2];
+    for (int h = 0; h < 2; ++h) {
+      const __m128i b = h == 0 ? _mm_unpacklo_epi8(s, zero) : _mm_unpackhi_epi8(s, zero);
+      const __m128i own = whole ? b : _mm_mulhi_epu16(b, inW);
+      result[h] = _mm_mulhi_epu16(_mm_add_epi16(own, load(acc + i + 8 * h)), r);
+      store(acc + i + 8 * h, whole ? zero : _mm_mulhi_epu16(b, outW));
+    }
+    store(dst + i, _mm_packus_epi16(result[0], result[1]));
+  }
+#endif
+  for (; i < n; ++i) {
+    const uint16_t b = src[i];
+    const uint16_t own = whole ? b : mulhi(b, in);
+    dst[i] = static_cast<uint8_t>(mulhi(static_cast<uint16_t>(own + acc[i]), recip));
+    acc[i] = whole ? 0 : mulhi(b, out);
+  }
+}
+
+// The same for any step, on 32-bit values.
+void shrinkRowWrapping(uint8_t* dst, uint16_t* acc, const uint8_t* src, size_t n, uint32_t part,
+                       uint32_t recip) {
+  const uint32_t rest = kOne - part;
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t b = src[i];
+    dst[i] = shrinkResult(b, part, acc[i], recip);
+    acc[i] = static_cast<uint16_t>((b * rest) >> 16);
+  }
+}
+
+// A destination row of the vertical enlargement, 0 <= w1 < 0x10000.
+void blendRows(uint8_t* dst, const uint8_t* r0, const uint8_t* r1, size_t n, uint32_t w1) {
+  if (w1 == 0) {
+    std::memcpy(dst, r0, n);  // (row * 0x10000) >> 16 is the row itself
+    return;
+  }
+  const auto w = static_cast<int16_t>(w1);
+  const int16_t high = w1 >= 0x8000 ? -1 : 0;
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), wv = _mm_set1_epi16(w), hv = _mm_set1_epi16(high);
+  for (; i + 16 <= n; i += 16) {
+    const __m128i s0 = load(r0 + i), s1 = load(r1 + i);
+    __m128i result[2];
+    for (int h = 0; h < 2; ++h) {
+      const __m128i a = h == 0 ? _mm_unpacklo_epi8(s0, zero) : _mm_unpackhi_epi8(s0, zero);
+      const __m128i b = h == 0 ? _mm_unpacklo_epi8(s1, zero) : _mm_unpackhi_epi8(s1, zero);
+      const __m128i d = _mm_sub_epi16(b, a);
+      result[h] = _mm_add_epi16(_mm_add_epi16(a, _mm_and_si128(d, hv)), _mm_mulhi_epi16(d, wv));
+    }
+    store(dst + i, _mm_packus_epi16(result[0], result[1]));
+  }
+#endif
+  for (; i < n; ++i) dst[i] = blend(r0[i], r1[i], w, high);
+}
+
+// The vertical shrink over rows that rowAt(y) supplies, each 4 * width bytes; rowAt is asked
+// for each source row once, in order, and only up to the last row that the result needs.
+template <typename RowAt>
+void shrinkY(RowAt& rowAt, uint8_t* dst, int64_t dstPitch, int64_t width, int64_t srcHeight,
+             int64_t dstHeight) {
+  const int64_t yspace = srcHeight * kOne / dstHeight;
+  const auto yrecip = static_cast<uint32_t>((int64_t{1} << 32) / yspace);
+  const bool exact = exactStep(yspace);
+  const auto n = static_cast<size_t>(4 * width);
+  std::vector<uint16_t> acc(n, 0);  // 16 bits, wrapping by design
+  int64_t ycounter = yspace;
+  int64_t rowsOut = 0;
+  for (int64_t y = 0; y < srcHeight; ++y) {
+    if (ycounter > kOne) {
+      accumulateRow(acc.data(), rowAt(y), n);
+      ycounter -= kOne;
+      continue;
+    }
+    uint8_t* d = dst + rowsOut * dstPitch;
+    const auto part = static_cast<uint32_t>(ycounter);
+    if (exact) {
+      shrinkRowExact(d, acc.data(), rowAt(y), n, part, static_cast<uint16_t>(yrecip));
+    } else {
+      shrinkRowWrapping(d, acc.data(), rowAt(y), n, part, yrecip);
+    }
+    if (++rowsOut == dstHeight) break;
+    ycounter += yspace - kOne;
+  }
+}
+
+// The vertical enlargement over rows that rowAt(y) supplies; row index + 1 is asked for only
+// where its weight is not 0, so rows are asked for in order, each at most twice running.
+template <typename RowAt>
+void expandY(RowAt& rowAt, uint8_t* dst, int64_t dstPitch, int64_t width, int64_t srcHeight,
+             int64_t dstHeight) {
+  const auto n = static_cast<size_t>(4 * width);
+  for (int64_t y = 0; y < dstHeight; ++y, dst += dstPitch) {
+    const int64_t pos = y * (srcHeight - 1);
+    const int64_t index = pos / dstHeight;
+    const auto w1 = static_cast<uint32_t>((pos % dstHeight) * kOne / dstHeight);
+    const uint8_t* r0 = rowAt(index);
+    // w1 > 0 only below the last row, so index + 1 is a row of the source.
+    blendRows(dst, r0, w1 == 0 ? r0 : rowAt(index + 1), n, w1);
+  }
+}
+
+// The horizontal pass over all rows of a block, two rows at a time.
+template <typename Plan>
+void passRows(const Plan& plan, const uint8_t* src, int64_t srcPitch, uint8_t* dst,
+              int64_t dstPitch, int64_t height) {
+  int64_t y = 0;
+  for (; y + 1 < height; y += 2) {
+    plan.runPair(src + y * srcPitch, src + (y + 1) * srcPitch, dst + y * dstPitch,
+                 dst + (y + 1) * dstPitch);
+  }
+  if (y < height) plan.run(src + y * srcPitch, dst + y * dstPitch);
+}
+
+// Source rows after the horizontal pass, made on demand two at a time (rows 2k and 2k + 1)
+// into line buffers. The Y passes ask for rows in order, at most two running (index and
+// index + 1), so buffers for two such pairs are enough.
+template <typename Plan>
+class PassedRows {
+ public:
+  PassedRows(const Plan& plan, const uint8_t* src, int64_t srcPitch, int64_t srcHeight,
+             int64_t width)
+      : plan_(plan),
+        src_(src),
+        pitch_(srcPitch),
+        height_(srcHeight),
+        bytes_(static_cast<size_t>(4 * width)),
+        lines_(4 * bytes_) {}
+
+  const uint8_t* operator()(int64_t y) {
+    const int64_t pair = y / 2;
+    int slot = pair_[0] == pair ? 0 : pair_[1] == pair ? 1 : -1;
+    if (slot < 0) {
+      slot = last_ ^ 1;  // the pair not used last
+      uint8_t* line = lines_.data() + 2 * slot * bytes_;
+      const int64_t y0 = 2 * pair;
+      if (y0 + 1 < height_) {
+        plan_.runPair(src_ + y0 * pitch_, src_ + (y0 + 1) * pitch_, line, line + bytes_);
+      } else {
+        plan_.run(src_ + y0 * pitch_, line);
+      }
+      pair_[slot] = pair;
+    }
+    last_ = slot;
+    return lines_.data() + (2 * slot + (y & 1)) * bytes_;
+  }
+
+ private:
+  const Plan& plan_;
+  const uint8_t* src_;
+  int64_t pitch_, height_;
+  size_t bytes_;
+  std::vector<uint8_t> lines_;
+  int64_t pair_[2] = {-1, -1};
+  int last_ = 1;
+};
+
+// Both directions change.
+template <typename Plan>
+void scaleBoth(const Plan& plan, const uint8_t* src, int64_t srcPitch, uint8_t* dst,
+               int64_t dstPitch, int64_t dstWidth, int64_t srcHeight, int64_t dstHeight) {
+  PassedRows<Plan> rows(plan, src, srcPitch, srcHeight, dstWidth);
+  if (dstHeight < srcHeight) {
+    shrinkY(rows, dst, dstPitch, dstWidth, srcHeight, dstHeight);
+  } else {
+    expandY(rows, dst, dstPitch, dstWidth, srcHeight, dstHeight);
+  }
+}
+
+// Rows of a block read as they are.
+struct PlainRows {
+  const uint8_t* src;
+  int64_t pitch;
+  const uint8_t* operator()(int64_t y) const { return src + y * pitch; }
+};
+
 }  // namespace
 
 namespace detail {
@@ -81,8 +553,8 @@ SurfacePtr newsurf_fromsurf(SDL_Surface* src, int64_t w, int64_t h) {
   return SurfacePtr(s);
 }
 
-void filter_shrink_X_ONLYC(const uint8_t* src, int64_t srcPitch, uint8_t* dst, int64_t dstPitch,
-                           int64_t height, int64_t srcWidth, int64_t dstWidth) {
+void filter_shrink_X_ONLYC_ref(const uint8_t* src, int64_t srcPitch, uint8_t* dst, int64_t dstPitch,
+                               int64_t height, int64_t srcWidth, int64_t dstWidth) {
   const int64_t xspace = srcWidth * kOne / dstWidth;
   const int64_t xrecip = (int64_t{1} << 32) / xspace;
   for (int64_t y = 0; y < height; ++y) {
@@ -109,8 +581,8 @@ void filter_shrink_X_ONLYC(const uint8_t* src, int64_t srcPitch, uint8_t* dst, i
   }
 }
 
-void filter_shrink_Y_ONLYC(const uint8_t* src, int64_t srcPitch, uint8_t* dst, int64_t dstPitch,
-                           int64_t width, int64_t srcHeight, int64_t dstHeight) {
+void filter_shrink_Y_ONLYC_ref(const uint8_t* src, int64_t srcPitch, uint8_t* dst, int64_t dstPitch,
+                               int64_t width, int64_t srcHeight, int64_t dstHeight) {
   const int64_t yspace = srcHeight * kOne / dstHeight;
   const int64_t yrecip = (int64_t{1} << 32) / yspace;
   const int64_t rowBytes = 4 * width;
@@ -135,8 +607,8 @@ void filter_shrink_Y_ONLYC(const uint8_t* src, int64_t srcPitch, uint8_t* dst, i
   }
 }
 
-void filter_expand_X_ONLYC(const uint8_t* src, int64_t srcPitch, uint8_t* dst, int64_t dstPitch,
-                           int64_t height, int64_t srcWidth, int64_t dstWidth) {
+void filter_expand_X_ONLYC_ref(const uint8_t* src, int64_t srcPitch, uint8_t* dst, int64_t dstPitch,
+                               int64_t height, int64_t srcWidth, int64_t dstWidth) {
   const auto n = static_cast<size_t>(dstWidth);
   std::vector<int64_t> off0(n), off1(n), w0(n), w1(n);
   for (int64_t x = 0; x < dstWidth; ++x) {
@@ -162,8 +634,8 @@ void filter_expand_X_ONLYC(const uint8_t* src, int64_t srcPitch, uint8_t* dst, i
   }
 }
 
-void filter_expand_Y_ONLYC(const uint8_t* src, int64_t srcPitch, uint8_t* dst, int64_t dstPitch,
-                           int64_t width, int64_t srcHeight, int64_t dstHeight) {
+void filter_expand_Y_ONLYC_ref(const uint8_t* src, int64_t srcPitch, uint8_t* dst, int64_t dstPitch,
+                               int64_t width, int64_t srcHeight, int64_t dstHeight) {
   const int64_t rowBytes = 4 * width;
   for (int64_t y = 0; y < dstHeight; ++y) {
     const int64_t pos = y * (srcHeight - 1);
@@ -180,7 +652,7 @@ void filter_expand_Y_ONLYC(const uint8_t* src, int64_t srcPitch, uint8_t* dst, i
   }
 }
 
-void scalesmooth(SDL_Surface* src, SDL_Surface* dst) {
+void scalesmooth_ref(SDL_Surface* src, SDL_Surface* dst) {
   const auto* srcPixels = static_cast<const uint8_t*>(src->pixels);
   auto* dstPixels = static_cast<uint8_t*>(dst->pixels);
   const int64_t sw = src->w, sh = src->h, dw = dst->w, dh = dst->h;
@@ -192,9 +664,9 @@ void scalesmooth(SDL_Surface* src, SDL_Surface* dst) {
   const int64_t xOutPitch = temp ? dw * 4 : dst->pitch;
 
   if (dw < sw) {
-    filter_shrink_X_ONLYC(srcPixels, src->pitch, xOut, xOutPitch, sh, sw, dw);
+    filter_shrink_X_ONLYC_ref(srcPixels, src->pitch, xOut, xOutPitch, sh, sw, dw);
   } else if (dw > sw) {
-    filter_expand_X_ONLYC(srcPixels, src->pitch, xOut, xOutPitch, sh, sw, dw);
+    filter_expand_X_ONLYC_ref(srcPixels, src->pitch, xOut, xOutPitch, sh, sw, dw);
   }
 
   const uint8_t* yIn = srcPixels;
@@ -204,9 +676,52 @@ void scalesmooth(SDL_Surface* src, SDL_Surface* dst) {
     yInPitch = xOutPitch;
   }
   if (dh < sh) {
-    filter_shrink_Y_ONLYC(yIn, yInPitch, dstPixels, dst->pitch, dw, sh, dh);
+    filter_shrink_Y_ONLYC_ref(yIn, yInPitch, dstPixels, dst->pitch, dw, sh, dh);
   } else if (dh > sh) {
-    filter_expand_Y_ONLYC(yIn, yInPitch, dstPixels, dst->pitch, dw, sh, dh);
+    filter_expand_Y_ONLYC_ref(yIn, yInPitch, dstPixels, dst->pitch, dw, sh, dh);
+  }
+}
+
+void filter_shrink_X_ONLYC(const uint8_t* src, int64_t srcPitch, uint8_t* dst, int64_t dstPitch,
+                           int64_t height, int64_t srcWidth, int64_t dstWidth) {
+  passRows(ShrinkXPlan(srcWidth, dstWidth), src, srcPitch, dst, dstPitch, height);
+}
+
+void filter_shrink_Y_ONLYC(const uint8_t* src, int64_t srcPitch, uint8_t* dst, int64_t dstPitch,
+                           int64_t width, int64_t srcHeight, int64_t dstHeight) {
+  PlainRows rows{src, srcPitch};
+  shrinkY(rows, dst, dstPitch, width, srcHeight, dstHeight);
+}
+
+void filter_expand_X_ONLYC(const uint8_t* src, int64_t srcPitch, uint8_t* dst, int64_t dstPitch,
+                           int64_t height, int64_t srcWidth, int64_t dstWidth) {
+  passRows(ExpandXPlan(srcWidth, dstWidth), src, srcPitch, dst, dstPitch, height);
+}
+
+void filter_expand_Y_ONLYC(const uint8_t* src, int64_t srcPitch, uint8_t* dst, int64_t dstPitch,
+                           int64_t width, int64_t srcHeight, int64_t dstHeight) {
+  PlainRows rows{src, srcPitch};
+  expandY(rows, dst, dstPitch, width, srcHeight, dstHeight);
+}
+
+void scalesmooth(SDL_Surface* src, SDL_Surface* dst) {
+  const auto* s = static_cast<const uint8_t*>(src->pixels);
+  auto* d = static_cast<uint8_t*>(dst->pixels);
+  const int64_t sw = src->w, sh = src->h, dw = dst->w, dh = dst->h;
+  const int64_t sp = src->pitch, dp = dst->pitch;
+  if (sh == dh) {
+    if (dw < sw) filter_shrink_X_ONLYC(s, sp, d, dp, sh, sw, dw);
+    if (dw > sw) filter_expand_X_ONLYC(s, sp, d, dp, sh, sw, dw);
+  } else if (sw == dw) {
+    if (dh < sh) {
+      filter_shrink_Y_ONLYC(s, sp, d, dp, sw, sh, dh);
+    } else {
+      filter_expand_Y_ONLYC(s, sp, d, dp, sw, sh, dh);
+    }
+  } else if (dw < sw) {
+    scaleBoth(ShrinkXPlan(sw, dw), s, sp, d, dp, dw, sh, dh);
+  } else {
+    scaleBoth(ExpandXPlan(sw, dw), s, sp, d, dp, dw, sh, dh);
   }
 }
 
