@@ -297,14 +297,16 @@ struct KernelCase {
   bool shrink;
 };
 
-void PrintTo(const KernelCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KernelCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FastKernels : public testing::TestWithParam<KernelCase> {};
 
 // Random pictures of odd sizes and pitches, from thin strips to shrinks of a few hundred to one
-// whose 16-bit sums wrap, and the ratio of 257 on bytes of 255, whose sums just reach 65535
-// (or just wrap at 258). The destinations start with the same random bytes, so a byte that
-// only one kernel writes differs too.
+// whose 16-bit sums wrap, the ratio of 257 on bytes of 255, whose sums just reach 65535 (or
+// just wrap at 258), and halvings, which have a path of their own. The destinations start with the
+// same random bytes, so a byte that only one kernel writes differs too.
 TEST_P(FastKernels, MatchTheReferenceByteForByte) {
   const KernelCase& c = GetParam();
   std::mt19937 rng(17);
@@ -312,9 +314,12 @@ TEST_P(FastKernels, MatchTheReferenceByteForByte) {
     return std::uniform_int_distribution<int64_t>(lo, hi)(rng);
   };
   for (int round = 0; round < 600; ++round) {
-    const bool huge = round % 6 == 5, edge = round % 12 == 11;
+    const bool huge = round % 6 == 5, edge = round % 12 == 11, halving = round % 6 == 1;
     int64_t from = 0, to = 0;
-    if (c.shrink && edge) {
+    if (c.shrink && halving) {
+      to = in(1, 35);
+      from = 2 * to;
+    } else if (c.shrink && edge) {
       to = in(1, 4);
       from = 257 * to + in(-1, 1);
     } else if (c.shrink) {
@@ -356,14 +361,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TransformSmoothScale, GivesTheBytesOfThePlainTwoPasses) {
   // SmoothScale runs both passes row by row through line buffers; the plain passes go through
   // a block of the whole picture. Every pairing of shrink, enlarge and unchanged on both axes,
-  // on exact-size sources, and now and then a long shrink along one axis or both, whose sums
-  // wrap.
+  // on exact-size sources, halvings, and now and then a long shrink along one axis or both,
+  // whose sums wrap.
   std::mt19937 rng(23);
   auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   for (int round = 0; round < 1000; ++round) {
     int sw = in(1, 70), sh = in(1, 70), dw = in(1, 70), dh = in(1, 70);
     if (round % 10 == 3 || round % 50 == 7) std::tie(sw, dw) = std::pair{in(257, 600), in(1, 3)};
     if (round % 10 == 6 || round % 50 == 7) std::tie(sh, dh) = std::pair{in(257, 600), in(1, 3)};
+    if (round % 10 == 1) sw = 2 * (dw = in(1, 35));  // halvings, along one axis or both
+    if (round % 20 == 1 || round % 10 == 8) sh = 2 * (dh = in(1, 35));
     if (sw == dw && sh == dh) continue;  // a plain copy, no pass runs
     ExactSurface src(sw, sh);
     for (uint8_t& b : src.bytes) {

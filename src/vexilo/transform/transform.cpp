@@ -139,6 +139,41 @@ inline void store(void* p, __m128i v) {
 }
 #endif
 
+// A step of exactly 2.0 halves: every second pixel (or row) completes a result with all of
+// itself (part 0x10000) and recip is 0x8000, so each result byte is (a + b) >> 1 of two bytes.
+// It is one instruction short of the rounding average of SSE2.
+void halveBytes(uint8_t* dst, const uint8_t* a, const uint8_t* b, size_t n) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i one = _mm_set1_epi8(1);
+  for (; i + 16 <= n; i += 16) {
+    const __m128i x = load(a + i), y = load(b + i);
+    store(dst + i, _mm_sub_epi8(_mm_avg_epu8(x, y), _mm_and_si128(_mm_xor_si128(x, y), one)));
+  }
+#endif
+  for (; i < n; ++i) dst[i] = static_cast<uint8_t>((a[i] + b[i]) >> 1);
+}
+
+// The same along a row of n destination pixels, from pixels 2j and 2j + 1.
+void halveRow(uint8_t* dst, const uint8_t* src, size_t n) {
+  size_t j = 0;
+#if defined(__SSE2__)
+  const __m128i one = _mm_set1_epi8(1);
+  for (; j + 4 <= n; j += 4) {
+    // Pixels 0 1 2 3 | 4 5 6 7 to 0 2 4 6 and 1 3 5 7.
+    const __m128i lo = _mm_shuffle_epi32(load(src + 8 * j), _MM_SHUFFLE(3, 1, 2, 0));
+    const __m128i hi = _mm_shuffle_epi32(load(src + 8 * j + 16), _MM_SHUFFLE(3, 1, 2, 0));
+    const __m128i x = _mm_unpacklo_epi64(lo, hi), y = _mm_unpackhi_epi64(lo, hi);
+    store(dst + 4 * j, _mm_sub_epi8(_mm_avg_epu8(x, y), _mm_and_si128(_mm_xor_si128(x, y), one)));
+  }
+#endif
+  for (; j < n; ++j) {
+    for (size_t c = 0; c < 4; ++c) {
+      dst[4 * j + c] = static_cast<uint8_t>((src[8 * j + c] + src[8 * j + 4 + c]) >> 1);
+    }
+  }
+}
+
 // Which source pixels end in which destination pixel of a shrink along rows. xcounter starts
 // again at xspace on every row, so one walk of the reference's counter serves all rows.
 class ShrinkXPlan {
@@ -147,6 +182,7 @@ class ShrinkXPlan {
     const int64_t xspace = srcWidth * kOne / dstWidth;
     recip_ = static_cast<uint32_t>((int64_t{1} << 32) / xspace);
     exact_ = exactStep(xspace);
+    halving_ = xspace == 2 * kOne;
     int64_t xcounter = xspace;
     for (int64_t x = 0; x < srcWidth; ++x) {
       if (xcounter > kOne) {
@@ -177,7 +213,9 @@ class ShrinkXPlan {
 
   // One row of 4-byte pixels.
   void run(const uint8_t* src, uint8_t* dst) const {
-    if (exact_) {
+    if (halving_) {
+      halveRow(dst, src, emit_.size());
+    } else if (exact_) {
       runExact(src, dst);
     } else {
       runWrapping(src, dst);
@@ -187,7 +225,7 @@ class ShrinkXPlan {
   // Two rows of 4-byte pixels.
   void runPair(const uint8_t* s0, const uint8_t* s1, uint8_t* d0, uint8_t* d1) const {
 #if defined(__SSE2__)
-    if (exact_) {
+    if (exact_ && !halving_) {
       runPairExact(s0, s1, d0, d1);
       return;
     }
@@ -262,6 +300,7 @@ class ShrinkXPlan {
 
   uint32_t recip_ = 0;
   bool exact_ = false;
+  bool halving_ = false;           // a step of exactly 2.0
   std::vector<uint32_t> emit_;     // source pixel that completes destination pixel j
   std::vector<uint32_t> part_;     // xcounter there: its share of j (the rest goes to j + 1)
   std::vector<uint16_t> weights_;  // exact steps: 8 lanes each of part, whole, rest per pixel
@@ -421,6 +460,14 @@ void shrinkY(RowAt& rowAt, uint8_t* dst, int64_t dstPitch, int64_t width, int64_
   const auto yrecip = static_cast<uint32_t>((int64_t{1} << 32) / yspace);
   const bool exact = exactStep(yspace);
   const auto n = static_cast<size_t>(4 * width);
+  if (yspace == 2 * kOne) {
+    // Rows 2y and 2y + 1 make row y; the rest of the source cannot reach the result.
+    for (int64_t y = 0; y < dstHeight; ++y) {
+      const uint8_t* r0 = rowAt(2 * y);
+      halveBytes(dst + y * dstPitch, r0, rowAt(2 * y + 1), n);
+    }
+    return;
+  }
   std::vector<uint16_t> acc(n, 0);  // 16 bits, wrapping by design
   int64_t ycounter = yspace;
   int64_t rowsOut = 0;
