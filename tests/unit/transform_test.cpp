@@ -498,6 +498,39 @@ TEST(TransformStretch, RandomOddSizesReadOnlyInsideTheSource) {
   }
 }
 
+TEST(TransformStretch, GivesTheBytesOfThePlainWalk) {
+  // Stretch walks the error terms once into a column table and copies slight shrinks in
+  // stretches; the reference walks them pixel by pixel. Random odd sizes of every pixel size, a
+  // third of them slight shrinks, on blocks of exactly the picture's bytes (no row padding), so
+  // AddressSanitizer catches any access outside either picture.
+  std::mt19937 rng(29);
+  auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (uint32_t format : {SDL_PIXELFORMAT_INDEX8, SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_RGB24,
+                          SDL_PIXELFORMAT_ABGR8888}) {
+    SCOPED_TRACE(SDL_GetPixelFormatName(format));
+    const int bpp = SDL_BYTESPERPIXEL(format), depth = SDL_BITSPERPIXEL(format);
+    for (int round = 0; round < 300; ++round) {
+      int sw = in(1, 90), sh = in(1, 90), dw = in(1, 90), dh = in(1, 90);
+      if (round % 3 == 0) dw = sw - in(0, sw / 9);
+      if (round % 3 == 1) dh = sh - in(0, sh / 9);
+      std::vector<uint8_t> from(static_cast<size_t>(sw) * sh * bpp);
+      std::vector<uint8_t> fast(static_cast<size_t>(dw) * dh * bpp);
+      for (uint8_t& b : from) b = static_cast<uint8_t>(rng());
+      for (uint8_t& b : fast) b = static_cast<uint8_t>(rng());
+      std::vector<uint8_t> ref = fast;
+      SurfacePtr src(
+          SDL_CreateRGBSurfaceWithFormatFrom(from.data(), sw, sh, depth, sw * bpp, format));
+      SurfacePtr fastDst(
+          SDL_CreateRGBSurfaceWithFormatFrom(fast.data(), dw, dh, depth, dw * bpp, format));
+      SurfacePtr refDst(
+          SDL_CreateRGBSurfaceWithFormatFrom(ref.data(), dw, dh, depth, dw * bpp, format));
+      transform::Stretch(src.get(), fastDst.get());
+      detail::Stretch_ref(src.get(), refDst.get());
+      ASSERT_EQ(fast, ref) << sw << "x" << sh << " -> " << dw << "x" << dh;
+    }
+  }
+}
+
 TEST(TransformStretch, CopiesNothingBetweenDifferentPixelSizes) {
   SurfacePtr src = makeSurface(2, 2, SDL_PIXELFORMAT_RGB24), dst = makeSurface(4, 4);
   fillRandom(src.get(), 3);

@@ -24,6 +24,9 @@ namespace detail {
 
 // A new 32-bit w x h surface with src's four masks, colour key and alpha modulation.
 SurfacePtr newsurf_fromsurf(SDL_Surface* src, int64_t w, int64_t h);
+// Stretch as the plain walk of both error terms, pixel by pixel: the reference that Stretch's
+// column table and block copies must match byte for byte.
+void Stretch_ref(SDL_Surface* src, SDL_Surface* dst);
 // Runs the X pass, the Y pass or both from src into dst (both 4 bytes per pixel, both
 // locked, at least one of width and height different). When both change, each row leaves the
 // X pass just before the Y pass takes it, so no block of the whole picture is needed.
