@@ -178,8 +178,8 @@ inline void store(void* p, __m128i v) {
 #endif
 
 // A step of exactly 2.0 halves: every second pixel (or row) completes a result with all of
-// itself (part 0x10000) and recip is 0x8000, so each result byte is (a + b) >> 1 of two bytes.
-// It is one instruction short of the rounding average of SSE2.
+// itself (part 0x10000) and recip is 0x8000, so each result byte is (a + b) >> 1 of two bytes:
+// SSE2's rounding average (a + b + 1) >> 1 less the bit it rounds up by.
 void halveBytes(uint8_t* dst, const uint8_t* a, const uint8_t* b, size_t n) {
   size_t i = 0;
 #if defined(__SSE2__)
@@ -234,7 +234,7 @@ class ShrinkXPlan {
       if (static_cast<int64_t>(emit_.size()) == dstWidth) break;
       xcounter += xspace - kOne;
     }
-    if (!exact_) return;
+    if (!exact_ || halving_) return;
     // The weights of each destination pixel for one pixel's four bytes, or two pixels' eight:
     // its part (0x10000 comes as 0 with `whole` set), whole, and the rest 0x10000 - part.
     const size_t n = emit_.size();
