@@ -8,7 +8,6 @@
 #include "sysres/UI/lookup.h"
 #include "sysres/UI/main_screen.h"
 #include "sysres/UI/page.h"
-#include "vexilo/image/image.h"
 #include "vexilo/log/log.h"
 #include "vexilo/surface/surface.h"
 #include "vexilo/transform/transform.h"

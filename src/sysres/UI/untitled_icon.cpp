@@ -4,12 +4,13 @@
 #include <wctype.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "sysres/UI/fonts.h"
 #include "sysres/UI/lookup.h"
 #include "sysres/UI/util_funcs.h"
 #include "vexilo/font/font.h"
-#include "vexilo/image/image.h"
+#include "vexilo/log/log.h"
 
 namespace sysres::UI {
 
@@ -105,7 +106,16 @@ std::string mapCase(const std::string& word, bool upper) {
 }  // namespace
 
 void UntitledIcon::Init() {
-  BG = LoadPicture(BlankPng);
+  // The blank picture is decoded once per path; each icon gets its own copy, since Draw writes
+  // the letters into it. Only the shell's thread makes icons: no lock.
+  static std::unordered_map<std::string, vexilo::SurfacePtr> decoded;
+  vexilo::SurfacePtr& blank = decoded[BlankPng];
+  if (blank == nullptr) blank = LoadPicture(BlankPng);
+  BG = vexilo::SurfacePtr(SDL_DuplicateSurface(blank.get()));
+  if (BG == nullptr) {
+    vexilo::log::Abort(
+        vexilo::log::Sprintf("Load %s failed: %s", BlankPng.c_str(), SDL_GetError()));
+  }
 }
 
 void UntitledIcon::SetWords(const std::vector<std::string>& words) {
