@@ -1,0 +1,28 @@
+#pragma once
+// Where the shell's readers report what they could not use as given. With no sink installed
+// (the launcher) every such problem keeps its fatal stop; a program that installs a sink (the
+// shell program, the skin and menu checker) gets a report instead and the reader goes on with
+// its fallback.
+#include <string>
+
+namespace sysres {
+
+enum class Severity { Error, Warning, Note };
+
+struct Problem {
+  std::string Path;     // the file or service concerned, as the reader named it
+  Severity Level = Severity::Error;
+  std::string Message;  // what is wrong and what is used instead
+};
+
+class ProblemSink {
+ public:
+  virtual ~ProblemSink() = default;
+  virtual void Report(const Problem& problem) = 0;
+};
+
+// Installed once at start-up, before the shell's start-up; not owned. Null restores the stops.
+void SetProblemSink(ProblemSink* sink);
+ProblemSink* CurrentProblemSink();
+
+}  // namespace sysres
