@@ -66,18 +66,6 @@ TEST(FontDeathTest, MissingFontFileStops) {
       "skin/default/truetype/Nope.ttf\n$");
 }
 
-TEST(FontDeathTest, FailedRenderStopsWithTheFamilyName) {
-  // A text of one zero-width space has nothing to draw; SDL2_ttf refuses it.
-  EXPECT_EXIT(
-      {
-        font::Init();
-        TTF_Font* f = font::Font(kVera, 12);
-        font::Render(f, "\xE2\x80\x8B", true, Color{255, 255, 255, 255}, nullptr);
-      },
-      ::testing::ExitedWithCode(2),
-      "^Bitstream Vera Sans Mono Render failed  Text has zero width\n$");
-}
-
 class Fonts : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -172,6 +160,36 @@ TEST_F(Fonts, EmptyTextIsOnePixelWideAndFontHigh) {
     EXPECT_EQ(filled->h, height);
     for (int y = 0; y < height; ++y)
       ASSERT_EQ(rgbaAt(filled.get(), 0, y), (std::array<uint8_t, 4>{10, 20, 30, 255}));
+  }
+}
+
+TEST_F(Fonts, TextOfZeroWidthCharactersRendersLikeAnEmptyText) {
+  // SDL2_ttf refuses to render these ("Text has zero width"); a file name made of them must
+  // not stop the program.
+  const char* const texts[] = {
+      "\xE2\x80\x8B",                     // U+200B zero width space
+      "\xE2\x80\x8C\xE2\x80\x8D",         // U+200C, U+200D joiners
+      "\xE2\x81\xA0",                     // U+2060 word joiner
+      "\xEF\xBB\xBF",                     // U+FEFF byte-order mark
+      "\xC2\xAD",                         // U+00AD soft hyphen
+      "\xE2\x80\x8B\xEF\xBB\xBF\xC2\xAD"  // several in a row
+  };
+  for (const std::string& path : {kVarela, kVera}) {
+    TTF_Font* f = open(path, 15);
+    const int height = TTF_FontHeight(f);
+    for (const char* text : texts) {
+      SCOPED_TRACE(path + " " + text);
+      ASSERT_EQ(font::Size(f, text).first, 0) << "not a zero-width text in this font";
+      SurfacePtr clear = font::Render(f, text, true, Color{255, 255, 255, 255}, nullptr);
+      ASSERT_NE(clear, nullptr);
+      EXPECT_EQ(clear->w, 1);
+      EXPECT_EQ(clear->h, height);
+      EXPECT_EQ(countPixels(onCard(clear.get()).get(), {50, 50, 50, 255}), height);
+      const Color bg{10, 20, 30, 255};
+      SurfacePtr filled = font::Render(f, text, true, Color{255, 255, 255, 255}, &bg);
+      EXPECT_EQ(filled->w, 1);
+      EXPECT_EQ(rgbaAt(filled.get(), 0, 0), (std::array<uint8_t, 4>{10, 20, 30, 255}));
+    }
   }
 }
 

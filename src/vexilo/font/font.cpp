@@ -35,22 +35,38 @@ void SetBold(TTF_Font* font, bool bold) {
   TTF_SetFontStyle(font, style);
 }
 
-int64_t LineSize(TTF_Font* font) { return TTF_FontLineSkip(font); }
+int64_t LineSize(TTF_Font* font) {
+  return TTF_FontLineSkip(font);
+}
+
+namespace {
+
+// What an empty text renders to: 1 x font height, filled with the background when one is given
+// (opaque), else transparent through its colour key on the all-zero pixels.
+SurfacePtr blankLine(TTF_Font* font, const Color* background) {
+  SurfacePtr s = surface::Surface(1, TTF_FontHeight(font));
+  if (background != nullptr) {
+    surface::FillRect(
+        s.get(), nullptr,
+        SDL_MapRGB(s->format, static_cast<Uint8>(background->R), static_cast<Uint8>(background->G),
+                   static_cast<Uint8>(background->B)));
+  } else {
+    SDL_SetColorKey(s.get(), SDL_TRUE, 0);
+  }
+  return s;
+}
+
+// SDL2_ttf refuses a text whose glyphs all have zero advance (U+200B, U+FEFF, a soft hyphen...).
+bool hasZeroWidth(TTF_Font* font, const std::string& text) {
+  int w = 0, h = 0;
+  return TTF_SizeUTF8(font, text.c_str(), &w, &h) == 0 && w == 0;
+}
+
+}  // namespace
 
 SurfacePtr Render(TTF_Font* font, const std::string& text, bool antialias, const Color& color,
                   const Color* background) {
-  if (text.empty()) {
-    SurfacePtr s = surface::Surface(1, TTF_FontHeight(font));
-    if (background != nullptr) {
-      surface::FillRect(s.get(), nullptr,
-                        SDL_MapRGB(s->format, static_cast<Uint8>(background->R),
-                                   static_cast<Uint8>(background->G),
-                                   static_cast<Uint8>(background->B)));
-    } else {
-      SDL_SetColorKey(s.get(), SDL_TRUE, 0);
-    }
-    return s;
-  }
+  if (text.empty()) return blankLine(font, background);
   SDL_Surface* s = nullptr;
   if (!antialias) {
     s = TTF_RenderUTF8_Solid(font, text.c_str(), color.ToSDL());
@@ -59,6 +75,9 @@ SurfacePtr Render(TTF_Font* font, const std::string& text, bool antialias, const
   } else {
     s = TTF_RenderUTF8_Blended(font, text.c_str(), color.ToSDL());
   }
+  // A text that renders to zero width draws nothing, like an empty one; anything else that
+  // SDL2_ttf cannot render stays a fatal stop.
+  if (s == nullptr && hasZeroWidth(font, text)) return blankLine(font, background);
   if (s == nullptr) {
     const char* family = TTF_FontFaceFamilyName(font);
     log::Abort(log::Sprintf("%s Render failed  %s", family ? family : "", TTF_GetError()));

@@ -21,7 +21,8 @@ void SetBold(TTF_Font* font, bool bold);
 // The font's line distance in pixels.
 int64_t LineSize(TTF_Font* font);
 // Renders UTF-8 text: solid without anti-aliasing, shaded with a background, else blended.
-// An empty text gives a 1 x font-height surface, filled with the background or transparent.
+// An empty text, or one whose characters all have zero width, gives a 1 x font-height surface,
+// filled with the background or transparent. Any other rendering failure is a fatal stop.
 SurfacePtr Render(TTF_Font* font, const std::string& text, bool antialias, const Color& color,
                   const Color* background);
 

@@ -1,0 +1,39 @@
+// What a user may put on the card, or what the system may do, that must neither stop nor freeze
+// the launcher beyond its own described stops: names that render to nothing, mixer commands
+// and network daemons that never answer, special files where files are expected, files that
+// never end, and links that lead out of the menu tree.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <string>
+
+#include "e2e/harness.h"
+#include "e2e/launcher_run.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kZeroWidthSpace = "\xE2\x80\x8B";
+constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
+constexpr const char* kSoftHyphen = "\xC2\xAD";
+
+TEST(LauncherHostileCard, NamesThatRenderToNothingAreShownAsNothing) {
+  e2e::LauncherRun::Options o;
+  o.prepare = [](const e2e::RuntimeTree& t) {
+    // A page whose title, and scripts and a sub-menu whose captions, are only zero-width.
+    const std::string page = std::string("Menu/10_") + kZeroWidthSpace;
+    t.Write(page + "/05_" + kZeroWidthSpace + ".sh", "#!/bin/sh\n", true);
+    t.Write(page + "/06_" + kByteOrderMark + kSoftHyphen + ".sh", "#!/bin/sh\n", true);
+    t.Write(page + "/07_" + kSoftHyphen + "/x.sh", "#!/bin/sh\n", true);
+  };
+  e2e::LauncherRun run(o);
+  ASSERT_TRUE(run.Ready()) << run.App().Describe();
+  EXPECT_TRUE(run.App().Alive());
+  e2e::KeyDown(run.X(), run.Win(), "q");
+  EXPECT_EQ(run.App().WaitExitCode(), 0) << run.App().Describe();
+}
+
+}  // namespace
