@@ -253,7 +253,9 @@ class Process {
     return !exit_;
   }
 
-  // Waits for the child to end; fails the test (and returns nullopt) when it does not.
+  // Waits for the child to end; fails the test (and returns nullopt) when it does not. Once it
+  // has ended, also waits (briefly) until its output has been read to the end, so that
+  // Stdout() and Stderr() hold everything it wrote: the reader threads may still be behind.
   std::optional<Exit> WaitExit(milliseconds timeout = kTimeout) {
     auto deadline = Clock::now() + timeout;
     while (!poll()) {
@@ -263,6 +265,8 @@ class Process {
       }
       std::this_thread::sleep_for(milliseconds(2));
     }
+    // Bounded: something the child started may hold its pipes open after it has gone.
+    WaitOutputClosed(milliseconds(2000));
     return exit_;
   }
   // The exit status, or -1000 - signal when a signal ended it, or nullopt (test failed) when
@@ -794,6 +798,7 @@ class RuntimeTree {
         {"MIXER_RECORD", std::nullopt},
         {"MIXER_STATUS", std::nullopt},
         {"MIXER_KILL", std::nullopt},
+        {"MIXER_HANG", std::nullopt},
         {"HOME", dir_},
         {"XDG_RUNTIME_DIR", std::nullopt},
     };

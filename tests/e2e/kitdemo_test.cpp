@@ -88,8 +88,10 @@ TEST_F(Kitdemo, TPausesInputForASecond) {
 }
 
 TEST_F(Kitdemo, WithoutTheSkinItStopsLoadingTheCorners) {
-  const std::string empty = std::filesystem::temp_directory_path() / "kitdemo-no-skin";
-  std::filesystem::create_directories(empty);
+  // A folder of this test's own: under a shared name, a run beside it (another build's suite)
+  // could remove it before this kitdemo enters it.
+  std::string empty = (std::filesystem::temp_directory_path() / "kitdemo-no-skin-XXXXXX").string();
+  ASSERT_NE(mkdtemp(empty.data()), nullptr);
   start(empty);
   std::optional<e2e::Exit> exit = app->WaitExit();
   ASSERT_TRUE(exit);

@@ -36,4 +36,24 @@ TEST(LauncherHostileCard, NamesThatRenderToNothingAreShownAsNothing) {
   EXPECT_EQ(run.App().WaitExitCode(), 0) << run.App().Describe();
 }
 
+TEST(LauncherHostileCard, AVolumeCommandThatNeverEndsGivesTheVolumeStop) {
+  e2e::LauncherRun::Options o;
+  o.waitShown = false;
+  o.prepare = [](const e2e::RuntimeTree& t) { t.MakeDir("Menu/10_Games"); };
+  o.env["MIXER_HANG"] = "/dev/null";
+  for (const char* output : {"/dev/null", REPO_ROOT "/tests/fixtures/mixer/pactl_null_sink.txt"}) {
+    SCOPED_TRACE(output);
+    o.env["MIXER_OUTPUT"] = output;
+    e2e::LauncherRun run(o);
+    std::optional<e2e::Exit> exit = run.App().WaitExit();
+    ASSERT_TRUE(exit);
+    EXPECT_TRUE(exit->exited && exit->code != 0) << *exit;
+    EXPECT_NE(
+        run.App().Stderr().find(
+            "get volume failed: failed to execute \"pactl list sinks\" (timed out after 2 s)"),
+        std::string::npos)
+        << run.App().Describe();
+  }
+}
+
 }  // namespace

@@ -124,6 +124,48 @@ TEST(VolumeQuery, ReportsACommandThatFails) {
   }
 }
 
+// True once the process is gone or only a zombie waiting for its new parent.
+bool ended(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t close = text.rfind(')');
+  return text.empty() || (close != std::string::npos && text.compare(close + 2, 1, "Z") == 0);
+}
+
+TEST(VolumeQuery, ACommandThatNeverEndsFailsAtTheDeadlineWithEverythingItStarted) {
+  TempDir dir;
+  const fs::path childPid = dir.path() / "child";
+  ScopedEnv path("PATH", standInPath());
+  ScopedEnv hang("MIXER_HANG", childPid.string());
+  struct Case {
+    Mixer mixer;
+    const char* output;  // printed before it hangs ("" for nothing)
+    const char* command;
+  };
+  // Silent, and after a volume line that would parse: neither ever ends its output.
+  for (const Case& c : {Case{Mixer::Pactl, "", "pactl list sinks"},
+                        Case{Mixer::Amixer, "amixer_null_sink.txt", "amixer get Master"}}) {
+    SCOPED_TRACE(c.command);
+    fs::remove(childPid);
+    ScopedEnv output("MIXER_OUTPUT",
+                     *c.output ? kStandIns + "/" + c.output : std::string("/dev/null"));
+    EXPECT_EQ(sysres::UI::QueryVolume(c.mixer).Error,
+              std::string("failed to execute \"") + c.command + "\" (timed out after 2 s)");
+    // The command's own child, which held the output open, was ended with it.
+    const pid_t child = std::stoi(readFile(childPid));
+    for (int i = 0; i < 1000 && !ended(child); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(ended(child)) << "process " << child << " still runs";
+  }
+}
+
+TEST(VolumeQuery, OutputBeyondTheBoundFails) {
+  ScopedEnv path("PATH", standInPath());
+  ScopedEnv output("MIXER_OUTPUT", "/dev/zero");
+  EXPECT_EQ(sysres::UI::QueryVolume(Mixer::Pactl).Error,
+            "failed to execute \"pactl list sinks\" (output too large (more than 1 MiB))");
+}
+
 TEST(VolumeQuery, ReportsACommandThatCannotRun) {
   TempDir empty;
   ScopedEnv path("PATH", empty.path().string());

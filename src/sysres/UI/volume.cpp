@@ -1,13 +1,17 @@
 #include "sysres/UI/volume.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -82,6 +86,30 @@ struct RunResult {
   std::string Error;
 };
 
+using Clock = std::chrono::steady_clock;
+
+// Reads the pipe until its end, the deadline or the bound; the reason it stopped early, or "".
+std::string readUntil(int fd, Clock::time_point deadline, std::string& out) {
+  char buf[4096];
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return "timed out after " + std::to_string(kCommandDeadline.count()) + " s";
+    pollfd p{fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(std::min<int64_t>(left, 1000)));
+    if (ready < 0 && errno != EINTR) return std::string("poll: ") + std::strerror(errno);
+    if (ready <= 0) continue;
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n < 0) return std::string("read: ") + std::strerror(errno);
+    if (n == 0) return "";
+    if (out.size() + static_cast<size_t>(n) > kCommandOutputLimit) {
+      return "output too large (more than " + std::to_string(kCommandOutputLimit >> 20) + " MiB)";
+    }
+    out.append(buf, static_cast<size_t>(n));
+  }
+}
+
 RunResult run(const std::vector<std::string>& argv) {
   RunResult result;
   int fds[2];
@@ -89,12 +117,19 @@ RunResult run(const std::vector<std::string>& argv) {
     result.Error = std::string("pipe: ") + std::strerror(errno);
     return result;
   }
+  // Only our end: the command's end stays blocking, as programs expect of their output.
+  ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  // A group of its own, so that a deadline ends whatever the command started as well.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attr, 0);
 
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -105,8 +140,10 @@ RunResult run(const std::vector<std::string>& argv) {
   envp.push_back(nullptr);
 
   pid_t pid = 0;
-  int err = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+  const auto deadline = Clock::now() + kCommandDeadline;
+  int err = posix_spawnp(&pid, args[0], &actions, &attr, args.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
   ::close(fds[1]);
   if (err != 0) {
     ::close(fds[0]);
@@ -114,16 +151,9 @@ RunResult run(const std::vector<std::string>& argv) {
     return result;
   }
 
-  char buf[4096];
-  for (;;) {
-    ssize_t n = ::read(fds[0], buf, sizeof buf);
-    if (n > 0) {
-      result.Output.append(buf, static_cast<size_t>(n));
-    } else if (n == 0 || errno != EINTR) {
-      break;
-    }
-  }
+  const std::string stopped = readUntil(fds[0], deadline, result.Output);
   ::close(fds[0]);
+  if (!stopped.empty()) ::kill(-pid, SIGKILL);
 
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
@@ -132,7 +162,9 @@ RunResult run(const std::vector<std::string>& argv) {
       return result;
     }
   }
-  if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+  if (!stopped.empty()) {
+    result.Error = stopped;
+  } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
     result.Error = "exit status " + std::to_string(WEXITSTATUS(status));
   } else if (WIFSIGNALED(status)) {
     result.Error = std::string("signal: ") + strsignal(WTERMSIG(status));

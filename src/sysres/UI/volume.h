@@ -1,6 +1,8 @@
 #pragma once
 // The system volume query: asks the mixer command (pactl, else amixer) for the current
 // playback volume in percent.
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,8 +30,14 @@ std::vector<std::string> MixerCommand(Mixer mixer);
 // it the first run of digits followed by "%". Error "no volume found" otherwise.
 VolumeReply ParseVolume(Mixer mixer, const std::string& output);
 
+// How long a mixer command may run, and how much it may print, before it counts as failed
+// (killed with everything it started, and reaped).
+inline constexpr std::chrono::seconds kCommandDeadline{2};
+inline constexpr size_t kCommandOutputLimit = size_t{1} << 20;
+
 // Runs the mixer's command (no shell; the process's environment plus LANG=C and LC_ALL=C)
-// and parses its standard output.
+// and parses its standard output. A command still running at the deadline, or printing more
+// than the limit, fails ("timed out after 2 s", "output too large (more than 1 MiB)").
 VolumeReply QueryVolume(Mixer mixer);
 // QueryVolume with the program's mixer.
 VolumeReply GetVolume();
