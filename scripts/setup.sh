@@ -39,10 +39,13 @@ place /usr/share/fonts/truetype/noto/NotoSansMono-Regular.ttf NotoSansMono-Regul
 # FreeType recognises the collection by its content, so the .ttf name works.
 place /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc NotoSansCJK-Regular.ttf
 
-if [ ! -s "$fonts/VarelaRound-Regular.ttf" ]; then
+# Varela Round travels with its licence (SIL Open Font License), which the package installs.
+if [ ! -s "$fonts/VarelaRound-Regular.ttf" ] || [ ! -s "$fonts/VarelaRound-OFL.txt" ]; then
   tmp=$(mktemp -d)
   (cd "$tmp" && npm pack --silent @expo-google-fonts/varela-round@0.4.1 >/dev/null &&
-    tar -xzf expo-google-fonts-varela-round-*.tgz package/400Regular/VarelaRound_400Regular.ttf)
+    tar -xzf expo-google-fonts-varela-round-*.tgz package/400Regular/VarelaRound_400Regular.ttf \
+      package/LICENSE_FONT)
   cp "$tmp/package/400Regular/VarelaRound_400Regular.ttf" "$fonts/VarelaRound-Regular.ttf"
+  cp "$tmp/package/LICENSE_FONT" "$fonts/VarelaRound-OFL.txt"
   rm -rf "$tmp"
 fi

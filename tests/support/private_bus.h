@@ -19,8 +19,13 @@
 // the child's fatal stop would leave its own daemons behind. The child's calls then appear in
 // the parent's log. Every daemon also gets SIGTERM if the thread that started it ends without
 // stopping it (a crashed test), so make helpers on the test's own thread.
+//
+// Programs without GoogleTest (the benchmarks) define E2E_HARNESS_NO_GTEST, as for
+// e2e/harness.h; there no death test runs, so nothing is inherited.
 #include <fcntl.h>
+#ifndef E2E_HARNESS_NO_GTEST
 #include <gtest/gtest.h>
+#endif
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -168,7 +173,12 @@ class Child {
 // True in the child of a "threadsafe" death test, which runs its test again from the start.
 // (The style flag itself is not passed on to the child, so look at the child's own flag.)
 inline bool InheritedFromParent(const char* variable) {
+#ifdef E2E_HARNESS_NO_GTEST
+  (void)variable;
+  return false;
+#else
   return !GTEST_FLAG_GET(internal_run_death_test).empty() && getenv(variable) != nullptr;
+#endif
 }
 
 }  // namespace detail
