@@ -3,13 +3,12 @@
 #include <cstring>
 #include <utility>
 
+#include "vexilo/draw/wide.h"
 #include "vexilo/log/log.h"
 
 namespace vexilo::draw {
 
 namespace {
-
-__extension__ using i128 = __int128;
 
 uint8_t* pixelsOf(SDL_Surface* surf) {
   return static_cast<uint8_t*>(surf->pixels);
@@ -79,15 +78,9 @@ int64_t truncToInt64(double v) {
   return static_cast<int64_t>(v);
 }
 
-int64_t saturate(i128 v) {
-  if (v > INT64_MAX) return INT64_MAX;
-  if (v < INT64_MIN) return INT64_MIN;
-  return static_cast<int64_t>(v);
-}
-
 // v + trunc(d), held inside the 64-bit range.
 int64_t addTrunc(int64_t v, double d) {
-  return saturate(static_cast<i128>(v) + truncToInt64(d));
+  return wide::SaturatingAdd(v, truncToInt64(d));
 }
 
 }  // namespace
@@ -244,22 +237,21 @@ int64_t clipline(Segment& seg, int64_t left, int64_t top, int64_t right, int64_t
       std::swap(y1, y2);
       std::swap(code1, code2);
     }
-    // The differences are taken in 128 bits so that far-away ends cannot overflow.
-    const double m = x2 != x1 ? static_cast<double>(static_cast<i128>(y2) - y1) /
-                                    static_cast<double>(static_cast<i128>(x2) - x1)
-                              : 1.0;
+    // The differences are taken exactly so that far-away ends cannot overflow.
+    const double m =
+        x2 != x1 ? wide::DifferenceAsDouble(y2, y1) / wide::DifferenceAsDouble(x2, x1) : 1.0;
     // Each step truncates toward zero, as the pixel positions along the edge are meant to.
     if (code1 & LEFT_EDGE) {
-      y1 = addTrunc(y1, m * static_cast<double>(static_cast<i128>(left) - x1));
+      y1 = addTrunc(y1, m * wide::DifferenceAsDouble(left, x1));
       x1 = left;
     } else if (code1 & RIGHT_EDGE) {
-      y1 = addTrunc(y1, m * static_cast<double>(static_cast<i128>(right) - x1));
+      y1 = addTrunc(y1, m * wide::DifferenceAsDouble(right, x1));
       x1 = right;
     } else if (code1 & BOTTOM_EDGE) {
-      if (x2 != x1) x1 = addTrunc(x1, static_cast<double>(static_cast<i128>(bottom) - y1) / m);
+      if (x2 != x1) x1 = addTrunc(x1, wide::DifferenceAsDouble(bottom, y1) / m);
       y1 = bottom;
     } else if (code1 & TOP_EDGE) {
-      if (x2 != x1) x1 = addTrunc(x1, static_cast<double>(static_cast<i128>(top) - y1) / m);
+      if (x2 != x1) x1 = addTrunc(x1, wide::DifferenceAsDouble(top, y1) / m);
       y1 = top;
     }
   }

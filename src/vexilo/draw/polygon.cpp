@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "vexilo/draw/line.h"
+#include "vexilo/draw/wide.h"
 #include "vexilo/log/log.h"
 #include "vexilo/qsort/qsort.h"
 
 namespace vexilo::draw {
 
 namespace {
-
-__extension__ using i128 = __int128;
 
 // "ints : ", a space and the number of crossings already collected for the row.
 void printCrossingCount(size_t count) {
@@ -88,7 +87,7 @@ void draw_fillpoly(SDL_Surface* surf, const int64_t* xs, const int64_t* ys, int6
         continue;
       }
       // Product first, then a division that truncates toward zero. Far-away points whose
-      // product would not fit 64 bits take the same arithmetic in 128.
+      // product would not fit 64 bits take the same arithmetic exactly, in wide form.
       auto crossing = [&] {
         int64_t dx, dy, prod;
         // y1 <= y <= y2 here, so y - y1 fits whenever y2 - y1 does.
@@ -101,8 +100,8 @@ void draw_fillpoly(SDL_Surface* surf, const int64_t* xs, const int64_t* ys, int6
           }
           return x1 + prod / dy;
         }
-        return static_cast<int64_t>(x1 + static_cast<i128>(y - y1) * (static_cast<i128>(x2) - x1) /
-                                             (static_cast<i128>(y2) - y1));
+        return wide::AddMulDiv(x1, wide::Difference(y, y1), wide::Difference(x2, x1),
+                               wide::Difference(y2, y1));
       };
       if (y >= y1 && y < y2) {
         printCrossingCount(found);
