@@ -17,4 +17,11 @@ ProblemSink* CurrentProblemSink() {
   return installed.load();
 }
 
+bool ReportProblem(const Problem& problem) {
+  ProblemSink* sink = installed.load();
+  if (sink == nullptr) return false;
+  sink->Report(problem);
+  return true;
+}
+
 }  // namespace sysres

@@ -10,7 +10,7 @@ namespace sysres {
 enum class Severity { Error, Warning, Note };
 
 struct Problem {
-  std::string Path;     // the file or service concerned, as the reader named it
+  std::string Path;  // the file or service concerned, as the reader named it
   Severity Level = Severity::Error;
   std::string Message;  // what is wrong and what is used instead
 };
@@ -24,5 +24,9 @@ class ProblemSink {
 // Installed once at start-up, before the shell's start-up; not owned. Null restores the stops.
 void SetProblemSink(ProblemSink* sink);
 ProblemSink* CurrentProblemSink();
+
+// Hands the problem to the installed sink; false when there is none, so a reader writes
+//   if (!ReportProblem({path, Severity::Error, "... ; using ... instead"})) <its fatal stop>;
+bool ReportProblem(const Problem& problem);
 
 }  // namespace sysres

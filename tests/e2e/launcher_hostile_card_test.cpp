@@ -56,4 +56,20 @@ TEST(LauncherHostileCard, AVolumeCommandThatNeverEndsGivesTheVolumeStop) {
   }
 }
 
+TEST(LauncherHostileCard, ANetworkDaemonThatNeverAnswersDelaysTheFirstScreenByOneTimeOut) {
+  e2e::LauncherRun::Options o;
+  o.prepare = [](const e2e::RuntimeTree& t) { t.Write("Menu/10_Games/Snake.sh", "#!/bin/sh\n"); };
+  pocketron::test::Answers hung;
+  for (const auto& [member, entry] : pocketron::test::WicdConnected()) {
+    hung[member] = R"({"hang": true})";
+  }
+  o.wicd = hung;
+  e2e::LauncherRun run(o);
+  ASSERT_TRUE(run.Ready()) << run.App().Describe();
+  // One call waited for its time-out; every later question kept quiet.
+  EXPECT_EQ(run.Wicd()->Calls().size(), 1u) << ::testing::PrintToString(run.Wicd()->Calls());
+  e2e::KeyDown(run.X(), run.Win(), "q");
+  EXPECT_EQ(run.App().WaitExitCode(), 0) << run.App().Describe();
+}
+
 }  // namespace

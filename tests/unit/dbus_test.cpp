@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "support/private_bus.h"
+#include "support/problem_sink.h"
 
 namespace {
 
@@ -258,6 +259,125 @@ TEST_F(WicdClientTest, BusGoneAfterInitAnswersNotConnected) {
     EXPECT_FALSE(client->IsWifiConnectedNow());
     EXPECT_EQ(client->WifiStrength(), 0);
   }
+}
+
+TEST_F(WicdClientTest, WithAProblemSinkABusThatWentAwayIsReportedOnce) {
+  pocketron::test::CollectedProblems problems;
+  WicdStandin wicd(bus_.Address(), Connected());
+  auto client = Connect();
+  ASSERT_TRUE(client->IsWifiConnectedNow());
+  bus_.Stop();
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_FALSE(client->IsWifiConnectedNow());
+    EXPECT_EQ(client->WifiStrength(), 0);
+  }
+  // The next attempt to connect waits for its time.
+  EXPECT_EQ(problems.Text(),
+            "system bus: the connection has ended; Wi-Fi shown as off, connecting again every "
+            "30 s\n");
+}
+
+// Asks until the stand-in's log holds more than `count` calls, or the time is up.
+bool askedAgain(DBus& client, WicdStandin& wicd, size_t count) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (wicd.Calls().size() <= count) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    client.IsWifiConnectedNow();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+TEST_F(WicdClientTest, ADaemonThatNeverAnswersCostsOneTimeOutPerQuietPeriod) {
+  Answers hung;
+  for (const auto& [member, entry] : Connected()) hung[member] = R"({"hang": true})";
+  WicdStandin wicd(bus_.Address(), hung);
+  auto client = Connect();
+  client->Gate.QuietAfterTimeout = std::chrono::milliseconds(300);
+
+  // The first call waits for its time-out; the rest of this question and the next ones are
+  // not asked at all while the quiet period runs.
+  EXPECT_FALSE(client->IsWifiConnectedNow());
+  EXPECT_EQ(client->WifiStrength(), 0);
+  EXPECT_FALSE(client->IsWifiConnectedNow());
+  EXPECT_THAT(wicd.Calls(), ElementsAre(WifiCall("CheckIfWirelessConnecting")));
+
+  // Afterwards it asks again, and a daemon that has recovered answers.
+  ASSERT_TRUE(askedAgain(*client, wicd, 1)) << ::testing::PrintToString(wicd.Calls());
+  wicd.SetAnswers(Connected());
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  bool connected = false;
+  while (!connected && std::chrono::steady_clock::now() < deadline) {
+    connected = client->IsWifiConnectedNow();
+    if (!connected) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(connected);
+  EXPECT_EQ(client->WifiStrength(), -55);
+}
+
+TEST_F(WicdClientTest, WithAProblemSinkTimeOutsAndUnusableRepliesAreReportedNotFatal) {
+  pocketron::test::CollectedProblems problems;
+  struct Case {
+    const char* name;
+    Answers changes;
+    const char* message;
+  } cases[] = {
+      {"hang",
+       {{"CheckIfWirelessConnecting", R"({"hang": true})"}},
+       "no answer to org.wicd.daemon.wireless.CheckIfWirelessConnecting within 1 s; Wi-Fi shown "
+       "as off, asked again in 10 s"},
+      {"wrong type",
+       {{"CheckIfWirelessConnecting", Reply("i", "0")}},
+       "unusable reply to org.wicd.daemon.wireless.CheckIfWirelessConnecting: cannot store "
+       "int32(0) (D-Bus type i) in a boolean; Wi-Fi shown as off, asked again in 30 s"},
+      {"two values",
+       {{"GetWirelessIP", Replies({Reply("s", Text("10.0.0.2")), Reply("i", "1")})}},
+       "unusable reply to org.wicd.daemon.wireless.GetWirelessIP: the reply carries 2 values for "
+       "1 destinations; Wi-Fi shown as off, asked again in 30 s"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WicdStandin wicd(bus_.Address(), With(Connected(), c.changes));
+    auto client = Connect();
+    EXPECT_FALSE(client->IsWifiConnectedNow());
+    ASSERT_FALSE(problems.All().empty());
+    EXPECT_EQ(problems.All().back().Path, "org.wicd.daemon");
+    EXPECT_EQ(problems.All().back().Message, c.message);
+    // Quiet now: nothing more is asked.
+    const size_t calls = wicd.Calls().size();
+    EXPECT_EQ(client->WifiStrength(), 0);
+    EXPECT_EQ(wicd.Calls().size(), calls);
+  }
+}
+
+TEST(WicdClientInitTest, WithAProblemSinkNoBusIsReportedAndTriedAgain) {
+  pocketron::test::CollectedProblems problems;
+  auto client = std::make_unique<DBus>();
+  client->ReconnectEvery = std::chrono::milliseconds(200);
+  {
+    pocketron::test::ScopedEnv systemBus("DBUS_SYSTEM_BUS_ADDRESS",
+                                         "unix:path=/nonexistent/pocketron/bus");
+    client->Init();
+    EXPECT_FALSE(client->IsWifiConnectedNow());
+    EXPECT_EQ(client->WifiStrength(), 0);
+  }
+  ASSERT_EQ(problems.All().size(), 1u) << problems.Text();
+  EXPECT_EQ(problems.All()[0].Path, "system bus");
+  EXPECT_THAT(problems.All()[0].Message, HasSubstr("Failed to connect to system bus:"));
+  EXPECT_THAT(problems.All()[0].Message,
+              HasSubstr("; Wi-Fi shown as off, connecting again every 200 ms"));
+
+  // The bus appears: a later question connects.
+  PrivateBus bus;
+  pocketron::test::ScopedEnv systemBus("DBUS_SYSTEM_BUS_ADDRESS", bus.Address());
+  WicdStandin wicd(bus.Address(), Connected());
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  bool connected = false;
+  while (!connected && std::chrono::steady_clock::now() < deadline) {
+    connected = client->IsWifiConnectedNow();
+    if (!connected) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(connected) << problems.Text();
 }
 
 // Method and Get on a handle, with the reply types a test picks.

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "sysres/problems.h"
 #include "vexilo/log/log.h"
 
 namespace sysres::DBUS {
@@ -401,12 +402,15 @@ bool Store(const Value& value, double& dest, std::string& why) {
   return false;
 }
 
-std::vector<Value> ReplyValues(Call& call) {
-  if (!call.Reply || call.Reply->isEmpty()) return {};
+bool ReplyValues(Call& call, std::vector<Value>& values, std::string& why) {
+  values.clear();
+  if (!call.Reply || call.Reply->isEmpty()) return true;
   try {
-    return ReadBody(*call.Reply);
+    values = ReadBody(*call.Reply);
+    return true;
   } catch (const sdbus::Error& e) {
-    StoreFailed(e.what());
+    why = e.what();
+    return false;
   }
 }
 
@@ -421,6 +425,31 @@ std::string CountMismatch(size_t values, size_t destinations) {
 
 }  // namespace detail
 
+bool CallGate::Open() const {
+  return std::chrono::steady_clock::now().time_since_epoch().count() >= quietUntil_.load();
+}
+
+void CallGate::QuietFor(std::chrono::milliseconds span) {
+  const auto until = std::chrono::steady_clock::now() + span;
+  quietUntil_.store(
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(until.time_since_epoch())
+          .count());
+}
+
+namespace {
+
+bool timedOut(const sdbus::Error& e) {
+  return e.getName() == "org.freedesktop.DBus.Error.Timeout" ||
+         e.getName() == "org.freedesktop.DBus.Error.NoReply";
+}
+
+std::string seconds(std::chrono::milliseconds span) {
+  if (span.count() % 1000 == 0) return std::to_string(span.count() / 1000) + " s";
+  return std::to_string(span.count()) + " ms";
+}
+
+}  // namespace
+
 Call DbusInterface::send(const std::string& name,
                          const std::function<void(sdbus::MethodCall&)>& addArgs) {
   std::string full =
@@ -428,20 +457,48 @@ Call DbusInterface::send(const std::string& name,
                     : vexilo::log::Sprintf("%s.%s.%s", Dest.c_str(), Iface.c_str(), name.c_str());
   size_t dot = full.rfind('.');
   Call call;
+  call.Member = full;
   if (!Obj) {
     call.Error = "no connection";
     return call;
   }
+  if (Gate != nullptr && !Gate->Open()) {
+    call.Error = "not asked: quiet after an earlier failure";
+    return call;
+  }
+  const std::chrono::milliseconds timeout =
+      Gate != nullptr ? Gate->CallTimeout : CallGate{}.CallTimeout;
   try {
     sdbus::MethodCall message = Obj->createMethodCall(full.substr(0, dot), full.substr(dot + 1));
     addArgs(message);
-    // No time-out of our own: the library's default (25 s) still bounds each call, so a daemon
-    // that never answers holds up one draw of the title bar but cannot freeze the screen for good.
-    call.Reply = Obj->callMethod(message);
+    // Our own time-out, far below the library's 25 s: the questions are asked while drawing.
+    call.Reply = Obj->callMethod(message, std::chrono::microseconds(timeout).count());
   } catch (const sdbus::Error& e) {
     call.Error = e.what();
+    call.TimedOut = timedOut(e);
+    if (Gate != nullptr && (e.getName() == "org.freedesktop.DBus.Error.Disconnected" ||
+                            e.getName() == "System.Error.ENOTCONN")) {
+      Gate->BusLost = true;
+    }
+  }
+  if (call.TimedOut && Gate != nullptr) {
+    Gate->QuietFor(Gate->QuietAfterTimeout);
+    ReportProblem({Dest, Severity::Error,
+                   "no answer to " + full + " within " + seconds(timeout) +
+                       "; Wi-Fi shown as off, asked again in " + seconds(Gate->QuietAfterTimeout)});
   }
   return call;
+}
+
+void DbusInterface::unusable(const Call& call, const std::string& why) {
+  const std::chrono::milliseconds quiet =
+      Gate != nullptr ? Gate->QuietAfterBadReply : CallGate{}.QuietAfterBadReply;
+  if (!ReportProblem({Dest, Severity::Error,
+                      "unusable reply to " + call.Member + ": " + why +
+                          "; Wi-Fi shown as off, asked again in " + seconds(quiet)})) {
+    detail::StoreFailed(why);
+  }
+  if (Gate != nullptr) Gate->QuietFor(quiet);
 }
 
 std::unique_ptr<DbusInterface> NewDbusInterface(sdbus::IConnection& conn, const std::string& dest,
@@ -455,17 +512,53 @@ std::unique_ptr<DbusInterface> NewDbusInterface(sdbus::IConnection& conn, const 
 }
 
 void DBus::Init() {
+  connect();
+}
+
+bool DBus::connect() {
+  nextConnect_ = std::chrono::steady_clock::now() + ReconnectEvery;
+  Daemon.reset();
+  Wifi.reset();
+  Conn.reset();
   try {
     Conn = sdbus::createSystemBusConnection();
   } catch (const sdbus::Error& e) {
-    vexilo::log::Abort(std::string("Failed to connect to system bus:") + e.what());
+    const std::string message = std::string("Failed to connect to system bus:") + e.what();
+    if (!ReportProblem({"system bus", Severity::Error,
+                        message + "; Wi-Fi shown as off, connecting again every " +
+                            seconds(ReconnectEvery)})) {
+      vexilo::log::Abort(message);
+    }
+    reconnect_ = true;
+    return false;
   }
+  reconnect_ = false;
   Daemon = NewDbusInterface(*Conn, "org.wicd.daemon", "/org/wicd/daemon");
   Wifi = NewDbusInterface(*Conn, "org.wicd.daemon", "/org/wicd/daemon/wireless", "wireless");
+  Daemon->Gate = &Gate;
+  Wifi->Gate = &Gate;
+  return true;
+}
+
+bool DBus::ready() {
+  // A bus that went away fails every later call at once; in a program that reports its
+  // problems, the client connects again, as often as to a missing bus.
+  if (Gate.BusLost.exchange(false) && CurrentProblemSink() != nullptr) {
+    ReportProblem({"system bus", Severity::Error,
+                   "the connection has ended; Wi-Fi shown as off, connecting again every " +
+                       seconds(ReconnectEvery)});
+    reconnect_ = true;
+    nextConnect_ = std::chrono::steady_clock::now() + ReconnectEvery;
+    Daemon.reset();
+    Wifi.reset();
+    Conn.reset();
+  }
+  if (reconnect_ && std::chrono::steady_clock::now() >= nextConnect_) connect();
+  return Daemon && Wifi;
 }
 
 int64_t DBus::WifiStrength() {
-  if (!Daemon || !Wifi) return 0;
+  if (!ready()) return 0;
   bool needsExternal = false;
   std::string iwconfig;
   int64_t displayType = 0;
@@ -486,7 +579,7 @@ int64_t DBus::WifiStrength() {
 }
 
 bool DBus::IsWifiConnectedNow() {
-  if (!Daemon || !Wifi) return false;
+  if (!ready()) return false;
   bool connecting = false;
   bool needsExternal = false;
   std::string iwconfig;

@@ -3,11 +3,14 @@
 // handheld is on a wireless network and how strong the signal is.
 #include <sdbus-c++/sdbus-c++.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -52,10 +55,34 @@ std::string PlainText(const Signal& signal);
 std::string LiteralText(const Signal& signal);
 
 // A completed method call: the reply, or none when the call failed (error reply, service or
-// method absent, no bus), with the client's error text.
+// method absent, no bus, no answer in time, or not made during a quiet period), with the
+// client's error text.
 struct Call {
+  std::string Member;  // the full dotted method name
   std::optional<sdbus::MethodReply> Reply;
   std::string Error;
+  bool TimedOut = false;
+};
+
+// How long a call may wait for its reply, and how long the client stays quiet (makes no call,
+// so every question answers "not connected, strength 0" at once) after a call that got no
+// answer in time or a reply it could not use. Shared by a client's handles; a question's
+// calls run on one thread at a time (the proxies allow no more), and the end of the quiet
+// period is atomic so that another thread may look at it.
+class CallGate {
+ public:
+  std::chrono::milliseconds CallTimeout{1000};
+  std::chrono::milliseconds QuietAfterTimeout{10000};
+  std::chrono::milliseconds QuietAfterBadReply{30000};
+
+  // No quiet period is running.
+  bool Open() const;
+  void QuietFor(std::chrono::milliseconds span);
+  // A call found the connection ended.
+  std::atomic<bool> BusLost{false};
+
+ private:
+  std::atomic<int64_t> quietUntil_{0};  // steady-clock nanoseconds
 };
 
 namespace detail {
@@ -89,8 +116,9 @@ requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T,
   return true;
 }
 
-// The reply body of a call; empty when there is no reply.
-std::vector<Value> ReplyValues(Call& call);
+// The reply body of a call into values (none when there is no reply); false with the reason
+// when the body cannot be read.
+bool ReplyValues(Call& call, std::vector<Value>& values, std::string& why);
 // Fatal stop "Failed: " + why.
 [[noreturn]] void StoreFailed(const std::string& why);
 std::string CountMismatch(size_t values, size_t destinations);
@@ -111,20 +139,32 @@ class DbusInterface {
     return send(name, [&](sdbus::MethodCall& message) { ((message << args), ...); });
   }
 
+  // The client's gate, shared by its handles; null for a handle of its own (no quiet periods).
+  CallGate* Gate = nullptr;
+
   // Stores the reply values of a call into the destinations. A call without reply values
-  // leaves them as they are; a count or type that does not fit is a fatal stop "Failed: …".
+  // leaves them as they are; a count or type that does not fit is a fatal stop "Failed: …",
+  // or, in a program with a problem sink, a reported problem, the destinations untouched and
+  // a quiet period of the gate.
   template <typename... Dests>
   void Get(Call& call, Dests&... dests) {
-    std::vector<Value> values = detail::ReplyValues(call);
+    std::vector<Value> values;
+    std::string why;
+    if (!detail::ReplyValues(call, values, why)) return unusable(call, why);
     if (values.empty()) return;
     if (values.size() != sizeof...(Dests))
-      detail::StoreFailed(detail::CountMismatch(values.size(), sizeof...(Dests)));
+      return unusable(call, detail::CountMismatch(values.size(), sizeof...(Dests)));
+    // Into copies first: an unusable reply changes none of the destinations.
+    std::tuple<Dests...> staged{dests...};
     size_t next = 0;
-    std::string why;
-    if (!(detail::Store(values[next++], dests, why) && ...)) detail::StoreFailed(why);
+    const bool stored = std::apply(
+        [&](auto&... d) { return (detail::Store(values[next++], d, why) && ...); }, staged);
+    if (!stored) return unusable(call, why);
+    std::tie(dests...) = std::move(staged);
   }
 
  private:
+  void unusable(const Call& call, const std::string& why);
   Call send(const std::string& name, const std::function<void(sdbus::MethodCall&)>& addArgs);
 };
 
@@ -142,8 +182,15 @@ class DBus : public DBusInterface {
   std::unique_ptr<DbusInterface> Daemon;  // org.wicd.daemon on /org/wicd/daemon
   std::unique_ptr<DbusInterface> Wifi;    // org.wicd.daemon.wireless on /org/wicd/daemon/wireless
 
+  // Time-outs and quiet periods of both handles.
+  CallGate Gate;
+  // In a program with a problem sink, how often a client without a bus tries to connect again.
+  std::chrono::milliseconds ReconnectEvery{30000};
+
   // Connects to the system bus ($DBUS_SYSTEM_BUS_ADDRESS when set) and makes both handles;
-  // no bus is a fatal stop "Failed to connect to system bus:…".
+  // no bus is a fatal stop "Failed to connect to system bus:…", or, in a program with a
+  // problem sink, a reported problem: the questions then answer "not connected" and the
+  // client tries again every ReconnectEvery, and after the bus has gone away.
   void Init();
 
   bool IsWifiConnectedNow() override;
@@ -155,6 +202,14 @@ class DBus : public DBusInterface {
   // connection ends; meant for a thread of its own (the client must outlive it). It receives
   // on a thread of its own meanwhile, beside any synchronous questions.
   void ListenSignal();
+
+ private:
+  // Connects again when a soft failure left the client without a bus and the time has come;
+  // true when both handles exist.
+  bool ready();
+  bool connect();
+  bool reconnect_ = false;  // a soft failure left the client without a working bus
+  std::chrono::steady_clock::time_point nextConnect_{};
 };
 
 // An empty client (all fields null); Init connects it.
