@@ -36,6 +36,8 @@ class LauncherRun {
     std::optional<pocketron::test::Answers> wicd;
     // Waits for the window and the line that ends the shell's start-up.
     bool waitShown = true;
+    // The program and its arguments; the launcher when empty.
+    std::vector<std::string> command;
   };
 
   // The line the launcher writes once its first picture is on the screen (the main screen's
@@ -51,8 +53,9 @@ class LauncherRun {
     if (o.wicd) wicd_ = std::make_unique<pocketron::test::WicdStandin>(bus_->Address(), *o.wicd);
     EnvChanges env = o.env;
     if (env.count("DBUS_SYSTEM_BUS_ADDRESS") == 0) env["DBUS_SYSTEM_BUS_ADDRESS"] = bus_->Address();
-    app_ = std::make_unique<Process>(std::vector<std::string>{LAUNCHER_BIN}, tree_->Dir(),
-                                     tree_->Environment(*x_, env));
+    std::vector<std::string> command = o.command;
+    if (command.empty()) command = {LAUNCHER_BIN};
+    app_ = std::make_unique<Process>(command, tree_->Dir(), tree_->Environment(*x_, env));
     if (o.waitShown) {
       win_ = FindWindow(*x_, "vexilo", kTimeout, app_.get());
       shown_ = app_->WaitForLine(Contains(kShownLine)).has_value();

@@ -91,6 +91,12 @@ std::unique_ptr<MainScreen> NewMainScreen() {
 }
 
 void MainScreen::Init() {
+  MainScreen::InitLocal();
+  DBusManager = DBUS::NewDBus();
+  DBusManager->Init();
+}
+
+void MainScreen::InitLocal() {
   CanvasHWND = vexilo::surface::Surface(Width, Height);
   MsgBox = NewMessageBox();
   MsgBox->Parent = this;
@@ -98,8 +104,6 @@ void MainScreen::Init() {
                std::make_shared<const vexilo::Color>(vexilo::Color{83, 83, 83, 255}));
   SkinManager = NewSkinManager();
   SkinManager->Init();
-  DBusManager = DBUS::NewDBus();
-  DBusManager->Init();
 }
 
 void MainScreen::ReadTheDirIntoPages(const std::string& path, int64_t depth, PageInterface* page) {
@@ -124,6 +128,7 @@ void MainScreen::ReadTheDirIntoPages(const std::string& path, int64_t depth, Pag
     if (depth == 0) {
       std::unique_ptr<Page> top = NewPage();
       top->Name = ExtraName(name);
+      top->Folder = full;
       PageInterface* topPage = top.get();
       AppendPage(std::move(top));
       ReadTheDirIntoPages(full, 1, topPage);
@@ -173,6 +178,7 @@ void MainScreen::addDirIcon(const std::string& dir, const std::string& name, int
   icon->MyType = Lookup(ICON_TYPES, "DIR");
   std::unique_ptr<Page> sub = NewPage();
   sub->Name = shown;
+  sub->Folder = full;
   PageInterface* subPage = sub.get();
   icon->LinkPage = std::move(sub);
   page->AppendIcon(std::move(icon));

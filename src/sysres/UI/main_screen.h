@@ -60,6 +60,9 @@ class MainScreen {
   // Screen operations.
   // Canvas, message box, skin colours and network client.
   void Init();
+  // Init without the network client: canvas, message box and skin colours only (a program
+  // that asks the network in its own way, or not at all).
+  void InitLocal();
   // Reads one directory of the menu tree into pages (depth 0) or icons of page (depth > 0).
   void ReadTheDirIntoPages(const std::string& path, int64_t depth, PageInterface* page);
   // Lays out the top-level pages and makes the home page current.

@@ -125,6 +125,7 @@ class Page : public PageInterface {
   SDL_Surface* HWND = nullptr;        // stored and returned only
   bool OnShow = false;
   std::string Name;
+  std::string Folder;            // the menu directory the page was read from ("Menu/10_Games")
   MainScreen* Screen = nullptr;  // not owned
   int64_t PageIconMargin = 20;
   FootMsgs FootMsg{"Nav.", "", "", "", "Enter"};

@@ -145,7 +145,7 @@ TitleBarIconItem* TitleBar::makeItem(const std::string& key, const std::string& 
   return raw;
 }
 
-void TitleBar::Init(MainScreen* mainScreen) {
+void TitleBar::Init(MainScreen* mainScreen, bool readStatus) {
   CanvasHWND = vexilo::surface::Surface(Width, Height);
   HWND = mainScreen->HWND;
   SkinManager = mainScreen->SkinManager.get();
@@ -155,9 +155,17 @@ void TitleBar::Init(MainScreen* mainScreen) {
   makeItem("battery_charging", "withcharging.png", 2 * IconWidth + 8);
   makeItem("battery_discharging", "without_charging.png", 2 * IconWidth + 8);
   makeItem("battery_unknown", "battery_unknown.png", 2 * IconWidth + 8);
-  CheckBatteryStat();
+  if (readStatus) {
+    CheckBatteryStat();
+  } else {
+    ShowBattery(BatteryState::Unknown, 0);
+  }
   makeItem("soundvolume", "soundvolume.png", 2 * IconWidth + 8);
-  SyncSoundVolume();
+  if (readStatus) {
+    SyncSoundVolume();
+  } else {
+    ShowSoundVolume(0);
+  }
 
   addRoundCorners(this, NewTitleBarIconItem());
 
@@ -176,7 +184,7 @@ void TitleBar::CheckBatteryStat(const std::string& path) {
   std::ifstream file(path);
   if (!file.is_open()) {
     vexilo::log::Println("Could not open file  " + path);
-    Icons["battery"] = Lookup(Icons, "battery_unknown");
+    ShowBattery(BatteryState::Unknown, 0);
     return;
   }
   std::unordered_map<std::string, std::string> values;
@@ -188,16 +196,25 @@ void TitleBar::CheckBatteryStat(const std::string& path) {
     values[parts[0]] = parts[1];
   }
 
-  int64_t frame = BatteryFrame(decimalOrZero(Lookup(values, "POWER_SUPPLY_CAPACITY")));
+  const int64_t level = decimalOrZero(Lookup(values, "POWER_SUPPLY_CAPACITY"));
   auto status = values.find("POWER_SUPPLY_STATUS");
   if (status == values.end()) {
     // A file without a status line still needs a picture at the battery place.
+    ShowBattery(BatteryState::Unknown, level);
+    return;
+  }
+  ShowBattery(status->second == "Charging" ? BatteryState::Charging : BatteryState::Discharging,
+              level);
+}
+
+void TitleBar::ShowBattery(BatteryState state, int64_t level) {
+  if (state == BatteryState::Unknown) {
     Icons["battery"] = Lookup(Icons, "battery_unknown");
     return;
   }
-  const char* key = status->second == "Charging" ? "battery_charging" : "battery_discharging";
-  IconItemInterface* item = Lookup(Icons, key);
-  if (item != nullptr) item->SetIconIndex(frame);
+  IconItemInterface* item =
+      Lookup(Icons, state == BatteryState::Charging ? "battery_charging" : "battery_discharging");
+  if (item != nullptr) item->SetIconIndex(BatteryFrame(level));
   Icons["battery"] = item;
 }
 
@@ -206,8 +223,12 @@ void TitleBar::SyncSoundVolume() {
   if (!reply.Error.empty()) vexilo::log::Abort("get volume failed: " + reply.Error);
   vexilo::log::Println(
       vexilo::log::Sprintf("current volume: %lld", static_cast<long long>(reply.Volume)));
+  ShowSoundVolume(reply.Volume);
+}
+
+void TitleBar::ShowSoundVolume(int64_t volume) {
   IconItemInterface* item = Lookup(Icons, "soundvolume");
-  if (item != nullptr) item->SetIconIndex(SoundVolumeFrame(reply.Volume));
+  if (item != nullptr) item->SetIconIndex(SoundVolumeFrame(volume));
   Icons["sound"] = item;
 }
 
@@ -237,7 +258,7 @@ void TitleBar::Draw(const std::string& title) {
   ClearCanvas();
   Title = title;
 
-  const std::string time = clockText();
+  const std::string time = FixedTime.empty() ? clockText() : FixedTime;
   const auto [tw, th] = vexilo::font::Size(TimeFont, time);
   const int64_t titleHeight = vexilo::font::Size(TitleFont, Title).second;
   auto textColor = SkinManager->GiveColor("Text");

@@ -40,6 +40,9 @@ class TitleBarIconItem : public MultiIconItem {
 // Frame size 18 x 18, caption alignment "VCenter", everything else zero or null.
 std::unique_ptr<TitleBarIconItem> NewTitleBarIconItem();
 
+// What the battery place shows.
+enum class BatteryState { Unknown, Charging, Discharging };
+
 class TitleBar {
  public:
   TitleBar() = default;
@@ -62,6 +65,7 @@ class TitleBar {
   vexilo::SurfacePtr CanvasHWND;  // the bar's own canvas, Width x Height
   SDL_Surface* HWND = nullptr;    // the display surface the canvas is copied to; not owned
   std::string Title;              // the title last drawn
+  std::string FixedTime;          // shown instead of the local time when not empty
   int64_t InLowBackLight = 0;
   ::sysres::UI::SkinManager* SkinManager = nullptr;         // the main screen's; not owned
   ::sysres::DBUS::DBusInterface* DBusManager = nullptr;     // Wi-Fi state source; not owned
@@ -71,8 +75,10 @@ class TitleBar {
   std::vector<std::unique_ptr<TitleBarIconItem>> ownIcons;  // every item of Icons, once
 
   // Canvas, display surface, colours and network client from the main screen; the status
-  // items; battery and volume, read this once.
-  void Init(MainScreen* mainScreen);
+  // items; battery and volume, read this once. Without readStatus neither is read: the
+  // battery place shows "battery_unknown" and the sound item frame 0, until ShowBattery and
+  // ShowSoundVolume say otherwise.
+  void Init(MainScreen* mainScreen, bool readStatus = true);
   // The whole bar onto its canvas, then the canvas onto HWND.
   void Draw(const std::string& title);
   // Background and the two top corners.
@@ -83,6 +89,10 @@ class TitleBar {
   void CheckBatteryStat(const std::string& path);
   // Picks the sound frame from the system volume; a failing query stops the program.
   void SyncSoundVolume();
+  // Points "battery" at the picture of the state, with the frame of the charge level.
+  void ShowBattery(BatteryState state, int64_t level);
+  // Sets the sound frame of a volume in percent and points "sound" at "soundvolume".
+  void ShowSoundVolume(int64_t volume);
   // Wi-Fi frame 0-4 for a signal strength in percent; 0 for anything outside 1-100.
   int64_t GetWifiStrength(int64_t strength);
   void RoundRobinCheck();

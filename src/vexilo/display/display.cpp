@@ -17,6 +17,8 @@ bool inited = false;
 SDL_Window* window = nullptr;
 SDL_Surface* winSurface = nullptr;
 SurfacePtr bigSurface;
+// Set by the program before its first frame; read by Flip on the drawing thread.
+FlipHook* flipHook = nullptr;
 // Back buffers of earlier SetMode calls: callers may still draw into them, so they stay
 // allocated, like the windows they belonged to, until the process ends.
 std::vector<SurfacePtr> earlierSurfaces;
@@ -58,12 +60,19 @@ SDL_Surface* SetMode(int32_t width, int32_t height, uint32_t flags, int32_t /*de
 }
 
 void Flip() {
+  if (flipHook != nullptr) flipHook->BeforeFlip();
   mainthread::MainThreadCall([] {
     if (winSurface != nullptr && bigSurface != nullptr) {
       surface::Blit(winSurface, bigSurface.get(), nullptr, nullptr);
     }
     if (window != nullptr) SDL_UpdateWindowSurface(window);
   });
+  // The job has finished, so the window surface may be read from this thread.
+  if (flipHook != nullptr) flipHook->AfterFlip(winSurface);
+}
+
+void SetFlipHook(FlipHook* hook) {
+  flipHook = hook;
 }
 
 bool Inited() {

@@ -16,6 +16,18 @@ SDL_Surface* SetMode(int32_t width, int32_t height, uint32_t flags, int32_t dept
 // Copies the back buffer onto the window surface and shows it. Nothing before SetMode.
 void Flip();
 
+// Watches the frames that Flip shows, without changing them: BeforeFlip runs on the caller's
+// thread before the frame is shown (a program may wait there to pace its frames), AfterFlip
+// once it is shown, with the window surface holding exactly what the screen shows.
+class FlipHook {
+ public:
+  virtual ~FlipHook() = default;
+  virtual void BeforeFlip() = 0;
+  virtual void AfterFlip(SDL_Surface* shown) = 0;
+};
+// Installs the hook (not owned); null, the default, removes it.
+void SetFlipHook(FlipHook* hook);
+
 // The display state, for callers that need to look at it.
 bool Inited();
 SDL_Window* Window();

@@ -206,6 +206,13 @@ size_t KeyTableSize() {
   return sdlKeyDict.size();
 }
 
+bool IsKeyName(const std::string& name) {
+  for (const auto& [code, known] : sdlKeyDict) {
+    if (known == name) return true;
+  }
+  return false;
+}
+
 const CustomEvs* CustomEvent(int64_t n) {
   if (CUSTOMEVS == nullptr) return nullptr;
   auto it = CUSTOMEVS->find(n);

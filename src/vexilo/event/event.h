@@ -63,6 +63,8 @@ void ResetCustomEventData(int64_t n);
 // The key name of an SDL keycode; "" for a code not in the table.
 const std::string& KeyName(SDL_Keycode code);
 size_t KeyTableSize();
+// A name that the key table gives to some keycode ("" included, the name of keycode 0).
+bool IsKeyName(const std::string& name);
 // The registered entry of custom event n, or null.
 const CustomEvs* CustomEvent(int64_t n);
 

@@ -1,0 +1,91 @@
+#include "programs/startup.h"
+
+#include "sysres/DBUS/dbus.h"
+#include "sysres/UI/icon_pool.h"
+#include "sysres/UI/page.h"
+#include "sysres/UI/util_funcs.h"
+#include "vexilo/font/font.h"
+#include "vexilo/log/log.h"
+
+namespace programs {
+
+namespace UI = sysres::UI;
+
+namespace {
+
+std::string surfaceText(const SDL_Surface* s) {
+  return s == nullptr ? "nil" : std::to_string(s->w) + "x" + std::to_string(s->h);
+}
+
+std::string setText(const void* p) {
+  return p == nullptr ? "nil" : "set";
+}
+
+}  // namespace
+
+std::string DumpMainScreen(const UI::MainScreen& m) {
+  std::string line = "MainScreen";
+  auto field = [&line](const char* name, const std::string& value) {
+    line += ' ';
+    line += name;
+    line += '=';
+    line += value;
+  };
+  field("Pages", std::to_string(m.Pages.size()));
+  field("PageMax", std::to_string(m.PageMax));
+  field("PageIndex", std::to_string(m.PageIndex));
+  field("PosX", std::to_string(m.PosX));
+  field("PosY", std::to_string(m.PosY));
+  field("Width", std::to_string(m.Width));
+  field("Height", std::to_string(m.Height));
+  field("MyPageStack", std::to_string(m.MyPageStack->Length()));
+  field("CurrentPage", m.CurrentPage == nullptr ? "nil" : '"' + m.CurrentPage->GetName() + '"');
+  field("CanvasHWND", surfaceText(m.CanvasHWND.get()));
+  field("HWND", surfaceText(m.HWND));
+  field("TitleBar", setText(m.TitleBar));
+  field("FootBar", setText(m.FootBar));
+  field("MsgBox", setText(m.MsgBox.get()));
+  field("MsgBoxFont", setText(m.MsgBoxFont));
+  field("IconFont", setText(m.IconFont));
+  field("SkinManager", setText(m.SkinManager.get()));
+  field("DBusManager", setText(m.DBusManager.get()));
+  return line;
+}
+
+Shell StartShell(SDL_Surface* back, const StartOptions& options) {
+  Shell shell;
+  vexilo::font::Init();
+  UI::MyIconPool->Init();
+  shell.screen = UI::NewMainScreen();
+  UI::MainScreen& screen = *shell.screen;
+  screen.HWND = back;
+  if (options.offline) {
+    screen.InitLocal();
+  } else {
+    screen.Init();
+  }
+  shell.titleBar = UI::NewTitleBar();
+  shell.footBar = UI::NewFootBar();
+  // The bars are initialised before they are attached. With a network source of the program's
+  // own, the title bar is initialised without the client, so it asks nothing yet.
+  std::unique_ptr<sysres::DBUS::DBus> client;
+  if (options.wifi && !options.offline) client = std::move(screen.DBusManager);
+  shell.titleBar->Init(&screen, !options.offline);
+  shell.footBar->Init(&screen);
+  if (client != nullptr) {
+    screen.DBusManager = std::move(client);
+    shell.titleBar->DBusManager = options.wifi(screen.DBusManager.get());
+  }
+  screen.TitleBar = shell.titleBar.get();
+  screen.FootBar = shell.footBar.get();
+  screen.ReadTheDirIntoPages("Menu", 0, nullptr);
+  screen.FartherPages();
+  if (options.beforeFirstDraw) options.beforeFirstDraw(shell);
+  screen.Draw();
+  screen.SwapAndShow();
+  UI::SwapAndShow();
+  vexilo::log::Println(DumpMainScreen(screen));
+  return shell;
+}
+
+}  // namespace programs

@@ -1,0 +1,47 @@
+#pragma once
+// The start-up that the programs built on the shell share: the icon pool, the main screen with
+// its message box, skin colours and network client, the two bars, the menu tree read and laid
+// out, the first picture drawn and shown, and the main screen's dump line.
+#include <SDL2/SDL.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "sysres/UI/foot_bar.h"
+#include "sysres/UI/main_screen.h"
+#include "sysres/UI/title_bar.h"
+
+namespace sysres::DBUS {
+class DBus;
+class DBusInterface;
+}  // namespace sysres::DBUS
+
+namespace programs {
+
+// The shell's objects; they live until the process ends.
+struct Shell {
+  std::unique_ptr<sysres::UI::MainScreen> screen;
+  std::unique_ptr<sysres::UI::TitleBar> titleBar;
+  std::unique_ptr<sysres::UI::FootBar> footBar;
+};
+
+struct StartOptions {
+  // No system query at all: no bus connection, no battery file, no mixer. The bars show an
+  // unknown battery, volume frame 0 and no network until the program says otherwise.
+  bool offline = false;
+  // When set (and not offline), the title bar asks this instead of the network client, which
+  // it is given, and asks nothing while it is initialised.
+  std::function<sysres::DBUS::DBusInterface*(sysres::DBUS::DBus*)> wifi;
+  // Runs once the bars are attached and the menu is laid out, before the first draw.
+  std::function<void(Shell&)> beforeFirstDraw;
+};
+
+// Builds the main screen with its bars and menu pages ("Menu" below the working directory),
+// draws it and shows it on the back buffer, then writes the dump line.
+Shell StartShell(SDL_Surface* back, const StartOptions& options = {});
+
+// One line with the main screen's fields in declaration order.
+std::string DumpMainScreen(const sysres::UI::MainScreen& m);
+
+}  // namespace programs

@@ -1,0 +1,10 @@
+#pragma once
+// pocketron-shell on a real screen: the menu driven by the keys until a quit request.
+#include "shell/options.h"
+
+namespace shell {
+
+// The program body under the toolkit's main-thread runner; returns the exit status.
+int RunLive(const Options& options);
+
+}  // namespace shell

@@ -1,0 +1,48 @@
+// pocketron-shell: the launcher a handheld owner uses. The same start-up and first picture as
+// launcher, then the keys drive the menu, chosen scripts run, and the bars stay live. With
+// --out it runs headless and writes what the screen would show after each key of --keys.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "shell/live.h"
+#include "shell/options.h"
+#include "shell/preview.h"
+#include "shell/problem_log.h"
+#include "sysres/UI/ui.h"
+#include "sysres/problems.h"
+#include "vexilo/mainthread/mainthread.h"
+#include "vexilo/vexilo.h"
+
+int main(int argc, char** argv) {
+  // Before any reader runs: what the readers cannot use is reported, not a stop.
+  static shell::ProblemLog problems;
+  sysres::SetProblemSink(&problems);
+  setenv("SDL_VIDEO_CENTERED", "1", 1);
+  vexilo::Startup();
+  shell::ParsedOptions parsed = shell::ParseOptions(argc, argv);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "pocketron-shell: %s\n%s", parsed.error.c_str(), shell::Usage().c_str());
+    return 2;
+  }
+  const shell::Options& options = parsed.options;
+  if (options.help) {
+    std::fputs(shell::Usage().c_str(), stdout);
+    return 0;
+  }
+  if (options.preview) {
+    // Before anything else: a folder that cannot be made ends the preview before any drawing.
+    if (std::string problem = shell::PreparePreviewFolder(options.out); !problem.empty()) {
+      std::fprintf(stderr, "pocketron-shell: %s\n", problem.c_str());
+      return 2;
+    }
+    shell::ChoosePreviewDrivers();
+  }
+  sysres::UI::Startup();
+  int code = 0;
+  vexilo::mainthread::MainThreadRun(
+      [&] { code = options.preview ? shell::RunPreview(options) : shell::RunLive(options); });
+  // Nothing is shut down: other tasks (input pauses, the status workers) may still be running.
+  std::fflush(stdout);
+  std::_Exit(code);
+}

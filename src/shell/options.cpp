@@ -1,0 +1,180 @@
+#include "shell/options.h"
+
+#include <charconv>
+#include <functional>
+#include <string_view>
+
+#include "vexilo/event/event.h"
+
+namespace shell {
+
+namespace {
+
+// A whole decimal number within [low, high]; nullopt for anything else.
+std::optional<int64_t> number(std::string_view text, int64_t low, int64_t high) {
+  int64_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc{} || end != text.data() + text.size() || value < low || value > high) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::vector<std::string> splitCommas(const std::string& list) {
+  std::vector<std::string> parts;
+  if (list.empty()) return parts;
+  size_t start = 0;
+  for (;;) {
+    size_t comma = list.find(',', start);
+    parts.push_back(list.substr(start, comma - start));
+    if (comma == std::string::npos) return parts;
+    start = comma + 1;
+  }
+}
+
+// Reads an option's value into the options; the problem text when the value is bad.
+using Reader = std::function<std::string(const std::string& value, Options& o)>;
+
+struct Row {
+  const char* name;
+  bool takesValue;
+  const char* help;
+  Reader read;
+};
+
+const std::vector<Row>& table() {
+  static const std::vector<Row> rows{
+      {"--keys", true, "LIST  comma-separated key names fed to the preview (e.g. Right,K,J)",
+       [](const std::string& v, Options& o) -> std::string {
+         o.keys = splitCommas(v);
+         for (const std::string& k : o.keys) {
+           if (k.empty()) return "--keys: an empty key name in \"" + v + "\"";
+           if (!vexilo::event::IsKeyName(k)) return "--keys: unknown key name \"" + k + "\"";
+         }
+         return "";
+       }},
+      {"--out", true, "DIR   run the headless preview and write its pictures to DIR",
+       [](const std::string& v, Options& o) -> std::string {
+         if (v.empty()) return "--out: the folder name is empty";
+         o.out = v;
+         o.preview = true;
+         return "";
+       }},
+      {"--frames", false, "      the preview also writes every animation frame",
+       [](const std::string&, Options& o) -> std::string {
+         o.frames = true;
+         return "";
+       }},
+      {"--clock", true, "HH:MM the clock shown by the preview",
+       [](const std::string& v, Options& o) -> std::string {
+         if (v.size() != 5 || v[2] != ':' || !number(v.substr(0, 2), 0, 23) ||
+             !number(v.substr(3, 2), 0, 59)) {
+           return "--clock: \"" + v + "\" is not a time HH:MM";
+         }
+         o.clock = v;
+         return "";
+       }},
+      {"--battery", true, "PERCENT|charging  the battery shown by the preview",
+       [](const std::string& v, Options& o) -> std::string {
+         if (v == "charging") {
+           o.battery = BatteryOption{true, 100};
+           return "";
+         }
+         auto level = number(v, 0, 100);
+         if (!level) return "--battery: \"" + v + "\" is neither 0-100 nor charging";
+         o.battery = BatteryOption{false, *level};
+         return "";
+       }},
+      {"--wifi", true, "STRENGTH|off  the Wi-Fi signal (0-100) shown by the preview",
+       [](const std::string& v, Options& o) -> std::string {
+         if (v == "off") {
+           o.wifi.reset();
+           return "";
+         }
+         auto strength = number(v, 0, 100);
+         if (!strength) return "--wifi: \"" + v + "\" is neither 0-100 nor off";
+         o.wifi = *strength;
+         return "";
+       }},
+      {"--volume", true, "PERCENT  the volume shown by the preview",
+       [](const std::string& v, Options& o) -> std::string {
+         auto volume = number(v, 0, 100);
+         if (!volume) return "--volume: \"" + v + "\" is not 0-100";
+         o.volume = *volume;
+         return "";
+       }},
+      {"--frame-budget", true, "MS  least milliseconds between two frames (default 7.812)",
+       [](const std::string& v, Options& o) -> std::string {
+         // Milliseconds with up to three decimals, read as whole microseconds.
+         size_t dot = v.find('.');
+         std::string whole = v.substr(0, dot);
+         std::string frac = dot == std::string::npos ? "" : v.substr(dot + 1);
+         auto ms = number(whole, 0, 10000);
+         if (!ms || frac.size() > 3 || (!frac.empty() && !number(frac, 0, 999))) {
+           return "--frame-budget: \"" + v + "\" is not a number of milliseconds (0-10000)";
+         }
+         while (frac.size() < 3) frac += '0';
+         o.frameBudgetUs = *ms * 1000 + *number(frac, 0, 999);
+         return "";
+       }},
+      {"--help", false, "      this text",
+       [](const std::string&, Options& o) -> std::string {
+         o.help = true;
+         return "";
+       }},
+  };
+  return rows;
+}
+
+}  // namespace
+
+ParsedOptions ParseOptions(int argc, const char* const* argv) {
+  ParsedOptions parsed;
+  bool previewOnly = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    std::string name = arg, value;
+    bool inlineValue = false;
+    if (size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+      inlineValue = true;
+    }
+    const Row* row = nullptr;
+    for (const Row& r : table()) {
+      if (name == r.name) row = &r;
+    }
+    if (row == nullptr) {
+      parsed.error = "unknown option \"" + arg + "\"";
+      return parsed;
+    }
+    if (row->takesValue && !inlineValue) {
+      if (i + 1 >= argc) {
+        parsed.error = name + ": a value is missing";
+        return parsed;
+      }
+      value = argv[++i];
+    } else if (!row->takesValue && inlineValue) {
+      parsed.error = name + " takes no value";
+      return parsed;
+    }
+    if (std::string problem = row->read(value, parsed.options); !problem.empty()) {
+      parsed.error = problem;
+      return parsed;
+    }
+    const std::string_view n = row->name;
+    if (n != "--out" && n != "--frame-budget" && n != "--help") previewOnly = true;
+  }
+  if (previewOnly && !parsed.options.preview && !parsed.options.help) {
+    parsed.error = "--keys, --frames, --clock, --battery, --wifi and --volume need --out";
+  }
+  return parsed;
+}
+
+std::string Usage() {
+  std::string text = "usage: pocketron-shell [options]\n";
+  for (const Row& r : table()) text += std::string("  ") + r.name + " " + r.help + "\n";
+  return text;
+}
+
+}  // namespace shell

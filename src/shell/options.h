@@ -1,0 +1,43 @@
+#pragma once
+// The command line of pocketron-shell. One parser for every option, so that a new option is a
+// row of the table in options.cpp and a field here.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace shell {
+
+struct BatteryOption {
+  bool charging = false;
+  int64_t level = 100;  // percent
+};
+
+struct Options {
+  // The headless preview (--out): no display, bus, mixer, battery or state file.
+  bool preview = false;
+  std::vector<std::string> keys;  // key names fed to the preview, in order
+  std::string out;                // where the preview writes its pictures
+  bool frames = false;            // the preview also writes every animation frame
+  std::string clock;              // "HH:MM" shown instead of the local time; "" for the time
+  std::optional<BatteryOption> battery;
+  std::optional<int64_t> wifi;  // signal strength 0-100; nullopt (and --wifi off) for none
+  std::optional<int64_t> volume;
+  // The least time between two frames shown, in microseconds: 32 frames of a move take about
+  // 250 ms. 0 shows frames as fast as they are drawn.
+  int64_t frameBudgetUs = 7812;
+  bool help = false;
+};
+
+struct ParsedOptions {
+  Options options;
+  std::string error;  // the problem, naming the option; empty when the line is good
+};
+
+// Reads argv[1..argc-1]. Both "--name value" and "--name=value" are accepted.
+ParsedOptions ParseOptions(int argc, const char* const* argv);
+
+// The usage text, one option a line.
+std::string Usage();
+
+}  // namespace shell

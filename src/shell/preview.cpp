@@ -1,0 +1,178 @@
+#include "shell/preview.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "programs/startup.h"
+#include "shell/opaque.h"
+#include "shell/text.h"
+#include "sysres/DBUS/dbus.h"
+#include "sysres/UI/main_screen.h"
+#include "sysres/UI/title_bar.h"
+#include "vexilo/display/display.h"
+#include "vexilo/event/event.h"
+#include "vexilo/log/log.h"
+
+namespace shell {
+
+namespace {
+
+namespace UI = sysres::UI;
+
+// The network state given on the command line.
+class FixedWifi : public sysres::DBUS::DBusInterface {
+ public:
+  explicit FixedWifi(int64_t strength) : strength_(strength) {}
+  // Connected means a signal that is not 0, as the network client has it.
+  bool IsWifiConnectedNow() override { return strength_ != 0; }
+  int64_t WifiStrength() override { return strength_; }
+
+ private:
+  int64_t strength_;
+};
+
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using OwnedSurface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// An opaque copy of what the screen shows.
+OwnedSurface copyShown(SDL_Surface* shown) {
+  return OwnedSurface(SDL_ConvertSurfaceFormat(shown, SDL_PIXELFORMAT_RGB24, 0));
+}
+
+// Keeps a copy of every frame shown while it records.
+class FrameRecorder : public vexilo::display::FlipHook {
+ public:
+  void BeforeFlip() override {}
+  void AfterFlip(SDL_Surface* shown) override {
+    if (recording_ && shown != nullptr) frames_.push_back(copyShown(shown));
+  }
+  void Start() {
+    frames_.clear();
+    recording_ = true;
+  }
+  std::vector<OwnedSurface> Stop() {
+    recording_ = false;
+    return std::move(frames_);
+  }
+
+ private:
+  bool recording_ = false;
+  std::vector<OwnedSurface> frames_;
+};
+
+std::string pictureName(size_t step, size_t frame) {
+  char name[32];
+  if (frame == 0) {
+    std::snprintf(name, sizeof name, "%03zu.png", step);
+  } else {
+    std::snprintf(name, sizeof name, "%03zu-%02zu.png", step, frame);
+  }
+  return name;
+}
+
+// Writes the picture; stops the preview with status 2 when it cannot.
+void save(SDL_Surface* picture, const std::string& path) {
+  if (picture == nullptr || IMG_SavePNG(picture, path.c_str()) != 0) {
+    std::fprintf(stderr, "pocketron-shell: cannot write %s: %s\n", path.c_str(), SDL_GetError());
+    std::fflush(stdout);
+    std::_Exit(2);
+  }
+}
+
+vexilo::event::Event keyDown(const std::string& name) {
+  vexilo::event::Event e;
+  e.Clear();
+  e.Type = vexilo::event::EVENT_KEYDOWN;
+  e.Data["Key"] = name;
+  e.Data["Mod"] = "0";
+  e.Data["Repeat"] = "0";
+  return e;
+}
+
+// The run events a key has posted: each is reported, and taken as ended at once.
+void reportRuns() {
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev) != 0) {
+    vexilo::event::Event& e = vexilo::event::map_events(&ev);
+    if (e.Type == vexilo::event::EVENT_USER) {
+      vexilo::log::Println("would run: " + EscapeControls(e.Data["Msg"]));
+    }
+  }
+}
+
+}  // namespace
+
+std::string PreparePreviewFolder(const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) return "cannot create " + dir + ": " + ec.message();
+  if (!std::filesystem::is_directory(dir, ec)) return "cannot create " + dir + ": not a folder";
+  std::string probe = dir + "/.pocketron-shell-XXXXXX";
+  const int fd = ::mkstemp(probe.data());
+  if (fd < 0) return "cannot write in " + dir + ": " + std::strerror(errno);
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return "";
+}
+
+void ChoosePreviewDrivers() {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // The dummy driver would otherwise write a picture of every frame when asked to.
+  unsetenv("SDL_VIDEO_DUMMY_SAVE_FRAMES");
+}
+
+int RunPreview(const Options& options) {
+  vexilo::display::Init();
+  SDL_Surface* back = vexilo::display::SetMode(320, 240, 0, 32);
+  FrameRecorder recorder;
+  vexilo::display::SetFlipHook(&recorder);
+  std::unique_ptr<FixedWifi> wifi;
+  if (options.wifi) wifi = std::make_unique<FixedWifi>(*options.wifi);
+
+  programs::StartOptions start;
+  start.offline = true;
+  start.beforeFirstDraw = [&](programs::Shell& s) {
+    UI::TitleBar& bar = *s.titleBar;
+    bar.FixedTime = options.clock;
+    if (options.battery) {
+      bar.ShowBattery(
+          options.battery->charging ? UI::BatteryState::Charging : UI::BatteryState::Discharging,
+          options.battery->level);
+    }
+    if (options.volume) bar.ShowSoundVolume(*options.volume);
+    bar.DBusManager = wifi.get();
+    ShowLayersOpaque(s);
+  };
+  programs::Shell shell = programs::StartShell(back, start);
+  const std::string dir = options.out + "/";
+  save(copyShown(vexilo::display::WinSurface()).get(), dir + pictureName(0, 0));
+
+  for (size_t step = 1; step <= options.keys.size(); ++step) {
+    recorder.Start();
+    shell.screen->KeyDown(keyDown(options.keys[step - 1]));
+    reportRuns();
+    std::vector<OwnedSurface> frames = recorder.Stop();
+    // The last frame shown is the screen after the key, written as the step's own picture.
+    if (options.frames && frames.size() > 1) {
+      for (size_t f = 0; f + 1 < frames.size(); ++f) {
+        save(frames[f].get(), dir + pictureName(step, f + 1));
+      }
+    }
+    save(copyShown(vexilo::display::WinSurface()).get(), dir + pictureName(step, 0));
+  }
+  vexilo::display::SetFlipHook(nullptr);
+  return 0;
+}
+
+}  // namespace shell

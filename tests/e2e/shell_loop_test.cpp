@@ -1,0 +1,121 @@
+// pocketron-shell on a real window: key presses drive the menu (its pictures match the
+// headless preview's after the same keys), keys pressed during a move are all handled in
+// order, and a close request, SIGTERM or SIGINT ends it with status 0 while Escape does not.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/harness.h"
+#include "e2e/shell_run.h"
+#include "e2e/shell_support.h"
+
+namespace {
+
+using namespace shelltest;
+
+e2e::LauncherRun::Options menuOptions() {
+  e2e::LauncherRun::Options o;
+  o.prepare = WriteMenu;
+  return o;
+}
+
+// Below the title bar (its clock and volume are live), the screen matches the preview's
+// picture after the same keys.
+bool matchesPreview(e2e::ShellRun& run, const std::vector<std::string>& keys,
+                    const std::string& name) {
+  std::string list;
+  for (const std::string& k : keys) list += (list.empty() ? "" : ",") + k;
+  e2e::Preview p = e2e::RunPreview(run.Tree(), {"--keys", list}, "preview-" + name);
+  const e2e::Picture want = Rows(p.Picture(static_cast<int>(keys.size())), 25, 240);
+  e2e::Picture shot = e2e::ScreenshotWhen(
+      run.X(), run.Win(), [&](const e2e::Picture& s) { return Rows(s, 25, 240).rgb == want.rgb; });
+  return e2e::SamePixels(Rows(shot, 25, 240), want, name);
+}
+
+TEST(ShellLoop, KeysMoveTheChoiceAndOpenTheSubMenu) {
+  e2e::ShellRun run(menuOptions());
+  ASSERT_TRUE(run.Ready()) << run.App().Describe();
+  EXPECT_TRUE(CanvasShows(run.Shot(), HomePlaces(1), kHomeColours, 1, "first"));
+  e2e::Key(run.X(), run.Win(), "Right");
+  EXPECT_TRUE(matchesPreview(run, {"Right"}, "right"));
+  e2e::Key(run.X(), run.Win(), std::vector<std::string>{"Right", "Right", "k"});
+  EXPECT_TRUE(matchesPreview(run, {"Right", "Right", "Right", "K"}, "sub"));
+  e2e::Key(run.X(), run.Win(), "j");
+  EXPECT_TRUE(matchesPreview(run, {"Right", "Right", "Right", "K", "J"}, "back"));
+  EXPECT_TRUE(run.App().Alive());
+}
+
+TEST(ShellLoop, KeysPressedDuringAMoveAreHandledAfterItInOrder) {
+  // A slow pace (40 ms a frame, over a second a move) so that the keys surely arrive while
+  // the first move is drawn.
+  e2e::ShellRun run(menuOptions(), {"--frame-budget", "40"});
+  ASSERT_TRUE(run.Ready()) << run.App().Describe();
+  e2e::Key(run.X(), run.Win(), std::vector<std::string>{"Right", "Right", "Right", "Left"});
+  EXPECT_TRUE(matchesPreview(run, {"Right", "Right", "Right", "Left"}, "queued"));
+}
+
+TEST(ShellLoop, EscapeIsTheMenuKeyAndDoesNotQuit) {
+  e2e::ShellRun run(menuOptions());
+  ASSERT_TRUE(run.Ready()) << run.App().Describe();
+  e2e::Key(run.X(), run.Win(), "Escape");
+  EXPECT_TRUE(run.App().WaitForLine(e2e::Equals("OnTopLevel 0")).has_value());
+  e2e::Key(run.X(), run.Win(), "q");
+  e2e::Key(run.X(), run.Win(), "Right");
+  EXPECT_TRUE(matchesPreview(run, {"Escape", "Q", "Right"}, "still"));
+  EXPECT_TRUE(run.App().Alive());
+}
+
+enum class Ending { Close, Term, Int };
+
+class ShellEnds : public ::testing::TestWithParam<Ending> {};
+
+TEST_P(ShellEnds, WithStatusZero) {
+  e2e::ShellRun run(menuOptions());
+  ASSERT_TRUE(run.Ready()) << run.App().Describe();
+  switch (GetParam()) {
+    case Ending::Close:
+      e2e::CloseWindow(run.X(), run.Win());
+      break;
+    case Ending::Term:
+      run.App().Signal(SIGTERM);
+      break;
+    case Ending::Int:
+      run.App().Signal(SIGINT);
+      break;
+  }
+  EXPECT_EQ(run.App().WaitExitCode(), 0) << run.App().Describe();
+}
+
+TEST(ShellLoop, SignalDuringTheLaunchPauseStillEnds) {
+  // Choosing a script pauses input for a second; the quit must not wait for its end. (The
+  // script is long, so the shell is waiting on it when the signal comes.)
+  e2e::LauncherRun::Options o = menuOptions();
+  o.prepare = [](const e2e::RuntimeTree& t) {
+    WriteMenu(t);
+    t.Write("Menu/10_Home/20_Green.sh", "#!/bin/sh\nsleep 30\n", true);
+  };
+  e2e::ShellRun run(o);
+  ASSERT_TRUE(run.Ready()) << run.App().Describe();
+  e2e::Key(run.X(), run.Win(), "k");
+  ASSERT_TRUE(run.App().WaitForLine(e2e::Contains("Filtered :")).has_value());
+  run.App().Signal(SIGTERM);
+  EXPECT_EQ(run.App().WaitExitCode(), 0) << run.App().Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, ShellEnds,
+                         ::testing::Values(Ending::Close, Ending::Term, Ending::Int),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case Ending::Close:
+                               return std::string("CloseRequest");
+                             case Ending::Term:
+                               return std::string("Sigterm");
+                             default:
+                               return std::string("Sigint");
+                           }
+                         });
+
+}  // namespace

@@ -1,0 +1,161 @@
+// The headless preview of pocketron-shell: its pictures after each key checked against the
+// canvas composed from the menu's pictures, its frames, its report of chosen scripts, its
+// bars fixed by options, and the options it refuses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "e2e/harness.h"
+#include "e2e/shell_run.h"
+#include "e2e/shell_support.h"
+
+namespace {
+
+using namespace shelltest;
+
+class ShellPreview : public ::testing::Test {
+ protected:
+  void SetUp() override { WriteMenu(tree); }
+  e2e::RuntimeTree tree;
+};
+
+TEST_F(ShellPreview, PicturesFollowTheMovesAlongTheRow) {
+  e2e::Preview p = RunPreview(tree, {"--keys", "Right,Right,Right,Left,Left,Left,Left"});
+  ASSERT_EQ(p.status, 0) << p.err;
+  // The selection after each key: the row scrolls one slot at most with five icons.
+  const std::vector<int> chosen{1, 2, 3, 4, 3, 2, 1, 0};
+  for (size_t step = 0; step < chosen.size(); ++step) {
+    EXPECT_TRUE(CanvasShows(p.Picture(static_cast<int>(step)), HomePlaces(chosen[step]),
+                            kHomeColours, chosen[step], "step" + std::to_string(step)))
+        << "after key " << step;
+  }
+  EXPECT_FALSE(p.Has("001-01.png")) << "frames are written only with --frames";
+}
+
+TEST_F(ShellPreview, FramesComeBeforeEachStepsPicture) {
+  e2e::Preview p = RunPreview(tree, {"--frames", "--keys", "Right,Right,Right,Q"});
+  ASSERT_EQ(p.status, 0) << p.err;
+  auto frames = [&](int step) {
+    int n = 0;
+    while (p.Has(std::to_string(1000 + step).substr(1) + "-" +
+                 std::to_string(100 + n + 1).substr(1) + ".png"))
+      ++n;
+    return n;
+  };
+  EXPECT_EQ(frames(1), 32) << "a scrolling move shows all its frames";
+  EXPECT_EQ(frames(2), 32);
+  EXPECT_EQ(frames(3), 20) << "a move without scrolling shows the frames the old icon sinks in";
+  EXPECT_EQ(frames(4), 0) << "a key the menu does not use draws nothing";
+  // Half way through the first move the row has scrolled part of a slot: the scroll list's
+  // first 16 entries add up to 22 pixels.
+  const e2e::Picture mid = p.Picture(1, 16);
+  EXPECT_TRUE(mid.At(60 + 40 - 22 - 1, 25 + 97) == kRed) << "red box moved 22 pixels left";
+  EXPECT_TRUE(mid.At(60 + 40 - 22, 25 + 97) == kWhite);
+  // Picture 004 is the screen as it was after the third key.
+  EXPECT_TRUE(e2e::SamePixels(p.Picture(4), p.Picture(3), "unchanged"));
+}
+
+TEST_F(ShellPreview, TwoRunsWriteTheSameBytes) {
+  auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::vector<std::string> args{"--frames", "--keys", "Right,K,J", "--clock", "12:34"};
+  e2e::Preview a = RunPreview(tree, args, "a");
+  e2e::Preview b = RunPreview(tree, args, "b");
+  ASSERT_EQ(a.status, 0) << a.err;
+  ASSERT_EQ(b.status, 0) << b.err;
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(a.dir)) {
+    const std::string name = entry.path().filename();
+    EXPECT_EQ(bytes(a.dir + "/" + name), bytes(b.dir + "/" + name)) << name;
+    ++files;
+  }
+  EXPECT_EQ(files, std::distance(std::filesystem::directory_iterator(b.dir),
+                                 std::filesystem::directory_iterator{}));
+  EXPECT_GT(files, 4u);
+}
+
+TEST_F(ShellPreview, ChosenScriptIsReportedNotRun) {
+  tree.Write("Menu/10_Home/20_Green.sh", "#!/bin/sh\ntouch \"$HOME/ran\"\n", true);
+  e2e::Preview p = RunPreview(tree, {"--keys", "K,Right"});
+  ASSERT_EQ(p.status, 0) << p.err;
+  EXPECT_NE(p.out.find("\nwould run: Menu/10_Home/20_Green.sh\n"), std::string::npos) << p.out;
+  EXPECT_FALSE(std::filesystem::exists(tree.Path("ran")));
+  // The next key is handled as if the script had ended at once.
+  EXPECT_TRUE(CanvasShows(p.Picture(2), HomePlaces(2), kHomeColours, 2, "after"));
+  EXPECT_FALSE(std::filesystem::exists(e2e::StateDir(tree))) << "the preview keeps no state";
+}
+
+TEST_F(ShellPreview, SubMenuInAndOut) {
+  // Four moves right reach the sub-menu; K enters it, J leaves it.
+  e2e::Preview p = RunPreview(tree, {"--keys", "Right,Right,Right,K,J"});
+  ASSERT_EQ(p.status, 0) << p.err;
+  const e2e::Picture inside = p.Picture(4);
+  // The sub-menu's two generated icons stand centred; none of the home page's colours shows.
+  for (int y = 25; y < 220; ++y)
+    for (int x = 0; x < 320; ++x)
+      for (const Rgb& c : kHomeColours) ASSERT_FALSE(inside.At(x, y) == c) << x << "," << y;
+  EXPECT_TRUE(CanvasShows(p.Picture(5), HomePlaces(4), kHomeColours, 4, "back"));
+  // Nothing of the sub-menu shows through afterwards: the same screen, the same pixels.
+  EXPECT_TRUE(e2e::SamePixels(p.Picture(5), p.Picture(3), "back is as left"));
+}
+
+TEST_F(ShellPreview, NoGhostOfThePreviousScreen) {
+  // The sub-menu's pictures are scaled (alpha 253) and captions are anti-aliased: drawn
+  // over a different screen they must still show the same pixels as drawn over the first.
+  e2e::Preview p = RunPreview(tree, {"--keys", "Right,Right,Right,K,Left,Right,J,K"});
+  ASSERT_EQ(p.status, 0) << p.err;
+  EXPECT_TRUE(e2e::SamePixels(p.Picture(6), p.Picture(4), "sub-menu again"));
+  EXPECT_TRUE(e2e::SamePixels(p.Picture(8), p.Picture(4), "entered twice"));
+  EXPECT_TRUE(e2e::SamePixels(p.Picture(7), p.Picture(3), "home again"));
+}
+
+TEST_F(ShellPreview, OptionsFixTheBars) {
+  // The title bar's status pictures sit left of the clock; with the options they differ from
+  // the defaults (volume frame 0, unknown battery, no network).
+  e2e::Preview plain = RunPreview(tree, {"--clock", "10:00"}, "plain");
+  e2e::Preview fixed = RunPreview(
+      tree, {"--clock", "10:00", "--battery", "55", "--wifi", "80", "--volume", "90"}, "fixed");
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  ASSERT_EQ(fixed.status, 0) << fixed.err;
+  const e2e::Picture a = Rows(plain.Picture(0), 0, 25), b = Rows(fixed.Picture(0), 0, 25);
+  EXPECT_FALSE(e2e::SamePixels(a, b, "bars").operator bool()) << "the options change the bar";
+  EXPECT_TRUE(e2e::SamePixels(Rows(plain.Picture(0), 25, 240), Rows(fixed.Picture(0), 25, 240),
+                              "below the bar"));
+  EXPECT_NE(fixed.out.find("wifi ge:  4"), std::string::npos) << "80 % is frame 4";
+  EXPECT_EQ(plain.out.find("Could not open file"), std::string::npos) << "no battery file read";
+  EXPECT_EQ(plain.out.find("current volume"), std::string::npos) << "no mixer asked";
+}
+
+TEST_F(ShellPreview, BadOptionsEndWithStatusTwoBeforeDrawing) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases{
+      {{"--keys", "Right,right"}, "unknown key name \"right\""},
+      {{"--keys", "Right,,K"}, "empty key name"},
+      {{"--clock", "25:00"}, "--clock"},
+      {{"--battery", "101"}, "--battery"},
+      {{"--wifi", "strong"}, "--wifi"},
+      {{"--volume", "-1"}, "--volume"},
+      {{"--colour"}, "unknown option \"--colour\""},
+  };
+  for (const Case& c : cases) {
+    e2e::Preview p = RunPreview(tree, c.args, "bad");
+    EXPECT_EQ(p.status, 2) << c.message;
+    EXPECT_NE(p.err.find(c.message), std::string::npos) << p.err;
+    EXPECT_FALSE(p.Has("000.png")) << c.message;
+    EXPECT_EQ(p.out.find("MainScreen"), std::string::npos) << "nothing drawn for " << c.message;
+  }
+  tree.Write("file", "");
+  e2e::Preview blocked = RunPreview(tree, {}, "file/sub");
+  EXPECT_EQ(blocked.status, 2);
+  EXPECT_NE(blocked.err.find("file/sub"), std::string::npos) << blocked.err;
+}
+
+}  // namespace

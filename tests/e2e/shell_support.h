@@ -1,0 +1,106 @@
+#pragma once
+// What the shell program's end-to-end tests share: a small menu of solid-colour pictures, the
+// expected canvas composed from those parts, and picture comparisons of screen regions.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "e2e/harness.h"
+
+namespace shelltest {
+
+using e2e::Rgb;
+
+inline const Rgb kWhite{255, 255, 255};
+inline const Rgb kRed{200, 30, 40};
+inline const Rgb kGreen{20, 180, 60};
+inline const Rgb kBlue{30, 60, 210};
+inline const Rgb kYellow{230, 200, 20};
+
+// A w x h picture of one opaque colour.
+inline void WritePicture(const std::string& path, int w, int h, const Rgb& c) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c[0], c[1], c[2], 255));
+  IMG_SavePNG(s, path.c_str());
+  SDL_FreeSurface(s);
+}
+
+// The home page holds four scripts with solid pictures (so its row scrolls one slot) and a
+// sub-menu of two scripts.
+inline const std::vector<Rgb> kHomeColours{kRed, kGreen, kBlue, kYellow};
+inline void WriteMenu(const e2e::RuntimeTree& t) {
+  const char* names[] = {"Red", "Green", "Blue", "Yellow"};
+  for (int i = 0; i < 4; ++i) {
+    const std::string n = names[i];
+    t.Write("Menu/10_Home/" + std::to_string(10 + 10 * i) + "_" + n + ".sh", "#!/bin/sh\n", true);
+    WritePicture(t.Path("Menu/10_Home/" + n + ".png"), 80, 80, kHomeColours[i]);
+  }
+  t.Write("Menu/10_Home/50_Sub/10_One.sh", "#!/bin/sh\n", true);
+  t.Write("Menu/10_Home/50_Sub/20_Two.sh", "#!/bin/sh\n", true);
+}
+
+// Where the home page's icons stand with icon `chosen` chosen: the row scrolled by
+// clamp(chosen - 1, 0, n - 3) slots of 100 pixels, the chosen icon 20 pixels higher.
+struct IconPlace {
+  int x, y;  // centre on the canvas
+};
+inline std::vector<IconPlace> HomePlaces(int chosen, int n = 5) {
+  const int scroll = std::clamp(chosen - 1, 0, std::max(n - 3, 0));
+  std::vector<IconPlace> places;
+  for (int i = 0; i < n; ++i)
+    places.push_back({60 + 100 * i - 100 * scroll, i == chosen ? 77 : 97});
+  return places;
+}
+
+// Checks the canvas rows (25-219) of a screen: white, with each solid picture's 80 x 80 box at
+// its place. The caption band below each icon and the selector square round the chosen one
+// are the only pixels left unchecked.
+inline ::testing::AssertionResult CanvasShows(const e2e::Picture& shot,
+                                              const std::vector<IconPlace>& places,
+                                              const std::vector<Rgb>& colours, int chosen,
+                                              const std::string& name) {
+  if (shot.width != 320 || shot.height != 240)
+    return ::testing::AssertionFailure() << "no 320 x 240 picture for " << name;
+  auto inBox = [](int x, int y, int x0, int y0, int w, int h) {
+    return x >= x0 && x < x0 + w && y >= y0 && y < y0 + h;
+  };
+  auto want = [&](int x, int y) -> std::optional<Rgb> {
+    const int cy = y - 25;
+    if (cy < 0 || cy >= 195) return shot.At(x, y);  // outside the canvas
+    for (size_t i = 0; i < places.size(); ++i) {
+      const IconPlace& p = places[i];
+      if (static_cast<int>(i) == chosen && inBox(x, cy, p.x - 46, p.y - 46, 92, 92))
+        return std::nullopt;
+      if (inBox(x, cy, p.x - 50, p.y + 40, 100, 40)) return std::nullopt;  // caption
+      if (inBox(x, cy, p.x - 40, p.y - 40, 80, 80)) {
+        if (i < colours.size()) return colours[i];
+        return std::nullopt;  // a generated picture
+      }
+    }
+    return kWhite;
+  };
+  e2e::Picture expected = shot;
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x)
+      if (auto c = want(x, y)) expected.Set(x, y, *c);
+  return e2e::SamePixels(shot, expected, name);
+}
+
+// The rows y0..y1-1 of a picture (the bars and canvas can be compared apart).
+inline e2e::Picture Rows(const e2e::Picture& p, int y0, int y1) {
+  e2e::Picture out;
+  if (p.Empty()) return out;
+  out.width = p.width;
+  out.height = y1 - y0;
+  out.rgb.assign(p.rgb.begin() + static_cast<long>(y0) * p.width * 3,
+                 p.rgb.begin() + static_cast<long>(y1) * p.width * 3);
+  return out;
+}
+
+}  // namespace shelltest
