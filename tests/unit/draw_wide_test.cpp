@@ -89,9 +89,9 @@ TEST(DrawWide, MatchesOneHundredTwentyEightBitArithmetic) {
     if (y1 == y2) continue;
     const int64_t lo = std::min(y1, y2), hi = std::max(y1, y2);
     // A row between the ends, as the scan lines take them.
-    const int64_t y =
-        lo + static_cast<int64_t>(static_cast<uint64_t>(rng()) %
-                                  (static_cast<uint64_t>(hi) - static_cast<uint64_t>(lo)));
+    const int64_t y = static_cast<int64_t>(
+        static_cast<uint64_t>(lo) +
+        static_cast<uint64_t>(rng()) % (static_cast<uint64_t>(hi) - static_cast<uint64_t>(lo)));
     ASSERT_EQ(wide::DifferenceAsDouble(x2, x1), static_cast<double>(static_cast<i128>(x2) - x1));
     const i128 sum = static_cast<i128>(x1) + static_cast<i128>(x2);
     const int64_t held = sum > kMax ? kMax : sum < kMin ? kMin : static_cast<int64_t>(sum);
