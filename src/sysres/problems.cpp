@@ -24,4 +24,13 @@ bool ReportProblem(const Problem& problem) {
   return true;
 }
 
+void Report(const std::string& path, Severity level, const std::string& message) {
+  ReportProblem(Problem{path, level, message});
+}
+
+bool Checking() {
+  ProblemSink* sink = installed.load();
+  return sink != nullptr && sink->Checking();
+}
+
 }  // namespace sysres

@@ -19,6 +19,9 @@ class ProblemSink {
  public:
   virtual ~ProblemSink() = default;
   virtual void Report(const Problem& problem) = 0;
+  // A checker's sink: the readers also report what only a skin or menu author needs to know
+  // (unknown keys, defaults taken, entries skipped, sizes...), and change nothing on disk.
+  virtual bool Checking() const { return false; }
 };
 
 // Installed once at start-up, before the shell's start-up; not owned. Null restores the stops.
@@ -28,5 +31,10 @@ ProblemSink* CurrentProblemSink();
 // Hands the problem to the installed sink; false when there is none, so a reader writes
 //   if (!ReportProblem({path, Severity::Error, "... ; using ... instead"})) <its fatal stop>;
 bool ReportProblem(const Problem& problem);
+
+// The same for a reader that goes on either way: without a sink the problem goes nowhere.
+void Report(const std::string& path, Severity level, const std::string& message);
+// The installed sink is a checker's (see ProblemSink::Checking).
+bool Checking();
 
 }  // namespace sysres

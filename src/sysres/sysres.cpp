@@ -2,8 +2,17 @@
 
 namespace sysres {
 
-const std::string SKIN = POCKETRON_SKIN;
+namespace {
+// Written only before the shell's start-up, on the main thread: no lock.
+std::string chosenSkin = POCKETRON_SKIN;
+}  // namespace
+
+const std::string& SKIN = chosenSkin;
 const std::string CurKeySet = POCKETRON_KEYSET;
 const std::string Battery = POCKETRON_BATTERY;
+
+void UseSkin(const std::string& name) {
+  chosenSkin = name;
+}
 
 }  // namespace sysres

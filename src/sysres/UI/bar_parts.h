@@ -9,6 +9,7 @@
 #include "sysres/UI/icon_item.h"
 #include "sysres/UI/icon_pool.h"
 #include "sysres/UI/lookup.h"
+#include "sysres/UI/system_pictures.h"
 
 namespace sysres::UI {
 
@@ -30,7 +31,7 @@ void addRoundCorners(Bar* bar, std::unique_ptr<Item> corners) {
   corners->IconHeight = 10;
   corners->MyType = Lookup(ICON_TYPES, "STAT");
   corners->Parent = bar;
-  corners->SetImgSurf(MyIconPool->GetImgSurf("roundcorners"));
+  corners->SetImgSurf(MyIconPool->GetImgSurf(IconPoolKey(kCornersPicture.File)));
   corners->Adjust(0, 0, 10, 10, 0);
   bar->Icons["round_corners"] = corners.get();
   bar->ownIcons.push_back(std::move(corners));

@@ -95,7 +95,7 @@ std::unique_ptr<FootBar> NewFootBar() {
   bar->IconHeight = 18;
   bar->LabelFont = Lookup(Fonts, "veramono10");
   bar->State = "normal";
-  bar->icon_base_path = SkinMap("sysres/pocketron/footbar_icons/");
+  bar->icon_base_path = SkinMap(kFootBarFolder);
   return bar;
 }
 
@@ -110,7 +110,7 @@ void FootBar::Init(MainScreen* mainScreen) {
 
 void FootBar::ReadFootBarIcons(const std::string& folder) {
   if (!FileExists(folder) && !IsDirectory(folder)) return;
-  KeyStrip = vexilo::image::Load(icon_base_path + "footbar.png");
+  KeyStrip = vexilo::image::Load(icon_base_path + kFootBarPicture.File);
   for (size_t i = 0; i < kSlots.size(); ++i) {
     auto item = NewFootBarIconItem();
     item->MyType = Lookup(ICON_TYPES, "NAV");

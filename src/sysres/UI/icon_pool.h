@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "vexilo/surface/surface.h"
 
@@ -26,6 +27,11 @@ class IconPool {
 };
 
 std::unique_ptr<IconPool> NewIconPool();
+
+// The names of a listing of the folder that Init loads, in the listing's order: the files whose
+// names end in ".png" (in lower case).
+std::vector<std::string> IconPoolFiles(const std::string& folder,
+                                       const std::vector<std::string>& names);
 
 // The one pool of the shell, made at start-up. Its table is written only by Init during the
 // shell's start-up and read-only afterwards, so it needs no lock.

@@ -48,7 +48,8 @@ const Section* File::GetSection(const std::string& name) const {
   return nullptr;
 }
 
-std::unique_ptr<File> File::Load(const std::string& path, std::string& error) {
+std::unique_ptr<File> File::Load(const std::string& path, std::string& error,
+                                 std::vector<std::string>* badLines) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     error = "open " + path + ": " + ErrorText(errno);
@@ -68,13 +69,14 @@ std::unique_ptr<File> File::Load(const std::string& path, std::string& error) {
     text.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);
-  return Parse(text, path, error);
+  return Parse(text, path, error, badLines);
 }
 
 std::unique_ptr<File> File::Parse(const std::string& text, const std::string& source,
-                                  std::string& error) {
+                                  std::string& error, std::vector<std::string>* badLines) {
   auto file = std::make_unique<File>();
   std::string current;  // keys before any section header belong to ""
+  bool failed = false;
   size_t pos = 0;
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;  // a UTF-8 byte-order mark
   for (int64_t lineNo = 1; pos <= text.size(); ++lineNo) {
@@ -85,24 +87,37 @@ std::unique_ptr<File> File::Parse(const std::string& text, const std::string& so
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     std::string line = trim(raw);
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+    // The first bad line fails the load; with badLines wanted the rest are looked at too.
     auto fail = [&](const char* what) {
-      error = source + ":" + std::to_string(lineNo) + ": " + what + ": " + line;
-      return nullptr;
+      if (!failed) error = source + ":" + std::to_string(lineNo) + ": " + what + ": " + line;
+      if (badLines != nullptr) {
+        badLines->push_back("line " + std::to_string(lineNo) + ": " + what + ": " + line);
+      }
+      failed = true;
+      return badLines == nullptr;
     };
     if (line[0] == '[') {
-      if (line.back() != ']') return fail("unclosed section header");
+      if (line.back() != ']') {
+        if (fail("unclosed section header")) return nullptr;
+        continue;
+      }
       current = trim(line.substr(1, line.size() - 2));
       file->section(current);
       continue;
     }
     size_t sep = line.find_first_of("=:");
-    if (sep == std::string::npos) return fail("key-value delimiter not found");
-    std::string key = trim(line.substr(0, sep));
-    if (key.empty()) return fail("empty key name");
+    std::string key = sep == std::string::npos ? "" : trim(line.substr(0, sep));
+    if (sep == std::string::npos || key.empty()) {
+      if (fail(sep == std::string::npos ? "key-value delimiter not found" : "empty key name")) {
+        return nullptr;
+      }
+      continue;
+    }
     Section& s = file->section(current);
     if (s.values_.count(key) == 0) s.keys_.push_back(key);
     s.values_[key] = unquote(trim(line.substr(sep + 1)));
   }
+  if (failed) return nullptr;
   return file;
 }
 

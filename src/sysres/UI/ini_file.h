@@ -35,10 +35,14 @@ class File {
  public:
   // Reads and parses the file. On failure returns null and puts the reason in error, in the
   // form "open skin/default/config.cfg: no such file or directory".
-  static std::unique_ptr<File> Load(const std::string& path, std::string& error);
+  // With badLines given, every line that fails is listed there ("line 3: ..."), not only the
+  // first; the load fails all the same.
+  static std::unique_ptr<File> Load(const std::string& path, std::string& error,
+                                    std::vector<std::string>* badLines = nullptr);
   // Parses text already read; source names it in error messages.
   static std::unique_ptr<File> Parse(const std::string& text, const std::string& source,
-                                     std::string& error);
+                                     std::string& error,
+                                     std::vector<std::string>* badLines = nullptr);
 
   // The section of that exact name, or null.
   const Section* GetSection(const std::string& name) const;

@@ -13,10 +13,12 @@
 #include "sysres/UI/icon_item.h"
 #include "sysres/UI/label.h"
 #include "sysres/UI/lookup.h"
+#include "sysres/UI/menu_check.h"
 #include "sysres/UI/page.h"
 #include "sysres/UI/title_bar.h"
 #include "sysres/UI/untitled_icon.h"
 #include "sysres/UI/util_funcs.h"
+#include "sysres/problems.h"
 #include "vexilo/display/display.h"
 #include "vexilo/event/event.h"
 #include "vexilo/log/log.h"
@@ -29,10 +31,16 @@ namespace {
 
 const vexilo::Color kWhite{255, 255, 255, 255};
 
-// The names in a directory, sorted byte by byte; one that cannot be listed is a fatal stop.
+// The names in a directory, sorted byte by byte; one that cannot be listed is a fatal stop, or,
+// with a problem sink installed, reported and read as empty.
 std::vector<std::string> listDir(const std::string& path) {
   DirListing listing = ListDir(path);
-  if (!listing.Error.empty()) vexilo::log::Abort(listing.Error);
+  if (!listing.Error.empty()) {
+    if (CurrentProblemSink() == nullptr) vexilo::log::Abort(listing.Error);
+    Report(path, Severity::Error,
+           "cannot be listed (" + listing.Error +
+               "): the launcher stops here; nothing in it is shown");
+  }
   return std::move(listing.Names);
 }
 
@@ -110,12 +118,17 @@ void MainScreen::ReadTheDirIntoPages(const std::string& path, int64_t depth, Pag
   if (!FileExists(path) && !IsDirectory(path)) return;
   std::vector<std::string> names = listDir(path);
   if (auto id = fileId(path)) readDescent.push_back(*id);
+  const bool checking = Checking();
+  MenuFolderCheck folder(path, depth);
 
   for (const std::string& name : names) {
     const std::string full = path + "/" + name;
     if (!IsDirectory(full)) {
       if (depth > 0 && IsAFile(full) && toLower(name).ends_with(IconExt)) {
-        addScriptIcon(path, name, page);
+        const IconItemInterface* icon = addScriptIcon(path, name, page);
+        if (checking) folder.Entry(name, ExtraName(name), *icon, *page);
+      } else if (checking) {
+        folder.Skipped(name);
       }
       continue;
     }
@@ -123,6 +136,8 @@ void MainScreen::ReadTheDirIntoPages(const std::string& path, int64_t depth, Pag
     auto id = fileId(full);
     if (id && std::find(readDescent.begin(), readDescent.end(), *id) != readDescent.end()) {
       vexilo::log::Println("skip " + full + ": it leads back to a directory above it");
+      Report(full, Severity::Warning,
+             "a symbolic link back to a folder above it: not read again, and not shown");
       continue;
     }
     if (depth == 0) {
@@ -131,38 +146,44 @@ void MainScreen::ReadTheDirIntoPages(const std::string& path, int64_t depth, Pag
       top->Folder = full;
       PageInterface* topPage = top.get();
       AppendPage(std::move(top));
+      if (checking) folder.Page(name, *topPage);
       ReadTheDirIntoPages(full, 1, topPage);
     } else {
-      addDirIcon(path, name, depth, page);
+      const IconItemInterface* icon = addDirIcon(path, name, depth, page);
+      if (checking) folder.Entry(name, ExtraName(name), *icon, *page);
     }
   }
+  if (checking) folder.Finish(page, Pages.empty());
   if (!readDescent.empty()) readDescent.pop_back();
 }
 
-void MainScreen::addScriptIcon(const std::string& dir, const std::string& name,
-                               PageInterface* page) {
+const IconItemInterface* MainScreen::addScriptIcon(const std::string& dir, const std::string& name,
+                                                   PageInterface* page) {
   const std::string shown = ExtraName(name);
   std::unique_ptr<IconItem> icon = NewIconItem();
   icon->CmdPath = dir + "/" + name;
-  MakeExecutable(icon->CmdPath);
+  // A checker changes nothing on disk; it reports the mode the script would get instead.
+  if (!Checking()) MakeExecutable(icon->CmdPath);
   icon->MyType = Lookup(ICON_TYPES, "EXE");
-  const std::string img = SkinMap(dir + "/" + ReplaceSuffix(shown, "png"));
+  const std::string img = SkinMap(dir + "/" + MenuPictureName(shown, true));
   if (FileExists(img)) {
     icon->ImageName = img;
   } else {
     icon->SetImgSurf(untitledImage(shown));
   }
   icon->AddLabel(shown.substr(0, shown.find('.')), IconFont);
+  const IconItemInterface* added = icon.get();
   page->AppendIcon(std::move(icon));
+  return added;
 }
 
-void MainScreen::addDirIcon(const std::string& dir, const std::string& name, int64_t depth,
-                            PageInterface* page) {
+const IconItemInterface* MainScreen::addDirIcon(const std::string& dir, const std::string& name,
+                                                int64_t depth, PageInterface* page) {
   const std::string full = dir + "/" + name;
   const std::string shown = ExtraName(name);
   std::unique_ptr<IconItem> icon = NewIconItem();
   icon->AddLabel(shown, IconFont);
-  const std::string img = SkinMap(dir + "/" + shown + ".png");
+  const std::string img = SkinMap(dir + "/" + MenuPictureName(shown, false));
   if (FileExists(img)) {
     icon->ImageName = img;
   } else {
@@ -172,8 +193,9 @@ void MainScreen::addDirIcon(const std::string& dir, const std::string& name, int
   if (IsPluginPackage(full)) {
     icon->MyType = Lookup(ICON_TYPES, "FUNC");
     icon->CmdPath = name;
+    const IconItemInterface* added = icon.get();
     page->AppendIcon(std::move(icon));
-    return;
+    return added;
   }
   icon->MyType = Lookup(ICON_TYPES, "DIR");
   std::unique_ptr<Page> sub = NewPage();
@@ -181,8 +203,10 @@ void MainScreen::addDirIcon(const std::string& dir, const std::string& name, int
   sub->Folder = full;
   PageInterface* subPage = sub.get();
   icon->LinkPage = std::move(sub);
+  const IconItemInterface* added = icon.get();
   page->AppendIcon(std::move(icon));
   ReadTheDirIntoPages(full, depth + 1, subPage);
+  return added;
 }
 
 void MainScreen::FartherPages() {

@@ -26,6 +26,7 @@ class DBus;
 namespace sysres::UI {
 
 class PageInterface;
+class IconItemInterface;
 class MessageBox;
 class TitleBar;
 class FootBar;
@@ -93,9 +94,11 @@ class MainScreen {
   // Device and inode of each directory on the menu reader's current descent, so that a tree
   // looping through symbolic links is read once.
   std::vector<std::pair<uint64_t, uint64_t>> readDescent;
-  void addScriptIcon(const std::string& dir, const std::string& name, PageInterface* page);
-  void addDirIcon(const std::string& dir, const std::string& name, int64_t depth,
-                  PageInterface* page);
+  // Each returns the icon it added to page.
+  const IconItemInterface* addScriptIcon(const std::string& dir, const std::string& name,
+                                         PageInterface* page);
+  const IconItemInterface* addDirIcon(const std::string& dir, const std::string& name,
+                                      int64_t depth, PageInterface* page);
 };
 
 // PosY 25, Width 320, Height 195, an empty page stack, the fonts "veramono20" and "varela15";

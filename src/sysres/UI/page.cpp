@@ -10,6 +10,7 @@
 #include "sysres/UI/main_screen.h"
 #include "sysres/UI/plugin.h"
 #include "sysres/UI/skin_manager.h"
+#include "sysres/UI/system_pictures.h"
 #include "sysres/easings.h"
 #include "vexilo/event/event.h"
 #include "vexilo/log/log.h"
@@ -242,7 +243,8 @@ void Page::placeIcon(int64_t i, int64_t x, int64_t y, int64_t boxW, int64_t boxH
 
 void Page::makeSelector(int64_t x, int64_t y, int64_t width, int64_t height) {
   auto ps = NewPageSelector();
-  ps->IconSurf = MyIconPool != nullptr ? MyIconPool->GetImgSurf("blueselector") : nullptr;
+  ps->IconSurf =
+      MyIconPool != nullptr ? MyIconPool->GetImgSurf(IconPoolKey(kSelectorPicture.File)) : nullptr;
   ps->Parent = this;
   ps->Init(x, y, width, height, kSelectorAlpha);
   Ps = std::move(ps);

@@ -1,6 +1,11 @@
 #include "sysres/UI/skin_manager.h"
 
+#include <strings.h>
+
+#include <vector>
+
 #include "sysres/UI/ini_file.h"
+#include "sysres/problems.h"
 #include "sysres/sysres.h"
 #include "vexilo/log/log.h"
 
@@ -23,7 +28,24 @@ uint32_t hexPair(char hi, char lo) {
   return static_cast<uint32_t>(h * 16 + l);
 }
 
+// The eight names in the order an author reads them.
+const char* const kColorNames[] = {"High", "Text",    "Front",  "URL",
+                                   "Line", "TitleBg", "Active", "White"};
+
+std::string hexText(const vexilo::Color& c) {
+  return vexilo::log::Sprintf("#%02x%02x%02x", static_cast<unsigned>(c.R),
+                              static_cast<unsigned>(c.G), static_cast<unsigned>(c.B));
+}
+
 }  // namespace
+
+std::string ColorFormatError(const std::string& hex) {
+  if (hex.size() < 7 || hex[0] != '#') return "not of the form #RRGGBB";
+  size_t start = hex.find_first_not_of('#');
+  // "##abcd" passes the length test but lacks digits.
+  if (start == std::string::npos || hex.size() - start < 6) return "fewer than six digits";
+  return "";
+}
 
 void SkinManager::Init() {
   Colors.clear();
@@ -37,31 +59,94 @@ void SkinManager::Init() {
   Colors["White"] = std::make_shared<vexilo::Color>(vexilo::Color{255, 255, 255, 255});
 
   // Our own reader (ini_file.h): Debian's INI libraries fold key case or strip inline comments.
+  const std::string path = "skin/" + SKIN + "/config.cfg";
+  const bool checking = Checking();
   std::string error;
-  std::unique_ptr<ini::File> file = ini::File::Load("skin/" + SKIN + "/config.cfg", error);
+  std::vector<std::string> badLines;
+  std::unique_ptr<ini::File> file = ini::File::Load(path, error, checking ? &badLines : nullptr);
   if (!file) {
     vexilo::log::Print("Fail to read file: " + error + "\n");
+    if (badLines.empty()) {
+      Report(path, Severity::Warning,
+             "cannot be read (" + error + "): the default colours are used");
+    }
+    for (const std::string& bad : badLines) {
+      Report(
+          path, Severity::Warning,
+          bad + ": not understood, so the whole file is ignored and the default colours are used");
+    }
     return;
   }
+  if (checking) {
+    for (const ini::Section& section : file->Sections()) {
+      if (section.Name() == "Colors" || section.Keys().empty()) continue;
+      Report(path, Severity::Warning,
+             (section.Name().empty() ? std::string("keys before any section")
+                                     : "section [" + section.Name() + "]") +
+                 " not read: the colours belong in [Colors]");
+    }
+  }
   const ini::Section* colors = file->GetSection("Colors");
-  if (colors == nullptr) return;  // no section reads as an empty one
+  if (colors == nullptr) {  // no section reads as an empty one
+    if (checking)
+      Report(path, Severity::Warning, "no [Colors] section: the default colours are used");
+    return;
+  }
   for (const std::string& key : colors->Keys()) {
     auto it = Colors.find(key);
-    if (it == Colors.end()) continue;
-    it->second = std::make_shared<vexilo::Color>(ConvertToRGB(colors->Value(key)));
+    const std::string value = colors->Value(key);
+    if (it == Colors.end()) {
+      if (!checking) continue;
+      std::string hint;
+      for (const char* name : kColorNames) {
+        if (strcasecmp(name, key.c_str()) == 0)
+          hint = " (names are case-sensitive: " + std::string(name) + ")";
+      }
+      if (hint.empty())
+        hint = " (the colour keys are High, Text, Front, URL, Line, TitleBg, Active, White)";
+      Report(path, Severity::Warning, "unknown key " + key + " is ignored" + hint);
+      continue;
+    }
+    if (const std::string why = ColorFormatError(value); !why.empty() && CurrentProblemSink()) {
+      Report(path, Severity::Error,
+             key + " = " + value + ": " + why + ", so the launcher stops; the default " +
+                 hexText(*it->second) + " is used instead");
+      continue;
+    }
+    it->second = std::make_shared<vexilo::Color>(ConvertToRGB(value));
+    if (!checking) continue;
+    const char* digits = value.data() + value.find_first_not_of('#');
+    static const char* const kChannels[] = {"red", "green", "blue"};
+    for (int i = 0; i < 3; ++i) {
+      if (hexDigit(digits[2 * i]) < 0 || hexDigit(digits[2 * i + 1]) < 0) {
+        Report(path, Severity::Warning,
+               key + " = " + value + ": \"" + std::string(digits + 2 * i, 2) +
+                   "\" is not hexadecimal, so " + kChannels[i] + " is 0: shown as " +
+                   hexText(*it->second));
+      }
+    }
+    const std::string rest = value.substr(static_cast<size_t>(digits - value.data()) + 6);
+    if (rest.size() >= 2 && hexDigit(rest[0]) >= 0 && hexDigit(rest[1]) >= 0) {
+      Report(path, Severity::Warning,
+             key + " = " + value + ": the alpha " + rest.substr(0, 2) +
+                 " is not read; colours are always opaque");
+    }
+  }
+  if (!checking) return;
+  for (const char* name : kColorNames) {
+    if (!colors->HasKey(name)) {
+      Report(path, Severity::Note,
+             std::string(name) + " is not set: the default " + hexText(*Colors[name]) + " is used");
+    }
   }
 }
 
 vexilo::Color SkinManager::ConvertToRGB(const std::string& hex) {
-  auto formatError = [&hex]() {
+  if (!ColorFormatError(hex).empty()) {
     vexilo::log::Fatal(
         vexilo::log::Sprintf("ConvertToRGB hex string format error %s", hex.c_str()));
-  };
-  if (hex.size() < 7 || hex[0] != '#') formatError();
-  size_t start = hex.find_first_not_of('#');
-  // "##abcd" passes the length test but lacks digits: the same format error.
-  if (start == std::string::npos || hex.size() - start < 6) formatError();
-  const char* d = hex.data() + start;
+  }
+  const char* d = hex.data() + hex.find_first_not_of('#');
   return vexilo::Color{hexPair(d[0], d[1]), hexPair(d[2], d[3]), hexPair(d[4], d[5]), 255};
 }
 

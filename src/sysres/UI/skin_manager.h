@@ -13,7 +13,8 @@ class SkinManager {
   // Colour name -> colour. Only the eight names that Init puts in exist.
   std::unordered_map<std::string, std::shared_ptr<vexilo::Color>> Colors;
 
-  // The eight defaults, then the [Colors] section of "skin/" + SKIN + "/config.cfg".
+  // The eight defaults, then the [Colors] section of "skin/" + SKIN + "/config.cfg". With a
+  // problem sink installed a colour that fails to parse is reported and keeps its default.
   void Init();
   // "#RRGGBB" (more leading '#' allowed, anything after the sixth digit ignored) -> colour with
   // alpha 255; a pair that is not hexadecimal gives 0. A text shorter than 7 bytes, not starting
@@ -27,5 +28,8 @@ class SkinManager {
 };
 
 std::unique_ptr<SkinManager> NewSkinManager();
+
+// Why ConvertToRGB would refuse the text ("not of the form #RRGGBB", ...), or "" when it takes it.
+std::string ColorFormatError(const std::string& hex);
 
 }  // namespace sysres::UI

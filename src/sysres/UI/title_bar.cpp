@@ -125,7 +125,7 @@ std::unique_ptr<TitleBar> NewTitleBar() {
   bar->IconWidth = 18;
   bar->IconHeight = 18;
   bar->BorderWidth = 1;
-  bar->icon_base_path = SkinMap("sysres/pocketron/titlebar_icons/");
+  bar->icon_base_path = SkinMap(kTitleBarFolder);
   bar->TitleFont = Lookup(Fonts, "varela12");
   bar->TimeFont = Lookup(Fonts, "varela16");
   return bar;
@@ -151,16 +151,16 @@ void TitleBar::Init(MainScreen* mainScreen, bool readStatus) {
   SkinManager = mainScreen->SkinManager.get();
   DBusManager = mainScreen->DBusManager.get();
 
-  makeItem("wifistatus", "wifi.png", IconWidth + 5);
-  makeItem("battery_charging", "withcharging.png", 2 * IconWidth + 8);
-  makeItem("battery_discharging", "without_charging.png", 2 * IconWidth + 8);
-  makeItem("battery_unknown", "battery_unknown.png", 2 * IconWidth + 8);
+  makeItem("wifistatus", kWifiPicture.File, IconWidth + 5);
+  makeItem("battery_charging", kChargingPicture.File, 2 * IconWidth + 8);
+  makeItem("battery_discharging", kDischargingPicture.File, 2 * IconWidth + 8);
+  makeItem("battery_unknown", kBatteryUnknownPicture.File, 2 * IconWidth + 8);
   if (readStatus) {
     CheckBatteryStat();
   } else {
     ShowBattery(BatteryState::Unknown, 0);
   }
-  makeItem("soundvolume", "soundvolume.png", 2 * IconWidth + 8);
+  makeItem("soundvolume", kSoundVolumePicture.File, 2 * IconWidth + 8);
   if (readStatus) {
     SyncSoundVolume();
   } else {

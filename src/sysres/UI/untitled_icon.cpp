@@ -8,7 +8,9 @@
 
 #include "sysres/UI/fonts.h"
 #include "sysres/UI/lookup.h"
+#include "sysres/UI/system_pictures.h"
 #include "sysres/UI/util_funcs.h"
+#include "sysres/problems.h"
 #include "vexilo/font/font.h"
 #include "vexilo/log/log.h"
 
@@ -110,7 +112,19 @@ void UntitledIcon::Init() {
   // the letters into it. Only the shell's thread makes icons: no lock.
   static std::unordered_map<std::string, vexilo::SurfacePtr> decoded;
   vexilo::SurfacePtr& blank = decoded[BlankPng];
-  if (blank == nullptr) blank = LoadPicture(BlankPng);
+  if (blank == nullptr) {
+    std::string error;
+    if (CurrentProblemSink() != nullptr && DecodePicture(BlankPng, error) == nullptr) {
+      // Reported and replaced by an empty tile; a checker reports the skin's pictures itself.
+      if (!Checking()) {
+        Report(BlankPng, Severity::Error,
+               "cannot be decoded (" + error + "): generated icons get an empty tile");
+      }
+      blank = vexilo::surface::Surface(Width, Height);
+    } else {
+      blank = LoadPicture(BlankPng);
+    }
+  }
   BG = vexilo::SurfacePtr(SDL_DuplicateSurface(blank.get()));
   if (BG == nullptr) {
     vexilo::log::Abort(
@@ -147,7 +161,7 @@ std::unique_ptr<UntitledIcon> NewUntitledIcon() {
   auto icon = std::make_unique<UntitledIcon>();
   icon->FontObj = Lookup(Fonts, "varela40");
   icon->Color = std::make_shared<const vexilo::Color>(83, 83, 83, 255);
-  icon->BlankPng = SkinMap("pocketron/blank.png");
+  icon->BlankPng = SystemPicturePath(kBlankPicture);
   return icon;
 }
 

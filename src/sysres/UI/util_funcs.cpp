@@ -1,5 +1,6 @@
 #include "sysres/UI/util_funcs.h"
 
+#include <SDL2/SDL_image.h>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -11,7 +12,6 @@
 
 #include "sysres/sysres.h"
 #include "vexilo/display/display.h"
-#include "vexilo/image/image.h"
 #include "vexilo/log/log.h"
 
 namespace sysres::UI {
@@ -121,8 +121,18 @@ DirListing ListDir(const std::string& path) {
   return listing;
 }
 
+vexilo::SurfacePtr DecodePicture(const std::string& path, std::string& error) {
+  vexilo::SurfacePtr picture(IMG_Load(path.c_str()));
+  if (picture == nullptr) error = IMG_GetError();
+  return picture;
+}
+
 vexilo::SurfacePtr LoadPicture(const std::string& path) {
-  vexilo::SurfacePtr picture = vexilo::image::Load(path);
+  std::string error;
+  vexilo::SurfacePtr picture = DecodePicture(path, error);
+  if (picture == nullptr) {
+    vexilo::log::Abort(vexilo::log::Sprintf("Load %s failed: %s", path.c_str(), error.c_str()));
+  }
   if (picture->format->BytesPerPixel == 4) return picture;
   SDL_Surface* converted = SDL_ConvertSurfaceFormat(picture.get(), SDL_PIXELFORMAT_ABGR8888, 0);
   if (converted == nullptr) {

@@ -47,6 +47,9 @@ DirListing ListDir(const std::string& path);
 // Loads a menu or skin picture; one that is not 32 bits deep (a 24-bit or palette PNG, common
 // in skins) is converted to the toolkit's own format, so that it can be scaled like the rest.
 vexilo::SurfacePtr LoadPicture(const std::string& path);
+// Decodes a picture file in its own pixel format, without the stop: null and SDL2_image's
+// reason in error when it cannot be decoded.
+vexilo::SurfacePtr DecodePicture(const std::string& path, std::string& error);
 
 // Shows the back buffer on the screen.
 void SwapAndShow();

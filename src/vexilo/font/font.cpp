@@ -10,13 +10,18 @@ void Init() {
   }
 }
 
-TTF_Font* Font(const std::string& path, int64_t size) {
+TTF_Font* OpenFont(const std::string& path, int64_t size, std::string& error) {
   if (TTF_WasInit() == 0) log::Abort("Init Font by using font.Init() first");
   if (size < 1) size = 1;
   TTF_Font* f = TTF_OpenFont(path.c_str(), static_cast<int>(size));
-  if (f == nullptr) {
-    log::Abort(log::Sprintf("Open font %s failed %s", path.c_str(), TTF_GetError()));
-  }
+  if (f == nullptr) error = TTF_GetError();
+  return f;
+}
+
+TTF_Font* Font(const std::string& path, int64_t size) {
+  std::string error;
+  TTF_Font* f = OpenFont(path, size, error);
+  if (f == nullptr) log::Abort(log::Sprintf("Open font %s failed %s", path.c_str(), error.c_str()));
   return f;
 }
 

@@ -14,6 +14,8 @@ namespace vexilo::font {
 void Init();
 // Opens a TrueType file; a size below 1 becomes 1. Fonts stay open for the process's life.
 TTF_Font* Font(const std::string& path, int64_t size);
+// The same without the stop: null, and SDL2_ttf's reason in error, when the file cannot be opened.
+TTF_Font* OpenFont(const std::string& path, int64_t size, std::string& error);
 // Width and height of the rendered text; (0, 0) and a line on standard output on failure.
 std::pair<int64_t, int64_t> Size(TTF_Font* font, const std::string& text);
 // Sets or clears only the bold bit of the font's style.

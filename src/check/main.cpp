@@ -1,0 +1,149 @@
+// pocketron-check: reads a skin and a menu tree with the shell's own readers, rules and fallbacks
+// and reports every finding at once. It opens no window and changes nothing on disk.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "check/report.h"
+#include "check/skin_check.h"
+#include "sysres/UI/main_screen.h"
+#include "sysres/UI/skin_manager.h"
+#include "sysres/UI/ui.h"
+#include "sysres/UI/util_funcs.h"
+#include "sysres/problems.h"
+#include "sysres/sysres.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace UI = sysres::UI;
+
+constexpr const char* kUsage =
+    "usage: pocketron-check [--skin NAME|DIR] [--menu DIR] [--json]\n"
+    "\n"
+    "Reads a skin and a menu tree as pocketron-shell and launcher do, from the directory they\n"
+    "are started in, and lists every problem found, one per line:\n"
+    "  path: severity: what is wrong and what is shown instead\n"
+    "then a summary. Nothing on disk is changed and no display is needed.\n"
+    "\n"
+    "  --skin NAME|DIR  the skin: a name is looked up under skin/ (default: default)\n"
+    "  --menu DIR       the menu tree (default: Menu)\n"
+    "  --json           one JSON object instead of lines\n"
+    "  --help           this text\n"
+    "\n"
+    "Severities: error (the launcher would stop or never show its home screen), warning\n"
+    "(something is shown other than meant, skipped, or replaced), note (worth knowing).\n"
+    "Exit status: 0 without errors, 1 with errors, 2 for a bad command line.\n";
+
+struct Options {
+  std::string skin = "default";
+  std::string menu = "Menu";
+  bool json = false;
+};
+
+[[noreturn]] void usageError(const std::string& message) {
+  std::fprintf(stderr, "pocketron-check: %s (see --help)\n", message.c_str());
+  std::exit(2);
+}
+
+Options parse(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    std::optional<std::string> inlineValue;
+    if (arg.starts_with("--") && arg.find('=') != std::string::npos) {
+      inlineValue = arg.substr(arg.find('=') + 1);
+      arg = arg.substr(0, arg.find('='));
+    }
+    auto value = [&]() -> std::string {
+      if (inlineValue) return *inlineValue;
+      if (i + 1 >= argc) usageError("option " + arg + " needs a value");
+      return argv[++i];
+    };
+    if (arg == "--help" && !inlineValue) {
+      std::fputs(kUsage, stdout);
+      std::exit(0);
+    } else if (arg == "--json" && !inlineValue) {
+      o.json = true;
+    } else if (arg == "--skin") {
+      o.skin = value();
+    } else if (arg == "--menu") {
+      o.menu = value();
+    } else {
+      usageError("unknown option " + arg);
+    }
+  }
+  return o;
+}
+
+// A path as the readers should see it: relative to the working directory where it lies below it.
+std::string relativePath(const std::string& path) {
+  std::error_code ec;
+  fs::path p = fs::path(path).lexically_normal();
+  if (p.is_absolute()) {
+    fs::path rel = p.lexically_relative(fs::current_path(ec));
+    if (!rel.empty() && *rel.begin() != "..") p = rel;
+  }
+  std::string s = p.string();
+  while (s.size() > 1 && s.ends_with("/")) s.pop_back();
+  return s.empty() ? "." : s;
+}
+
+// The skin's name below "skin/": a plain name as it is, a directory as the path from skin/ to it.
+std::string skinName(const std::string& arg) {
+  const bool isDir = arg.find('/') != std::string::npos || arg == "." || arg == "..";
+  std::string dir = isDir ? relativePath(arg) : "skin/" + arg;
+  if (arg.empty() || !UI::IsDirectory(dir)) {
+    usageError("no skin directory " + (arg.empty() ? std::string("\"\"") : dir));
+  }
+  if (!isDir) return arg;
+  std::error_code ec;
+  fs::path root = fs::absolute("skin", ec).lexically_normal();
+  fs::path rel = fs::absolute(dir, ec).lexically_normal().lexically_relative(root);
+  std::string name = rel.string();
+  while (name.size() > 1 && name.ends_with("/")) name.pop_back();
+  return name;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options = parse(argc, argv);
+  const std::string skin = skinName(options.skin);
+  const std::string menu = relativePath(options.menu);
+  if (!UI::IsDirectory(menu)) usageError("no menu directory " + menu);
+
+  // The readers write their diagnostic lines on standard output; only the report goes there.
+  std::fflush(stdout);
+  const int reportFd = dup(1);
+  const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (reportFd < 0 || devNull < 0 || dup2(devNull, 1) < 0) {
+    std::perror("pocketron-check: standard output");
+    return 2;
+  }
+  close(devNull);
+  FILE* out = fdopen(reportFd, "w");
+
+  check::Findings findings;
+  sysres::SetProblemSink(&findings);
+  sysres::UseSkin(skin);
+
+  UI::Startup();  // the tables, and every font of the skin
+  UI::NewSkinManager()->Init();
+  check::CheckSystemPictures();
+  std::unique_ptr<UI::MainScreen> screen = UI::NewMainScreen();
+  screen->ReadTheDirIntoPages(menu, 0, nullptr);
+
+  const check::Summary summary = findings.Write(out, options.json);
+  std::fflush(out);
+  // Nothing is shut down: the font table and the pages live to the end, as in the shell.
+  std::fflush(stdout);
+  std::_Exit(summary.Errors > 0 ? 1 : 0);
+}

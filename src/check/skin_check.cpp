@@ -1,0 +1,155 @@
+#include "check/skin_check.h"
+
+#include <strings.h>
+
+#include <set>
+#include <vector>
+
+#include "sysres/UI/icon_pool.h"
+#include "sysres/UI/system_pictures.h"
+#include "sysres/UI/util_funcs.h"
+#include "sysres/problems.h"
+#include "sysres/sysres.h"
+
+namespace check {
+
+namespace {
+
+using sysres::Report;
+using sysres::Severity;
+namespace UI = sysres::UI;
+
+std::string sizeText(int64_t w, int64_t h) {
+  return std::to_string(w) + " x " + std::to_string(h);
+}
+
+std::string skinRoot(const std::string& skin) {
+  return "skin/" + skin + "/";
+}
+
+// What a missing picture costs, for the message.
+std::string withoutIt(const UI::SystemPicture& p) {
+  return p.Required ? "the launcher stops" : "nothing is drawn in its place";
+}
+
+void checkDecoded(const UI::SystemPicture& p, const std::string& path, const SDL_Surface& s) {
+  const int64_t w = s.w, h = s.h;
+  const int64_t wantH = p.FrameHeight * p.Frames;
+  if (w != p.FrameWidth || h != wantH) {
+    std::string expected = p.Frames == 1
+                               ? sizeText(p.FrameWidth, p.FrameHeight)
+                               : sizeText(p.FrameWidth, wantH) + ", a strip of " +
+                                     std::to_string(p.Frames) + " frames of " +
+                                     sizeText(p.FrameWidth, p.FrameHeight) + " one below the other";
+    std::vector<std::string> effects;
+    if (w > p.FrameWidth)
+      effects.push_back("only its left " + std::to_string(p.FrameWidth) + " columns are shown");
+    if (w < p.FrameWidth)
+      effects.push_back("it is narrower than the " + std::to_string(p.FrameWidth) +
+                        " columns drawn");
+    if (p.Frames > 1 && h < wantH)
+      effects.push_back("the frames past row " + std::to_string(h) + " show nothing");
+    if (p.Frames > 1 && h > wantH)
+      effects.push_back("the rows past " + std::to_string(wantH) + " are never shown");
+    if (p.Frames == 1 && h != wantH)
+      effects.push_back("it is drawn where a picture of that size is laid out");
+    std::string effect;
+    for (const std::string& e : effects) effect += (effect.empty() ? ": " : "; ") + e;
+    Report(path, Severity::Warning,
+           "is " + sizeText(w, h) + " where the shell expects " + expected + " (" + p.Use + ")" +
+               effect);
+  }
+  const SDL_PixelFormat* f = s.format;
+  if (f->BytesPerPixel == 4) return;
+  const std::string bits = std::to_string(f->BitsPerPixel) + "-bit picture";
+  if (p.Converted) {
+    Report(path, Severity::Note, bits + ": converted to 32 bits when loaded");
+  } else if (f->Amask == 0 && SDL_HasColorKey(const_cast<SDL_Surface*>(&s)) == SDL_FALSE) {
+    Report(path, Severity::Warning,
+           bits + " without transparency: it is drawn as an opaque block; save it as 32-bit RGBA");
+  } else {
+    Report(path, Severity::Note, bits + ": drawn as decoded, not converted");
+  }
+}
+
+void checkPicture(const UI::SystemPicture& p) {
+  const std::string own = skinRoot(sysres::SKIN) + p.Folder + p.File;
+  const std::string path = UI::SystemPicturePath(p);
+  if (!UI::FileExists(path)) {
+    std::string why = "missing, and the default skin has none either";
+    if (p.MapsFolder && sysres::SKIN != "default" &&
+        UI::IsDirectory(skinRoot(sysres::SKIN) + p.Folder)) {
+      // The folder is mapped as a whole: having it hides the default skin's copy of every file.
+      why = "missing: this skin has the folder " + std::string(p.Folder) +
+            ", so the shell looks for the file only there, not in the default skin";
+    }
+    Report(own, p.Required ? Severity::Error : Severity::Warning, why + ": " + withoutIt(p));
+    return;
+  }
+  if (path != own && sysres::SKIN != "default") {
+    Report(own, Severity::Note, "not in this skin: the default skin's " + path + " is used");
+  }
+  std::string error;
+  vexilo::SurfacePtr s = UI::DecodePicture(path, error);
+  if (s == nullptr) {
+    Report(path, p.Required ? Severity::Error : Severity::Warning,
+           "cannot be decoded (" + error + "): " + withoutIt(p));
+    return;
+  }
+  checkDecoded(p, path, *s);
+}
+
+void checkIconFolder() {
+  const std::string folder = UI::SkinMap(UI::kIconFolder);
+  UI::DirListing listing = UI::ListDir(folder);
+  if (!listing.Error.empty()) {
+    Report(folder, Severity::Error, "cannot be listed (" + listing.Error + "): the launcher stops");
+    return;
+  }
+  std::set<std::string> used;
+  for (const UI::SystemPicture& p : UI::SystemPictures()) {
+    if (p.Folder == UI::kIconFolder) used.insert(UI::IconPoolKey(p.File));
+  }
+  const std::vector<std::string> loaded = UI::IconPoolFiles(folder, listing.Names);
+  const std::set<std::string> loadedSet(loaded.begin(), loaded.end());
+  std::string base = folder;
+  if (!base.ends_with("/")) base += "/";
+  for (const std::string& name : listing.Names) {
+    if (loadedSet.count(name) != 0 || UI::IsDirectory(base + name)) continue;
+    if (name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".png") == 0) {
+      Report(base + name, Severity::Warning,
+             "not loaded: the icon pool takes only names ending in \".png\" in lower case");
+    }
+  }
+  for (size_t i = 0; i < loaded.size(); ++i) {
+    const std::string key = UI::IconPoolKey(loaded[i]);
+    for (size_t j = i + 1; j < loaded.size(); ++j) {
+      if (UI::IconPoolKey(loaded[j]) == key) {
+        Report(base + loaded[i], Severity::Warning,
+               "replaced by " + loaded[j] + ": both give the picture name " + key +
+                   " (the name up to the first \".\"), and the later one in byte order wins");
+        break;
+      }
+    }
+    if (used.count(key) != 0) continue;
+    std::string error;
+    if (UI::DecodePicture(base + loaded[i], error) == nullptr) {
+      Report(base + loaded[i], Severity::Error,
+             "cannot be decoded (" + error +
+                 "): the icon pool loads every picture of its folder, "
+                 "so the launcher stops");
+    } else {
+      Report(base + loaded[i], Severity::Note,
+             "loaded by the icon pool, but the shell does not use it");
+    }
+  }
+}
+
+}  // namespace
+
+void CheckSystemPictures() {
+  for (const UI::SystemPicture& p : UI::SystemPictures()) checkPicture(p);
+  checkIconFolder();
+}
+
+}  // namespace check

@@ -1,0 +1,47 @@
+#pragma once
+// What a skin or menu author needs to know about one folder of the menu tree, as the menu reader
+// reads it: skipped files and why, names that come out empty or cut, captions wider than their
+// slot, pictures that clash, cannot be decoded or are shown other than drawn, scripts that would
+// be made executable, function packages, empty pages. Made by the reader only when a checker's
+// problem sink is installed; every finding goes to that sink.
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace sysres::UI {
+
+class IconItemInterface;
+class PageInterface;
+
+// The file name an entry's picture is looked up under in its folder: a script's display name
+// with its ending replaced by "png", a folder's display name with ".png" added.
+std::string MenuPictureName(const std::string& shown, bool script);
+
+// What a menu picture file will look like: reported when it cannot be decoded, is huge, is
+// scaled or placed other than drawn, or has a depth that is converted. Sub-menu pages (depth 2
+// and more) scale every picture to their 74 x 74 boxes.
+void CheckMenuPicture(const std::string& path, int64_t depth);
+
+class MenuFolderCheck {
+ public:
+  MenuFolderCheck(std::string folder, int64_t depth);
+  // A folder directly in the menu folder that became a page.
+  void Page(const std::string& name, const PageInterface& page);
+  // An entry (script, sub-menu or function package) that became the icon on page.
+  void Entry(const std::string& name, const std::string& shown, const IconItemInterface& icon,
+             const PageInterface& page);
+  // A file the reader passed over (it may still be some entry's picture).
+  void Skipped(const std::string& name);
+  // After the last entry: the skipped files that no entry uses, an empty page, no page at all.
+  void Finish(const PageInterface* page, bool noPages);
+
+ private:
+  std::string folder_;
+  int64_t depth_;
+  std::vector<std::string> skipped_;
+  std::map<std::string, std::string> pictureOwner_;  // picture file name -> first entry using it
+};
+
+}  // namespace sysres::UI
