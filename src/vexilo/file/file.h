@@ -1,0 +1,48 @@
+#pragma once
+// Opening the files a user or the system put in place (skin files, menu pictures, fonts, the
+// battery file) without ever waiting on them: only a regular file, or a link to one, is opened.
+// A FIFO, socket or device in its place would block the open or the read for good, or never
+// end; it fails like a file that cannot be read.
+#include <SDL2/SDL.h>
+
+#include <cstddef>
+#include <string>
+
+namespace vexilo::file {
+
+// An open file descriptor, closed when the handle goes.
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(Fd&& other) noexcept : fd_(other.release()) {}
+  Fd& operator=(Fd&& other) noexcept;
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd();
+
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  int release();
+
+ private:
+  int fd_ = -1;
+};
+
+// Opens the path for reading if it is a regular file (links followed). Otherwise an invalid
+// handle, and error says why, as "open <path>: no such file or directory" or
+// "open <path>: not a regular file (a FIFO)".
+Fd OpenRegular(const std::string& path, std::string& error);
+
+// Reads the whole regular file into text, at most limit bytes. A longer file fails with
+// "read <path>: too large (more than <limit in words>)", and text is left empty.
+bool ReadRegular(const std::string& path, size_t limit, std::string& text, std::string& error);
+
+// An SDL stream over the regular file, for SDL2_image and SDL2_ttf (which close it), or null
+// and the reason in error.
+SDL_RWops* OpenStream(const std::string& path, std::string& error);
+
+// "1 MiB", "64 KiB" or "100 bytes": a bound as the messages give it.
+std::string SizeText(size_t bytes);
+
+}  // namespace vexilo::file

@@ -1,0 +1,103 @@
+// Files a user or the system put in place: only regular files are read, never waiting on a
+// FIFO, socket or device, and never more than the bound.
+#include "vexilo/file/file.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "bars_support.h"
+
+namespace {
+
+using barstest::TempDir;
+using barstest::WriteText;
+namespace fs = std::filesystem;
+
+class FileTest : public ::testing::Test {
+ protected:
+  std::string at(const std::string& name) const { return (dir_.path() / name).string(); }
+  TempDir dir_;
+};
+
+TEST_F(FileTest, ReadsARegularFileAndALinkToOne) {
+  WriteText(at("a.cfg"), "[Colors]\nHigh=#0a141e\n");
+  fs::create_symlink("a.cfg", at("link.cfg"));
+  for (const char* name : {"a.cfg", "link.cfg"}) {
+    std::string text, error;
+    EXPECT_TRUE(vexilo::file::ReadRegular(at(name), 1024, text, error)) << error;
+    EXPECT_EQ(text, "[Colors]\nHigh=#0a141e\n");
+  }
+}
+
+TEST_F(FileTest, SpecialFilesFailAtOnceWithTheirKind) {
+  ASSERT_EQ(::mkfifo(at("fifo").c_str(), 0644), 0);  // no writer: an open or read would wait
+  int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::string sockPath = at("sock");
+  ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+  sockPath.copy(addr.sun_path, sockPath.size());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  fs::create_symlink("/dev/zero", at("zero"));  // would never end
+  fs::create_directory(at("dir"));
+
+  struct Case {
+    std::string path;
+    const char* message;
+  } cases[] = {
+      {at("fifo"), "not a regular file (a FIFO)"},
+      {at("sock"), "not a regular file (a socket)"},
+      {at("zero"), "not a regular file (a character device)"},
+      {"/dev/zero", "not a regular file (a character device)"},
+      {at("dir"), "not a regular file (a directory)"},
+      {at("missing"), "no such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string text = "old", error;
+    EXPECT_FALSE(vexilo::file::ReadRegular(c.path, 1 << 20, text, error));
+    EXPECT_EQ(error, "open " + c.path + ": " + c.message);
+    EXPECT_EQ(text, "");
+    error.clear();
+    EXPECT_EQ(vexilo::file::OpenStream(c.path, error), nullptr);
+    EXPECT_EQ(error, "open " + c.path + ": " + c.message);
+  }
+  ::close(sock);
+}
+
+TEST_F(FileTest, AFileBeyondTheBoundIsTooLarge) {
+  const size_t limit = 64 * 1024;
+  WriteText(at("exact"), std::string(limit, 'x'));
+  WriteText(at("over"), std::string(limit + 1, 'x'));
+  std::string text, error;
+  EXPECT_TRUE(vexilo::file::ReadRegular(at("exact"), limit, text, error)) << error;
+  EXPECT_EQ(text.size(), limit);
+  EXPECT_FALSE(vexilo::file::ReadRegular(at("over"), limit, text, error));
+  EXPECT_EQ(error, "read " + at("over") + ": too large (more than 64 KiB)");
+  EXPECT_EQ(text, "");
+}
+
+TEST_F(FileTest, AStreamReadsTheWholeFile) {
+  WriteText(at("data"), std::string("pic\0ture", 8));
+  std::string error;
+  SDL_RWops* rw = vexilo::file::OpenStream(at("data"), error);
+  ASSERT_NE(rw, nullptr) << error;
+  EXPECT_EQ(SDL_RWsize(rw), 8);
+  char buf[8];
+  EXPECT_EQ(SDL_RWread(rw, buf, 1, 8), 8u);
+  EXPECT_EQ(std::string(buf, 8), std::string("pic\0ture", 8));
+  SDL_RWclose(rw);
+}
+
+TEST(SizeText, NamesTheBoundInItsLargestWholeUnit) {
+  EXPECT_EQ(vexilo::file::SizeText(1 << 20), "1 MiB");
+  EXPECT_EQ(vexilo::file::SizeText(64 * 1024), "64 KiB");
+  EXPECT_EQ(vexilo::file::SizeText(1000), "1000 bytes");
+}
+
+}  // namespace
