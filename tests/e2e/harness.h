@@ -783,6 +783,28 @@ class RuntimeTree {
   }
   void MakeDir(const std::string& rel) const { std::filesystem::create_directories(Path(rel)); }
 
+  // Makes the folders along rel the tree's own (each holding links to what the linked folder
+  // held), so that the file at rel can be replaced without touching the repository's skin;
+  // removes what stood at rel and returns its full path.
+  std::string Detach(const std::string& rel) const {
+    namespace fs = std::filesystem;
+    fs::path at = dir_;
+    fs::path relative = rel;
+    for (auto part = relative.begin(); part != relative.end(); ++part) {
+      at /= *part;
+      if (std::next(part) == relative.end()) break;
+      if (!fs::is_symlink(at)) continue;
+      fs::path linked = fs::canonical(at);
+      fs::remove(at);
+      fs::create_directory(at);
+      for (const fs::directory_entry& e : fs::directory_iterator(linked)) {
+        fs::create_symlink(e.path(), at / e.path().filename());
+      }
+    }
+    fs::remove(at);
+    return at.string();
+  }
+
   // The environment for a program run in this tree on display x: X11 video (CTest asks for
   // the dummy driver), no sound device, the stand-in mixers first on PATH answering like a
   // sound server at 42 %, and `extra` (the private bus address, a different mixer output…)

@@ -72,4 +72,43 @@ TEST(LauncherHostileCard, ANetworkDaemonThatNeverAnswersDelaysTheFirstScreenByOn
   EXPECT_EQ(run.App().WaitExitCode(), 0) << run.App().Describe();
 }
 
+TEST(LauncherHostileCard, AFifoWhereAFileIsExpectedIsReadAsUnreadableWithoutWaiting) {
+  // No writer ever opens these FIFOs: opening one to read would wait for good.
+  struct Case {
+    const char* fifo;
+    bool keepsRunning;
+    const char* line;  // on standard output when it keeps running, else on standard error
+  } cases[] = {
+      {"skin/default/config.cfg", true,
+       "Fail to read file: open skin/default/config.cfg: not a regular file (a FIFO)"},
+      {"Menu/10_Games/Snake.png", false,
+       "Load Menu/10_Games/Snake.png failed: Couldn't open Menu/10_Games/Snake.png: not a "
+       "regular file (a FIFO)"},
+      {"skin/default/truetype/VeraMono.ttf", false,
+       "Open font skin/default/truetype/VeraMono.ttf failed Couldn't open "
+       "skin/default/truetype/VeraMono.ttf: not a regular file (a FIFO)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fifo);
+    e2e::LauncherRun::Options o;
+    o.waitShown = c.keepsRunning;
+    o.prepare = [&c](const e2e::RuntimeTree& t) {
+      t.Write("Menu/10_Games/Snake.sh", "#!/bin/sh\n", true);
+      ASSERT_EQ(::mkfifo(t.Detach(c.fifo).c_str(), 0644), 0);
+    };
+    e2e::LauncherRun run(o);
+    if (c.keepsRunning) {
+      ASSERT_TRUE(run.Ready()) << run.App().Describe();
+      EXPECT_NE(run.App().Stdout().find(c.line), std::string::npos) << run.App().Describe();
+      e2e::KeyDown(run.X(), run.Win(), "q");
+      EXPECT_EQ(run.App().WaitExitCode(), 0) << run.App().Describe();
+    } else {
+      std::optional<e2e::Exit> exit = run.App().WaitExit();
+      ASSERT_TRUE(exit) << run.App().Describe();
+      EXPECT_TRUE(exit->exited && exit->code != 0) << *exit;
+      EXPECT_NE(run.App().Stderr().find(c.line), std::string::npos) << run.App().Describe();
+    }
+  }
+}
+
 }  // namespace

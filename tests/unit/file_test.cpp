@@ -65,7 +65,10 @@ TEST_F(FileTest, SpecialFilesFailAtOnceWithTheirKind) {
     EXPECT_EQ(text, "");
     error.clear();
     EXPECT_EQ(vexilo::file::OpenStream(c.path, error), nullptr);
-    EXPECT_EQ(error, "open " + c.path + ": " + c.message);
+    // A stream's reasons read as SDL's own file stream's, which library messages quote.
+    const std::string message = c.message;
+    EXPECT_EQ(error, "Couldn't open " + c.path +
+                         (message.starts_with("not a regular") ? ": " + message : ""));
   }
   ::close(sock);
 }

@@ -55,7 +55,7 @@ TEST(FontDeathTest, FontBeforeInitStops) {
               "^Init Font by using font.Init\\(\\) first\n$");
 }
 
-TEST(FontDeathTest, MissingFontFileStops) {
+TEST(FontDeathTest, MissingFontFileOrNoFileAtAllStops) {
   EXPECT_EXIT(
       {
         font::Init();
@@ -64,6 +64,15 @@ TEST(FontDeathTest, MissingFontFileStops) {
       ::testing::ExitedWithCode(2),
       "^Open font skin/default/truetype/Nope.ttf failed Couldn't open "
       "skin/default/truetype/Nope.ttf\n$");
+  // A device is never opened, let alone read without end.
+  EXPECT_EXIT(
+      {
+        font::Init();
+        font::Font("/dev/zero", 12);
+      },
+      ::testing::ExitedWithCode(2),
+      "^Open font /dev/zero failed Couldn't open /dev/zero: not a regular file \\(a character "
+      "device\\)\n$");
 }
 
 class Fonts : public ::testing::Test {

@@ -3,6 +3,9 @@
 #include "sysres/UI/skin_manager.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
 
 #include <string>
 
@@ -78,15 +81,32 @@ TEST(SkinManagerTest, UnreadableOrMalformedFilesKeepTheDefaults) {
     expectColors(*skin, {"", {}});
   }
 
-  // A folder where the file should be.
-  ScratchDir dir;
-  std::filesystem::create_directories(kConfig);
-  auto skin = NewSkinManager();
-  ::testing::internal::CaptureStdout();
-  skin->Init();
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-            "Fail to read file: read skin/default/config.cfg: is a directory\n");
-  expectColors(*skin, {"", {}});
+  // No regular file where the file should be: read at once as unreadable, never waited on.
+  // A file of more than 1 MiB is not read either.
+  struct Special {
+    std::function<void()> make;
+    const char* message;
+  } specials[] = {
+      {[] { std::filesystem::create_directories(kConfig); },
+       "Fail to read file: open skin/default/config.cfg: not a regular file (a directory)\n"},
+      {[] { ASSERT_EQ(::mkfifo(kConfig, 0644), 0); },
+       "Fail to read file: open skin/default/config.cfg: not a regular file (a FIFO)\n"},
+      {[] { std::filesystem::create_symlink("/dev/zero", kConfig); },
+       "Fail to read file: open skin/default/config.cfg: not a regular file (a character "
+       "device)\n"},
+      {[] { WriteFile(kConfig, "[Colors]\nHigh=#0a141e\n" + std::string(1 << 20, ';')); },
+       "Fail to read file: read skin/default/config.cfg: too large (more than 1 MiB)\n"},
+  };
+  for (const Special& c : specials) {
+    ScratchDir dir;
+    std::filesystem::create_directories("skin/default");
+    c.make();
+    auto skin = NewSkinManager();
+    ::testing::internal::CaptureStdout();
+    skin->Init();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.message);
+    expectColors(*skin, {"", {}});
+  }
 }
 
 TEST(SkinManagerTest, ColorsSectionOverridesOneNameAtATime) {

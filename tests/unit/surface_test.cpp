@@ -263,6 +263,9 @@ TEST(ImageDeathTest, MissingOrUnreadablePictureStops) {
   const std::string missing = "/nonexistent-vexilo/none.png";
   EXPECT_EXIT(vexilo::image::Load(missing), ::testing::ExitedWithCode(2),
               "^Load " + missing + " failed: Couldn't open " + missing + "\n$");
+  EXPECT_EXIT(vexilo::image::Load("/dev/zero"), ::testing::ExitedWithCode(2),
+              "^Load /dev/zero failed: Couldn't open /dev/zero: not a regular file \\(a "
+              "character device\\)\n$");
   const std::string text = REPO_ROOT "/CMakeLists.txt";
   EXPECT_EXIT(vexilo::image::Load(text), ::testing::ExitedWithCode(2),
               "^Load " + text + " failed: [^\n]+\n$");

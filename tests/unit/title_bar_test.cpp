@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <ctime>
 #include <map>
@@ -280,6 +281,25 @@ TEST_F(TitleBarTest, MissingBatteryFileShowsTheUnknownPicture) {
   bar_->CheckBatteryStat(missing);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Could not open file  " + missing + "\n");
   EXPECT_EQ(bar_->Icons.at("battery"), bar_->Icons.at("battery_unknown"));
+
+  // No regular file there (a FIFO without a writer would block an open, /dev/zero never ends),
+  // or one beyond 64 KiB: unreadable, at once.
+  const std::string fifo = (skin_.path() / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const std::string zero = (skin_.path() / "zero").string();
+  std::filesystem::create_symlink("/dev/zero", zero);
+  const std::string large = (skin_.path() / "large").string();
+  WriteText(large, "POWER_SUPPLY_STATUS=Charging\n" + std::string(64 * 1024, '\n'));
+  for (const std::string& path : {fifo, zero, large}) {
+    bar_->CheckBatteryStat(batteryFile("POWER_SUPPLY_STATUS=Charging\n"));
+    ::testing::internal::CaptureStdout();
+    bar_->CheckBatteryStat(path);
+    const std::string tooLarge =
+        path == large ? "read " + large + ": too large (more than 64 KiB)\n" : "";
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              tooLarge + "Could not open file  " + path + "\n");
+    EXPECT_EQ(bar_->Icons.at("battery"), bar_->Icons.at("battery_unknown")) << path;
+  }
 }
 
 // Composes what the bar must show from the documented geometry.

@@ -2,10 +2,7 @@
 
 #include "sysres/UI/util_funcs.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include "vexilo/file/file.h"
 
 namespace sysres::UI::ini {
 
@@ -50,25 +47,8 @@ const Section* File::GetSection(const std::string& name) const {
 
 std::unique_ptr<File> File::Load(const std::string& path, std::string& error,
                                  std::vector<std::string>* badLines) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = "open " + path + ": " + ErrorText(errno);
-    return nullptr;
-  }
   std::string text;
-  char buf[4096];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = "read " + path + ": " + ErrorText(errno);
-      ::close(fd);
-      return nullptr;
-    }
-    if (n == 0) break;
-    text.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
+  if (!vexilo::file::ReadRegular(path, kMaxSize, text, error)) return nullptr;
   return Parse(text, path, error, badLines);
 }
 

@@ -34,9 +34,12 @@ class Section {
 class File {
  public:
   // Reads and parses the file. On failure returns null and puts the reason in error, in the
-  // form "open skin/default/config.cfg: no such file or directory".
+  // form "open skin/default/config.cfg: no such file or directory". Only a regular file (or a
+  // link to one) of at most kMaxSize bytes is read: a FIFO or device in its place, or a longer
+  // file ("... too large (more than 1 MiB)"), fails like a file that cannot be read.
   // With badLines given, every line that fails is listed there ("line 3: ..."), not only the
   // first; the load fails all the same.
+  static constexpr size_t kMaxSize = 1 << 20;
   static std::unique_ptr<File> Load(const std::string& path, std::string& error,
                                     std::vector<std::string>* badLines = nullptr);
   // Parses text already read; source names it in error messages.

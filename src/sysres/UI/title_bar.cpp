@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
+#include <sstream>
 
 #include "sysres/DBUS/dbus.h"
 #include "sysres/UI/bar_parts.h"
@@ -17,6 +17,7 @@
 #include "sysres/UI/volume.h"
 #include "sysres/sysres.h"
 #include "vexilo/draw/line.h"
+#include "vexilo/file/file.h"
 #include "vexilo/font/font.h"
 #include "vexilo/log/log.h"
 
@@ -181,13 +182,16 @@ void TitleBar::CheckBatteryStat() {
 }
 
 void TitleBar::CheckBatteryStat(const std::string& path) {
-  std::ifstream file(path);
-  if (!file.is_open()) {
+  std::string text, error;
+  if (!vexilo::file::ReadRegular(path, kMaxBatteryFileSize, text, error)) {
+    // A file that is too large says so first; every unreadable one gets the usual line.
+    if (error.find("too large") != std::string::npos) vexilo::log::Println(error);
     vexilo::log::Println("Could not open file  " + path);
     ShowBattery(BatteryState::Unknown, 0);
     return;
   }
   std::unordered_map<std::string, std::string> values;
+  std::istringstream file(text);
   std::string line;
   while (std::getline(file, line)) {
     std::vector<std::string> parts = splitAll(trimSpaces(line), '=');

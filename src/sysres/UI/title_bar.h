@@ -83,8 +83,10 @@ class TitleBar {
   void Draw(const std::string& title);
   // Background and the two top corners.
   void ClearCanvas();
-  // Picks the battery picture and frame from the battery file (the Battery setting).
+  // Picks the battery picture and frame from the battery file (the Battery setting). A FIFO or
+  // device in its place, or a file above kMaxBatteryFileSize, counts as unreadable.
   void CheckBatteryStat();
+  static constexpr size_t kMaxBatteryFileSize = 64 * 1024;
   // The same from the given file.
   void CheckBatteryStat(const std::string& path);
   // Picks the sound frame from the system volume; a failing query stops the program.

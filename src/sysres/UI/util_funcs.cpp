@@ -1,6 +1,5 @@
 #include "sysres/UI/util_funcs.h"
 
-#include <SDL2/SDL_image.h>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -12,6 +11,8 @@
 
 #include "sysres/sysres.h"
 #include "vexilo/display/display.h"
+#include "vexilo/file/file.h"
+#include "vexilo/image/image.h"
 #include "vexilo/log/log.h"
 
 namespace sysres::UI {
@@ -122,9 +123,7 @@ DirListing ListDir(const std::string& path) {
 }
 
 vexilo::SurfacePtr DecodePicture(const std::string& path, std::string& error) {
-  vexilo::SurfacePtr picture(IMG_Load(path.c_str()));
-  if (picture == nullptr) error = IMG_GetError();
-  return picture;
+  return vexilo::image::Decode(path, error);
 }
 
 vexilo::SurfacePtr LoadPicture(const std::string& path) {
@@ -146,9 +145,7 @@ void SwapAndShow() {
 }
 
 std::string ErrorText(int err) {
-  std::string s = std::strerror(err);
-  if (!s.empty()) s[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[0])));
-  return s;
+  return vexilo::file::ErrorText(err);
 }
 
 }  // namespace sysres::UI

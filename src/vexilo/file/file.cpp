@@ -13,12 +13,6 @@ namespace vexilo::file {
 
 namespace {
 
-std::string errorText(int err) {
-  std::string s = std::strerror(err);
-  if (!s.empty()) s[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[0])));
-  return s;
-}
-
 const char* kindOf(mode_t mode) {
   if (S_ISDIR(mode)) return "a directory";
   if (S_ISFIFO(mode)) return "a FIFO";
@@ -54,7 +48,7 @@ Fd OpenRegular(const std::string& path, std::string& error) {
   // changed in between.
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) {
-    error = "open " + path + ": " + errorText(errno);
+    error = "open " + path + ": " + ErrorText(errno);
     return Fd();
   }
   auto notRegular = [&](mode_t mode) {
@@ -64,11 +58,11 @@ Fd OpenRegular(const std::string& path, std::string& error) {
   if (!S_ISREG(st.st_mode)) return notRegular(st.st_mode);
   Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd) {
-    error = "open " + path + ": " + errorText(errno);
+    error = "open " + path + ": " + ErrorText(errno);
     return Fd();
   }
   if (::fstat(fd.get(), &st) != 0) {
-    error = "open " + path + ": " + errorText(errno);
+    error = "open " + path + ": " + ErrorText(errno);
     return Fd();
   }
   if (!S_ISREG(st.st_mode)) return notRegular(st.st_mode);
@@ -90,7 +84,7 @@ bool ReadRegular(const std::string& path, size_t limit, std::string& text, std::
     ssize_t n = ::read(fd.get(), buf, want);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      error = "read " + path + ": " + errorText(errno);
+      error = "read " + path + ": " + ErrorText(errno);
       text.clear();
       return false;
     }
@@ -105,20 +99,33 @@ bool ReadRegular(const std::string& path, size_t limit, std::string& text, std::
 }
 
 SDL_RWops* OpenStream(const std::string& path, std::string& error) {
-  Fd fd = OpenRegular(path, error);
-  if (!fd) return nullptr;
+  std::string why;
+  Fd fd = OpenRegular(path, why);
+  const std::string couldNot = "Couldn't open " + path;
+  if (!fd) {
+    const std::string special = ": not a regular file";
+    size_t at = why.find(special);
+    error = at == std::string::npos ? couldNot : couldNot + why.substr(at);
+    return nullptr;
+  }
   FILE* fp = ::fdopen(fd.get(), "rb");
   if (fp == nullptr) {
-    error = "open " + path + ": " + errorText(errno);
+    error = couldNot;
     return nullptr;
   }
   fd.release();  // the stream owns it now
   SDL_RWops* rw = SDL_RWFromFP(fp, SDL_TRUE);
   if (rw == nullptr) {
-    error = "open " + path + ": " + SDL_GetError();
+    error = couldNot;
     std::fclose(fp);
   }
   return rw;
+}
+
+std::string ErrorText(int err) {
+  std::string s = std::strerror(err);
+  if (!s.empty()) s[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[0])));
+  return s;
 }
 
 std::string SizeText(size_t bytes) {

@@ -39,8 +39,13 @@ Fd OpenRegular(const std::string& path, std::string& error);
 bool ReadRegular(const std::string& path, size_t limit, std::string& text, std::string& error);
 
 // An SDL stream over the regular file, for SDL2_image and SDL2_ttf (which close it), or null
-// and the reason in error.
+// and the reason in error. The reasons read as those of SDL's own file stream, which the
+// libraries' messages quote: "Couldn't open <path>", and for a special file
+// "Couldn't open <path>: not a regular file (a FIFO)".
 SDL_RWops* OpenStream(const std::string& path, std::string& error);
+
+// The system's text for an errno value as it reads after a colon: "no such file or directory".
+std::string ErrorText(int err);
 
 // "1 MiB", "64 KiB" or "100 bytes": a bound as the messages give it.
 std::string SizeText(size_t bytes);

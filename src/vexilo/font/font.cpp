@@ -1,5 +1,6 @@
 #include "vexilo/font/font.h"
 
+#include "vexilo/file/file.h"
 #include "vexilo/log/log.h"
 
 namespace vexilo::font {
@@ -13,8 +14,10 @@ void Init() {
 TTF_Font* OpenFont(const std::string& path, int64_t size, std::string& error) {
   if (TTF_WasInit() == 0) log::Abort("Init Font by using font.Init() first");
   if (size < 1) size = 1;
-  TTF_Font* f = TTF_OpenFont(path.c_str(), static_cast<int>(size));
-  if (f == nullptr) error = TTF_GetError();
+  SDL_RWops* stream = file::OpenStream(path, error);
+  // As when SDL2_ttf opens the file itself: the font reads the stream as it goes and owns it.
+  TTF_Font* f = stream != nullptr ? TTF_OpenFontRW(stream, 1, static_cast<int>(size)) : nullptr;
+  if (f == nullptr && stream != nullptr) error = TTF_GetError();
   return f;
 }
 

@@ -12,7 +12,8 @@ namespace vexilo::font {
 
 // Starts SDL2_ttf unless it runs already.
 void Init();
-// Opens a TrueType file; a size below 1 becomes 1. Fonts stay open for the process's life.
+// Opens a TrueType file; a size below 1 becomes 1. Fonts stay open for the process's life. Only
+// a regular file (or a link to one) is opened: a FIFO or device in its place fails at once.
 TTF_Font* Font(const std::string& path, int64_t size);
 // The same without the stop: null, and SDL2_ttf's reason in error, when the file cannot be opened.
 TTF_Font* OpenFont(const std::string& path, int64_t size, std::string& error);
