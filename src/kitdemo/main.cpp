@@ -5,6 +5,7 @@
 #include <string>
 
 #include "vexilo/color/color.h"
+#include "vexilo/datadir/datadir.h"
 #include "vexilo/display/display.h"
 #include "vexilo/draw/draw.h"
 #include "vexilo/draw/line.h"
@@ -29,8 +30,9 @@ const Color kRoundRect{0, 213, 222, 255};
 const Color kText{234, 123, 12, 255};
 const Color kTextBox{0, 0, 111, 255};
 
-constexpr const char* kCorners = "skin/default/sys.res/pocketron/icons/roundcorners.png";
-constexpr const char* kFont = "skin/default/truetype/NotoSansCJK-Regular.ttf";
+// Below the default skin's folder, wherever vexilo::datadir finds it.
+constexpr const char* kCorners = "/sys.res/pocketron/icons/roundcorners.png";
+constexpr const char* kFont = "/truetype/NotoSansCJK-Regular.ttf";
 
 // "Test " and seventeen characters (Kanbun marks, CJK compatibility ideographs), each
 // followed by a space.
@@ -56,7 +58,8 @@ int run() {
   log::Println(std::to_string(back->pitch));
   log::Println(std::to_string(back->format->BytesPerPixel));
 
-  vexilo::SurfacePtr corners = vexilo::image::Load(kCorners);
+  vexilo::SurfacePtr corners =
+      vexilo::image::Load(vexilo::datadir::Find("skin/default") + kCorners);
   log::Println("WxH:  " + std::to_string(corners->w) + " " + std::to_string(corners->h));
   const SDL_Rect places[] = {{0, 0, 0, 0}, {310, 0, 0, 0}, {0, 230, 0, 0}, {310, 230, 0, 0}};
   for (int i = 0; i < 4; ++i) {
@@ -70,7 +73,7 @@ int run() {
   vexilo::draw::AARoundRect(back, round, kRoundRect, 10, 0, kRoundRect);
 
   vexilo::font::Init();
-  TTF_Font* font = vexilo::font::Font(kFont, 15);
+  TTF_Font* font = vexilo::font::Font(vexilo::datadir::Find("skin/default") + kFont, 15);
   const int64_t lineSize = vexilo::font::LineSize(font);
   log::Println(std::to_string(lineSize));
 

@@ -4,8 +4,8 @@
 
 namespace sysres {
 
-// Skin folder below "skin/" in the working directory: the build's choice, unless a program chose
-// another with UseSkin before the shell's start-up.
+// Skin folder below "skin/" (in the working directory or another data place, vexilo/datadir):
+// the build's choice, unless a program chose another with UseSkin before the shell's start-up.
 extern const std::string& SKIN;
 // Key set to use: exactly "Pocketron" selects the handheld's keys, anything else the PC's.
 extern const std::string CurKeySet;

@@ -1,6 +1,7 @@
 #include "sysres/UI/fonts.h"
 
 #include "sysres/problems.h"
+#include "vexilo/datadir/datadir.h"
 #include "vexilo/font/font.h"
 #include "vexilo/log/log.h"
 
@@ -21,7 +22,7 @@ const std::vector<FontFamily>& FontFamilies() {
 }
 
 std::string FontFolder(const std::string& skin) {
-  return "skin/" + skin + "/truetype";
+  return vexilo::datadir::Find("skin/" + skin) + "/truetype";
 }
 
 namespace {

@@ -26,7 +26,7 @@ struct FontFamily {
 // notocjk 10-17.
 const std::vector<FontFamily>& FontFamilies();
 
-// "skin/" + skin + "/truetype", relative to the working directory.
+// The "truetype" folder of the skin folder that vexilo::datadir finds for "skin/" + skin.
 std::string FontFolder(const std::string& skin);
 // Starts the TrueType library and opens all 61 fonts of the four families from the folder, in
 // order. A font that cannot be opened is the font module's fatal stop; with a problem sink

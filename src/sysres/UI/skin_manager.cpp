@@ -7,6 +7,7 @@
 #include "sysres/UI/ini_file.h"
 #include "sysres/problems.h"
 #include "sysres/sysres.h"
+#include "vexilo/datadir/datadir.h"
 #include "vexilo/log/log.h"
 
 namespace sysres::UI {
@@ -59,7 +60,7 @@ void SkinManager::Init() {
   Colors["White"] = std::make_shared<vexilo::Color>(vexilo::Color{255, 255, 255, 255});
 
   // Our own reader (ini_file.h): Debian's INI libraries fold key case or strip inline comments.
-  const std::string path = "skin/" + SKIN + "/config.cfg";
+  const std::string path = vexilo::datadir::Find("skin/" + SKIN) + "/config.cfg";
   const bool checking = Checking();
   std::string error;
   std::vector<std::string> badLines;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "sysres/sysres.h"
+#include "vexilo/datadir/datadir.h"
 #include "vexilo/display/display.h"
 #include "vexilo/file/file.h"
 #include "vexilo/image/image.h"
@@ -32,11 +33,12 @@ std::string SkinMapFor(const std::string& skin, const std::string& path) {
   std::string candidate;
   if (path.compare(0, 2, "..") == 0) {
     // Every "..", not only the leading one, names the skin folder.
-    candidate = replaceAll(path, "..", "skin/" + skin);
-    if (!FileExists(candidate)) candidate = replaceAll(path, "..", "skin/default");
+    candidate = replaceAll(path, "..", vexilo::datadir::Find("skin/" + skin));
+    if (!FileExists(candidate))
+      candidate = replaceAll(path, "..", vexilo::datadir::Find("skin/default"));
   } else {
-    candidate = "skin/" + skin + "/" + path;
-    if (!FileExists(candidate)) candidate = "skin/default/" + path;
+    candidate = vexilo::datadir::Find("skin/" + skin) + "/" + path;
+    if (!FileExists(candidate)) candidate = vexilo::datadir::Find("skin/default") + "/" + path;
   }
   return FileExists(candidate) ? candidate : path;
 }

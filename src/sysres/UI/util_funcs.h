@@ -9,7 +9,9 @@ namespace sysres::UI {
 
 // Resolves a resource path into the skin tree: "skin/" + SKIN + "/" + path, else
 // "skin/default/" + path; a path starting with ".." has every ".." replaced by "skin/" + SKIN
-// (else "skin/default"). Returns the path unchanged when no candidate exists. Never cached.
+// (else "skin/default"). Each skin folder is the one vexilo::datadir finds (relative when the
+// working directory has it). Returns the path unchanged when no candidate exists. The files
+// are looked up anew at every call.
 std::string SkinMap(const std::string& path);
 // SkinMap with the skin named explicitly.
 std::string SkinMapFor(const std::string& skin, const std::string& path);

@@ -1,0 +1,108 @@
+#include "vexilo/datadir/datadir.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <unordered_map>
+
+#ifndef VEXILO_INSTALL_DATADIR
+#define VEXILO_INSTALL_DATADIR "share"
+#endif
+
+namespace vexilo::datadir {
+
+namespace {
+
+constexpr const char* kApp = "pocketron";
+
+std::string envText(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string() : std::string(value);
+}
+
+std::string asFolder(const std::filesystem::path& p) {
+  std::string s = p.lexically_normal().string();
+  if (s.empty() || s.back() != '/') s += '/';
+  return s;
+}
+
+bool absolute(const std::string& path) {
+  return !path.empty() && path.front() == '/';
+}
+
+// Find's decisions: item -> chosen place. Pictures may be looked up from several threads.
+std::mutex decidedLock;
+std::unordered_map<std::string, std::string>& decided() {
+  // Never destroyed: a thread may still look up a picture while the process ends.
+  static auto* map = new std::unordered_map<std::string, std::string>;
+  return *map;
+}
+
+std::string placeFor(const std::vector<std::string>& places, const std::string& item) {
+  for (const std::string& place : places) {
+    struct stat st;
+    if (::stat((place + item).c_str(), &st) == 0) return place;
+  }
+  return "";
+}
+
+std::string decide(const std::string& item) {
+  std::lock_guard<std::mutex> hold(decidedLock);
+  auto found = decided().find(item);
+  if (found != decided().end()) return found->second;
+  std::string place = placeFor(Places(CurrentEnvironment()), item);
+  decided().emplace(item, place);
+  return place;
+}
+
+}  // namespace
+
+Environment CurrentEnvironment() {
+  Environment env;
+  env.xdgDataHome = envText("XDG_DATA_HOME");
+  env.home = envText("HOME");
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) env.exe = exe.string();
+  env.dataDir = VEXILO_INSTALL_DATADIR;
+  return env;
+}
+
+std::vector<std::string> Places(const Environment& env) {
+  std::vector<std::string> places{""};
+  namespace fs = std::filesystem;
+  if (absolute(env.xdgDataHome)) {
+    places.push_back(asFolder(fs::path(env.xdgDataHome) / kApp));
+  } else if (absolute(env.home)) {
+    places.push_back(asFolder(fs::path(env.home) / ".local/share" / kApp));
+  }
+  if (absolute(env.exe) && !env.dataDir.empty()) {
+    // The program lies in <prefix>/bin; a data folder given as an absolute path stands alone.
+    fs::path prefix = fs::path(env.exe).lexically_normal().parent_path().parent_path();
+    fs::path data = absolute(env.dataDir) ? fs::path(env.dataDir) : prefix / env.dataDir;
+    places.push_back(asFolder(data / kApp));
+  }
+  return places;
+}
+
+std::string Locate(const std::vector<std::string>& places, const std::string& item) {
+  return placeFor(places, item) + item;
+}
+
+std::string Find(const std::string& item) {
+  return decide(item) + item;
+}
+
+std::string PlaceOf(const std::string& item) {
+  return decide(item);
+}
+
+void Forget() {
+  std::lock_guard<std::mutex> hold(decidedLock);
+  decided().clear();
+}
+
+}  // namespace vexilo::datadir
