@@ -4,6 +4,7 @@
 #include "sysres/UI/icon_pool.h"
 #include "sysres/UI/page.h"
 #include "sysres/UI/util_funcs.h"
+#include "vexilo/datadir/datadir.h"
 #include "vexilo/font/font.h"
 #include "vexilo/log/log.h"
 
@@ -78,7 +79,7 @@ Shell StartShell(SDL_Surface* back, const StartOptions& options) {
   }
   screen.TitleBar = shell.titleBar.get();
   screen.FootBar = shell.footBar.get();
-  screen.ReadTheDirIntoPages("Menu", 0, nullptr);
+  screen.ReadTheDirIntoPages(vexilo::datadir::Find("Menu"), 0, nullptr);
   screen.FartherPages();
   if (options.beforeFirstDraw) options.beforeFirstDraw(shell);
   screen.Draw();

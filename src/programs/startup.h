@@ -37,7 +37,7 @@ struct StartOptions {
   std::function<void(Shell&)> beforeFirstDraw;
 };
 
-// Builds the main screen with its bars and menu pages ("Menu" below the working directory),
+// Builds the main screen with its bars and menu pages (the "Menu" that vexilo::datadir finds),
 // draws it and shows it on the back buffer, then writes the dump line.
 Shell StartShell(SDL_Surface* back, const StartOptions& options = {});
 

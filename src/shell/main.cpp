@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "programs/places.h"
 #include "shell/live.h"
 #include "shell/options.h"
 #include "shell/preview.h"
@@ -28,6 +29,10 @@ int main(int argc, char** argv) {
   const shell::Options& options = parsed.options;
   if (options.help) {
     std::fputs(shell::Usage().c_str(), stdout);
+    return 0;
+  }
+  if (options.where) {
+    std::fputs(programs::WhereText().c_str(), stdout);
     return 0;
   }
   if (options.preview) {

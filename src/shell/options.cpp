@@ -117,6 +117,11 @@ const std::vector<Row>& table() {
          o.frameBudgetUs = *ms * 1000 + *number(frac, 0, 999);
          return "";
        }},
+      {"--where", false, "      print where the skin and the menu are looked for, in order",
+       [](const std::string&, Options& o) -> std::string {
+         o.where = true;
+         return "";
+       }},
       {"--help", false, "      this text",
        [](const std::string&, Options& o) -> std::string {
          o.help = true;
@@ -163,7 +168,8 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
       return parsed;
     }
     const std::string_view n = row->name;
-    if (n != "--out" && n != "--frame-budget" && n != "--help") previewOnly = true;
+    if (n != "--out" && n != "--frame-budget" && n != "--help" && n != "--where")
+      previewOnly = true;
   }
   if (previewOnly && !parsed.options.preview && !parsed.options.help) {
     parsed.error = "--keys, --frames, --clock, --battery, --wifi and --volume need --out";

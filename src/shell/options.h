@@ -27,6 +27,7 @@ struct Options {
   // 250 ms. 0 shows frames as fast as they are drawn.
   int64_t frameBudgetUs = 7812;
   bool help = false;
+  bool where = false;  // print the data places and which of them are in use
 };
 
 struct ParsedOptions {

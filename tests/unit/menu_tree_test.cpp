@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shell_support.h"
+#include "support/scoped_env.h"
 #include "sysres/UI/constants.h"
 #include "sysres/UI/icon_item.h"
 #include "sysres/UI/label.h"
@@ -17,6 +18,7 @@
 #include "sysres/UI/main_screen.h"
 #include "sysres/UI/page.h"
 #include "sysres/UI/untitled_icon.h"
+#include "vexilo/datadir/datadir.h"
 #include "vexilo/event/event.h"
 #include "widget_support.h"
 
@@ -188,6 +190,28 @@ TEST_F(MenuTreeTest, UsesPicturesBesideEntriesOrGeneratesLetters) {
   EXPECT_TRUE(samePixels(icon(page(1), 2)->ImgSurf, letters("A", "A").get()));
   EXPECT_TRUE(samePixels(icon(page(1), 3)->ImgSurf, letters("P", "k").get()));
   EXPECT_EQ(icon(page(1), 4)->ImageName, "Menu/20_Q/Pics.png");
+}
+
+// A menu in a user's data place: its entries keep the full paths, and a skin still replaces its
+// pictures by the path below that place.
+TEST_F(MenuTreeTest, AMenuFromAnotherPlaceKeepsFullPathsAndTheSkinsPictures) {
+  const std::string place = (dir.Path() / "data/pocketron/").string();
+  pocketron::test::ScopedEnv xdg("XDG_DATA_HOME", (dir.Path() / "data").string());
+  // The working directory has a skin and no menu, so the user's menu serves.
+  fs::remove("skin");
+  WritePng("skin/default/Menu/10_P/Snake.png", 32, 32);
+  script("data/pocketron/Menu/10_P/10_Term.sh");
+  WritePng("data/pocketron/Menu/10_P/Term.png", 64, 64);
+  script("data/pocketron/Menu/10_P/20_Snake.sh");
+  WritePng("data/pocketron/Menu/10_P/Snake.png", 16, 16);
+  vexilo::datadir::Forget();
+  read(vexilo::datadir::Find("Menu"));
+  vexilo::datadir::Forget();
+
+  ASSERT_EQ(screen->Pages.size(), 1u);
+  EXPECT_EQ(icon(page(0), 0)->CmdPath, place + "Menu/10_P/10_Term.sh");
+  EXPECT_EQ(icon(page(0), 0)->ImageName, place + "Menu/10_P/Term.png");
+  EXPECT_EQ(icon(page(0), 1)->ImageName, "skin/default/Menu/10_P/Snake.png");
 }
 
 TEST_F(MenuTreeTest, ReadsALoopingTreeOnce) {
