@@ -235,6 +235,57 @@ TEST_F(MenuTreeTest, ReadsALoopingTreeOnce) {
   EXPECT_NE(out.find("skip Menu/20_B/30_Up"), std::string::npos) << out;
 }
 
+TEST(MenuDescentTest, AStepPopsOnlyWhatItPushed) {
+  shelltest::ScratchDir dir;
+  fs::create_directories("Menu/10_A");
+  MenuDescent descent;
+  {
+    MenuDescent::Step menu(descent, "Menu");
+    {
+      // A directory whose status query fails (gone by now) is not pushed, and must not pop
+      // "Menu" when its step ends.
+      MenuDescent::Step gone(descent, "Menu/10_Gone");
+      EXPECT_EQ(descent.Depth(), 1u);
+    }
+    EXPECT_EQ(descent.Depth(), 1u);
+    EXPECT_TRUE(descent.Holds("Menu"));
+    EXPECT_TRUE(descent.Holds("Menu/10_A/.."));
+    EXPECT_FALSE(descent.Holds("Menu/10_A"));
+  }
+  EXPECT_EQ(descent.Depth(), 0u);
+}
+
+TEST_F(MenuTreeTest, OnlyScriptsWhoseRealPathIsInTheMenuAreMadeExecutable) {
+  // The menu itself may be a link (to a card); what counts is where the files really are.
+  WriteFile("card/Menu/10_Games/Snake.sh", "#!/bin/sh\n");
+  WriteFile("card/Menu/20_Tools/Calc.sh", "#!/bin/sh\n");
+  WriteFile("notes.txt", "private\n");
+  for (const char* f : {"card/Menu/10_Games/Snake.sh", "card/Menu/20_Tools/Calc.sh", "notes.txt"}) {
+    ASSERT_EQ(chmod(f, 0644), 0);
+  }
+  fs::create_directory_symlink("card/Menu", "Menu");
+  fs::create_symlink("../20_Tools/Calc.sh", "card/Menu/10_Games/Calc.sh");  // inside: made so
+  fs::create_symlink("../../../notes.txt", "card/Menu/10_Games/evil.sh");   // outside: left
+  const std::string out = read();
+
+  auto mode = [](const char* path) {
+    struct stat st {};
+    EXPECT_EQ(stat(path, &st), 0) << path;
+    return st.st_mode & 07777;
+  };
+  EXPECT_EQ(mode("notes.txt"), 0644u);
+  EXPECT_EQ(mode("card/Menu/10_Games/Snake.sh"), 0755u);
+  EXPECT_EQ(mode("card/Menu/20_Tools/Calc.sh"), 0755u);
+  const std::string notes = fs::canonical("notes.txt").string();
+  EXPECT_NE(out.find("not made executable: Menu/10_Games/evil.sh leads out of the menu tree (to " +
+                     notes + ")\n"),
+            std::string::npos)
+      << out;
+  // The entry stays in the menu.
+  ASSERT_EQ(page(0)->GetIcons().size(), 3u);
+  EXPECT_EQ(icon(page(0), 2)->GetLabelText(), "evil");
+}
+
 TEST_F(MenuTreeTest, WithoutMenuNothingIsRead) {
   read();
   EXPECT_TRUE(screen->Pages.empty());

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <optional>
 
 #include "sysres/DBUS/dbus.h"
@@ -90,6 +91,12 @@ std::optional<std::pair<uint64_t, uint64_t>> fileId(const std::string& path) {
   return std::make_pair(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino));
 }
 
+// The path with every link resolved, or "" when it cannot be resolved.
+std::string realPath(const std::string& path) {
+  std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+  return real ? std::string(real.get()) : std::string();
+}
+
 }  // namespace
 
 MainScreen::MainScreen() = default;
@@ -125,10 +132,27 @@ void MainScreen::InitLocal() {
   SkinManager->Init();
 }
 
+MenuDescent::Step::Step(MenuDescent& descent, const std::string& dir) : descent_(descent) {
+  if (auto id = fileId(dir)) {
+    descent_.ids_.push_back(*id);
+    pushed_ = true;
+  }
+}
+
+MenuDescent::Step::~Step() {
+  if (pushed_) descent_.ids_.pop_back();
+}
+
+bool MenuDescent::Holds(const std::string& path) const {
+  auto id = fileId(path);
+  return id && std::find(ids_.begin(), ids_.end(), *id) != ids_.end();
+}
+
 void MainScreen::ReadTheDirIntoPages(const std::string& path, int64_t depth, PageInterface* page) {
   if (!FileExists(path) && !IsDirectory(path)) return;
   std::vector<std::string> names = listDir(path);
-  if (auto id = fileId(path)) readDescent.push_back(*id);
+  if (readDescent.Depth() == 0) menuRoot = realPath(path);
+  MenuDescent::Step step(readDescent, path);
   const bool checking = Checking();
   MenuFolderCheck folder(path, depth);
 
@@ -144,8 +168,7 @@ void MainScreen::ReadTheDirIntoPages(const std::string& path, int64_t depth, Pag
       continue;
     }
     // A directory already on the way down from "Menu" would be read without end.
-    auto id = fileId(full);
-    if (id && std::find(readDescent.begin(), readDescent.end(), *id) != readDescent.end()) {
+    if (readDescent.Holds(full)) {
       vexilo::log::Println("skip " + full + ": it leads back to a directory above it");
       Report(full, Severity::Warning,
              "a symbolic link back to a folder above it: not read again, and not shown");
@@ -165,7 +188,6 @@ void MainScreen::ReadTheDirIntoPages(const std::string& path, int64_t depth, Pag
     }
   }
   if (checking) folder.Finish(page, Pages.empty());
-  if (!readDescent.empty()) readDescent.pop_back();
 }
 
 const IconItemInterface* MainScreen::addScriptIcon(const std::string& dir, const std::string& name,
@@ -173,8 +195,19 @@ const IconItemInterface* MainScreen::addScriptIcon(const std::string& dir, const
   const std::string shown = ExtraName(name);
   std::unique_ptr<IconItem> icon = NewIconItem();
   icon->CmdPath = dir + "/" + name;
-  // A checker changes nothing on disk; it reports the mode the script would get instead.
-  if (!Checking()) MakeExecutable(icon->CmdPath);
+  // A link that leads out of the menu tree must not make the file it names executable; the
+  // entry stays, with its mode as it is. A checker changes nothing on disk at all.
+  const std::string real = realPath(icon->CmdPath);
+  if (!real.empty() && !menuRoot.empty() && !real.starts_with(menuRoot + "/")) {
+    if (!ReportProblem({icon->CmdPath, Severity::Warning,
+                        "leads out of the menu tree (to " + real +
+                            "): not made executable, its mode is left alone"})) {
+      vexilo::log::Println("not made executable: " + icon->CmdPath +
+                           " leads out of the menu tree (to " + real + ")");
+    }
+  } else if (!Checking()) {
+    MakeExecutable(icon->CmdPath);
+  }
   icon->MyType = Lookup(ICON_TYPES, "EXE");
   const std::string img = menuPicture(dir + "/" + MenuPictureName(shown, true));
   if (FileExists(img)) {

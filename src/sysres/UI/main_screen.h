@@ -31,6 +31,31 @@ class MessageBox;
 class TitleBar;
 class FootBar;
 
+// The directories on the menu reader's way down from "Menu", by device and inode, so that a
+// tree looping through symbolic links is read once.
+class MenuDescent {
+ public:
+  // Holds its directory on the descent while it lives. A directory that cannot be identified
+  // (its status query failed) is not pushed, and then nothing is popped either.
+  class Step {
+   public:
+    Step(MenuDescent& descent, const std::string& dir);
+    ~Step();
+    Step(const Step&) = delete;
+    Step& operator=(const Step&) = delete;
+
+   private:
+    MenuDescent& descent_;
+    bool pushed_ = false;
+  };
+  // The directory at path is already on the descent.
+  bool Holds(const std::string& path) const;
+  size_t Depth() const { return ids_.size(); }
+
+ private:
+  std::vector<std::pair<uint64_t, uint64_t>> ids_;
+};
+
 class MainScreen {
  public:
   MainScreen();
@@ -91,9 +116,10 @@ class MainScreen {
   bool IsEmulatorPackage(const std::string& dir);
 
  private:
-  // Device and inode of each directory on the menu reader's current descent, so that a tree
-  // looping through symbolic links is read once.
-  std::vector<std::pair<uint64_t, uint64_t>> readDescent;
+  MenuDescent readDescent;
+  // The real path of the menu tree being read: only scripts whose real path lies below it are
+  // made executable.
+  std::string menuRoot;
   // Each returns the icon it added to page.
   const IconItemInterface* addScriptIcon(const std::string& dir, const std::string& name,
                                          PageInterface* page);
