@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "sysres/UI/icon_pool.h"
@@ -108,7 +109,7 @@ void checkIconFolder() {
   }
   std::set<std::string> used;
   for (const UI::SystemPicture& p : UI::SystemPictures()) {
-    if (p.Folder == UI::kIconFolder) used.insert(UI::IconPoolKey(p.File));
+    if (std::string_view(p.Folder) == UI::kIconFolder) used.insert(UI::IconPoolKey(p.File));
   }
   const std::vector<std::string> loaded = UI::IconPoolFiles(folder, listing.Names);
   const std::set<std::string> loadedSet(loaded.begin(), loaded.end());

@@ -11,7 +11,9 @@
 #include "shell/preview.h"
 #include "shell/problem_log.h"
 #include "sysres/UI/ui.h"
+#include "sysres/UI/util_funcs.h"
 #include "sysres/problems.h"
+#include "sysres/sysres.h"
 #include "vexilo/mainthread/mainthread.h"
 #include "vexilo/vexilo.h"
 
@@ -42,6 +44,14 @@ int main(int argc, char** argv) {
       return 2;
     }
     shell::ChoosePreviewDrivers();
+  }
+  if (!options.skin.empty()) {
+    if (!sysres::UI::IsDirectory("skin/" + options.skin)) {
+      std::fprintf(stderr, "pocketron-shell: --skin: no skin folder skin/%s\n",
+                   options.skin.c_str());
+      return 2;
+    }
+    sysres::UseSkin(options.skin);
   }
   sysres::UI::Startup();
   int code = 0;

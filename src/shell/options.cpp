@@ -44,6 +44,14 @@ struct Row {
 
 const std::vector<Row>& table() {
   static const std::vector<Row> rows{
+      {"--skin", true, "NAME  the skin folder below skin/ (default: the build's, normally default)",
+       [](const std::string& v, Options& o) -> std::string {
+         if (v.empty() || v == "." || v == ".." || v.find('/') != std::string::npos) {
+           return "--skin: \"" + v + "\" is not the name of a folder below skin/";
+         }
+         o.skin = v;
+         return "";
+       }},
       {"--keys", true, "LIST  comma-separated key names fed to the preview (e.g. Right,K,J)",
        [](const std::string& v, Options& o) -> std::string {
          o.keys = splitCommas(v);
@@ -168,7 +176,7 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
       return parsed;
     }
     const std::string_view n = row->name;
-    if (n != "--out" && n != "--frame-budget" && n != "--help" && n != "--where")
+    if (n != "--out" && n != "--frame-budget" && n != "--help" && n != "--where" && n != "--skin")
       previewOnly = true;
   }
   if (previewOnly && !parsed.options.preview && !parsed.options.help) {

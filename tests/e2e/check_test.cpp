@@ -263,24 +263,28 @@ INSTANTIATE_TEST_SUITE_P(
               "Menu/10_Home/Wide.png: warning: is 200 x 100: scaled to 80 x 80 without keeping its "
               "shape",
               "1 error, 4 warnings, 3 notes"}},
-        Case{"Structure",
-             {},
-             [](const CheckTree& t) {
-               t.Dir("Menu/20_Empty");
-               t.Dir("Menu/10_Home/20_Loop");
-               t.Link("..", "Menu/10_Home/20_Loop/up");
-               t.Write("Menu/10_Home/30_Wifi/plugin.config", "");
-               t.Picture("Menu/10_Home/Loop.png", 80, 80);
-               t.Picture("Menu/10_Home/Wifi.png", 80, 80);
-             },
-             {"Menu/10_Home/20_Loop: warning: the page \"Loop\" has no entries: it shows an empty "
-              "row",
-              "Menu/10_Home/20_Loop/up: warning: a symbolic link back to a folder above it: not "
-              "read again, and not shown",
-              "Menu/10_Home/30_Wifi: note: a function package (it holds \"plugin.config\"): shown "
-              "as an icon that starts nothing in this shell; its folder is not read",
-              "Menu/20_Empty: warning: the page \"Empty\" has no entries: it shows an empty row",
-              "0 errors, 3 warnings, 1 note"}},
+        Case{
+            "Structure",
+            {},
+            [](const CheckTree& t) {
+              t.Dir("Menu/20_Empty");
+              t.Dir("Menu/10_Home/20_Loop");
+              t.Link("..", "Menu/10_Home/20_Loop/up");
+              t.Write("Menu/10_Home/30_Wifi/plugin.config", "");
+              t.Picture("Menu/10_Home/Loop.png", 80, 80);
+              t.Picture("Menu/10_Home/Wifi.png", 80, 80);
+            },
+            {"Menu/10_Home/20_Loop: warning: the page \"Loop\" has no entries: it shows an empty "
+             "row",
+             "Menu/10_Home/20_Loop/up: warning: a symbolic link back to a folder above it: not "
+             "read again, and not shown",
+             "Menu/10_Home/30_Wifi: note: a function package (it holds \"plugin.config\"): shown "
+             "as an icon that starts nothing in this shell; its folder is not read",
+             "Menu/20_Empty: note: a page after the first: it is read, but no key leads to it; the "
+             "home screen is the first folder's page, \"Home\", and sub-menus are folders inside "
+             "it",
+             "Menu/20_Empty: warning: the page \"Empty\" has no entries: it shows an empty row",
+             "0 errors, 3 warnings, 2 notes"}},
         Case{"NoPages",
              {},
              [](const CheckTree& t) { t.Remove("Menu/10_Home"); },
@@ -307,8 +311,10 @@ INSTANTIATE_TEST_SUITE_P(
               "are always opaque",
               "skin/dark/config.cfg: warning: unknown key Foo is ignored (the colour keys are "
               "High, Text, Front, URL, Line, TitleBg, Active, White)",
-              "skin/dark/config.cfg: note: High is not set: the default #33a6ff is used",
-              "skin/dark/config.cfg: note: URL is not set: the default #33a6ff is used",
+              "skin/dark/config.cfg: note: High is not set: the default #33a6ff is used, though "
+"nothing in the shell is drawn in it",
+              "skin/dark/config.cfg: note: URL is not set: the default #33a6ff is used, though "
+"nothing in the shell is drawn in it",
               "1 error, 5 warnings, 2 notes"}},
         Case{"UnreadableConfig",
              kDark,

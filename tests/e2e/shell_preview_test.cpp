@@ -144,6 +144,8 @@ TEST_F(ShellPreview, BadOptionsEndWithStatusTwoBeforeDrawing) {
       {{"--wifi", "strong"}, "--wifi"},
       {{"--volume", "-1"}, "--volume"},
       {{"--colour"}, "unknown option \"--colour\""},
+      {{"--skin", "../skin/default"}, "not the name of a folder below skin/"},
+      {{"--skin", "light"}, "no skin folder skin/light"},
   };
   for (const Case& c : cases) {
     e2e::Preview p = RunPreview(tree, c.args, "bad");

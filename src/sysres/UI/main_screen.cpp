@@ -180,7 +180,7 @@ void MainScreen::ReadTheDirIntoPages(const std::string& path, int64_t depth, Pag
       top->Folder = full;
       PageInterface* topPage = top.get();
       AppendPage(std::move(top));
-      if (checking) folder.Page(name, *topPage);
+      if (checking) folder.Page(name, *topPage, Pages.front());
       ReadTheDirIntoPages(full, 1, topPage);
     } else {
       const IconItemInterface* icon = addDirIcon(path, name, depth, page);

@@ -118,8 +118,15 @@ void CheckMenuPicture(const std::string& path, int64_t depth) {
 MenuFolderCheck::MenuFolderCheck(std::string folder, int64_t depth)
     : folder_(std::move(folder)), depth_(depth) {}
 
-void MenuFolderCheck::Page(const std::string& name, const PageInterface& page) {
+void MenuFolderCheck::Page(const std::string& name, const PageInterface& page,
+                           const PageInterface* home) {
   const std::string path = folder_ + "/" + name;
+  if (home != nullptr && home != &page) {
+    Report(path, Severity::Note,
+           "a page after the first: it is read, but no key leads to it; the home screen is the "
+           "first folder's page, " +
+               quoted(home->GetName()) + ", and sub-menus are folders inside it");
+  }
   if (hidden(name)) {
     Report(path, Severity::Warning,
            "a hidden name, but the page is shown all the same, titled " + quoted(page.GetName()));

@@ -27,8 +27,9 @@ void CheckMenuPicture(const std::string& path, int64_t depth);
 class MenuFolderCheck {
  public:
   MenuFolderCheck(std::string folder, int64_t depth);
-  // A folder directly in the menu folder that became a page.
-  void Page(const std::string& name, const PageInterface& page);
+  // A folder directly in the menu folder that became a page; home is the first such page, the
+  // only one the keys lead to.
+  void Page(const std::string& name, const PageInterface& page, const PageInterface* home);
   // An entry (script, sub-menu or function package) that became the icon on page.
   void Entry(const std::string& name, const std::string& shown, const IconItemInterface& icon,
              const PageInterface& page);

@@ -33,6 +33,16 @@ uint32_t hexPair(char hi, char lo) {
 const char* const kColorNames[] = {"High", "Text",    "Front",  "URL",
                                    "Line", "TitleBg", "Active", "White"};
 
+// What the shell draws in each colour, for the author; "" for the colours it reads but never
+// draws with.
+std::string colorUse(const std::string& name) {
+  if (name == "White") return " for the page and foot-bar background";
+  if (name == "TitleBg") return " for the title bar's background";
+  if (name == "Text") return " for the text of both bars";
+  if (name == "Line") return " for the bars' edge lines";
+  return ", though nothing in the shell is drawn in it";
+}
+
 std::string hexText(const vexilo::Color& c) {
   return vexilo::log::Sprintf("#%02x%02x%02x", static_cast<unsigned>(c.R),
                               static_cast<unsigned>(c.G), static_cast<unsigned>(c.B));
@@ -137,7 +147,8 @@ void SkinManager::Init() {
   for (const char* name : kColorNames) {
     if (!colors->HasKey(name)) {
       Report(path, Severity::Note,
-             std::string(name) + " is not set: the default " + hexText(*Colors[name]) + " is used");
+             std::string(name) + " is not set: the default " + hexText(*Colors[name]) + " is used" +
+                 colorUse(name));
     }
   }
 }

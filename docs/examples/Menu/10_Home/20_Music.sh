@@ -1,0 +1,3 @@
+#!/bin/sh
+# An entry without a picture: the shell draws its first two letters.
+exec music-player

@@ -1,0 +1,3 @@
+#!/bin/sh
+# An entry of the sub-menu Games.
+exec snake

@@ -1,0 +1,3 @@
+#!/bin/sh
+# Another entry of the sub-menu.
+exec chess

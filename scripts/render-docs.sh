@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Makes the pictures of docs/menu.md and docs/skin.md with the shell's headless preview, and the
+# checker's report shown in docs/menu.md, from the example in docs/examples/ (a menu and a warm
+# skin), so that the documents show what the programs really do.
+#   scripts/render-docs.sh          rewrite docs/pictures/*.png and docs/examples/check.txt
+#   scripts/render-docs.sh --check  change nothing; fail if a committed file differs
+# The programs are taken from build/normal unless POCKETRON_SHELL and POCKETRON_CHECK name them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$PWD
+mode=write
+case "${1:-}" in
+  "") ;;
+  --check) mode=check ;;
+  *) echo "usage: scripts/render-docs.sh [--check]" >&2; exit 2 ;;
+esac
+shell_bin=${POCKETRON_SHELL:-$repo/build/normal/pocketron-shell}
+check_bin=${POCKETRON_CHECK:-$repo/build/normal/pocketron-check}
+for bin in "$shell_bin" "$check_bin"; do
+  [ -x "$bin" ] || { echo "render-docs: $bin is missing: build first" >&2; exit 2; }
+done
+
+# A working directory as the shell is started in: the default skin, the example's warm skin
+# (with the default skin's fonts, as docs/skin.md tells authors to do) and the example menu.
+work=$(mktemp -d /tmp/pocketron-docs-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/skin"
+ln -s "$repo/skin/default" "$work/skin/default"
+cp -R docs/examples/skin/sand "$work/skin/sand"
+ln -s ../default/truetype "$work/skin/sand/truetype"
+cp -R docs/examples/Menu "$work/Menu"
+mkdir -p "$work/new"
+
+# The bars are fixed, so that the pictures do not depend on the machine or the time.
+bars=(--clock 09:41 --battery 80 --wifi 75 --volume 60)
+preview() {  # preview OUT [options...]
+  local out=$1
+  shift
+  (cd "$work" && "$shell_bin" --out "new/$out" "${bars[@]}" "$@" >/dev/null)
+}
+preview home
+preview games --keys Right,K
+preview sand --skin sand --keys Right
+cp "$work/new/home/000.png" "$work/new/menu-home.png"
+cp "$work/new/games/002.png" "$work/new/menu-games.png"
+cp "$work/new/sand/001.png" "$work/new/skin-sand.png"
+# The checker's report on the example, as docs/menu.md quotes it; status 1 would mean errors.
+(cd "$work" && env -u SDL_VIDEODRIVER "$check_bin" --skin sand >new/check.txt)
+
+status=0
+place() {  # place NEW TARGET
+  local new=$work/new/$1 target=$2
+  if [ "$mode" = check ]; then
+    if ! cmp -s "$new" "$target"; then
+      echo "render-docs: $target differs from what the programs make now; run scripts/render-docs.sh" >&2
+      status=1
+    fi
+  else
+    mkdir -p "$(dirname "$target")"
+    cp "$new" "$target"
+  fi
+}
+for picture in menu-home menu-games skin-sand; do
+  place "$picture.png" "docs/pictures/$picture.png"
+done
+place check.txt docs/examples/check.txt
+exit "$status"
