@@ -19,6 +19,7 @@
 #include "sysres/UI/util_funcs.h"
 #include "sysres/problems.h"
 #include "sysres/sysres.h"
+#include "vexilo/datadir/datadir.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ constexpr const char* kUsage =
     "then a summary. Nothing on disk is changed and no display is needed.\n"
     "\n"
     "  --skin NAME|DIR  the skin: a name is looked up under skin/ (default: default)\n"
-    "  --menu DIR       the menu tree (default: Menu)\n"
+    "  --menu DIR       the menu tree (default: the Menu the shell reads)\n"
     "  --json           one JSON object instead of lines\n"
     "  --help           this text\n"
     "\n"
@@ -44,7 +45,7 @@ constexpr const char* kUsage =
 
 struct Options {
   std::string skin = "default";
-  std::string menu = "Menu";
+  std::string menu;  // "" for the one the shell reads
   bool json = false;
 };
 
@@ -99,7 +100,7 @@ std::string relativePath(const std::string& path) {
 // The skin's name below "skin/": a plain name as it is, a directory as the path from skin/ to it.
 std::string skinName(const std::string& arg) {
   const bool isDir = arg.find('/') != std::string::npos || arg == "." || arg == "..";
-  std::string dir = isDir ? relativePath(arg) : "skin/" + arg;
+  std::string dir = isDir ? relativePath(arg) : vexilo::datadir::Find("skin/" + arg);
   if (arg.empty() || !UI::IsDirectory(dir)) {
     usageError("no skin directory " + (arg.empty() ? std::string("\"\"") : dir));
   }
@@ -117,7 +118,8 @@ std::string skinName(const std::string& arg) {
 int main(int argc, char** argv) {
   Options options = parse(argc, argv);
   const std::string skin = skinName(options.skin);
-  const std::string menu = relativePath(options.menu);
+  const std::string menu =
+      options.menu.empty() ? vexilo::datadir::Find("Menu") : relativePath(options.menu);
   if (!UI::IsDirectory(menu)) usageError("no menu directory " + menu);
 
   // The readers write their diagnostic lines on standard output; only the report goes there.

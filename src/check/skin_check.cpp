@@ -11,6 +11,7 @@
 #include "sysres/UI/util_funcs.h"
 #include "sysres/problems.h"
 #include "sysres/sysres.h"
+#include "vexilo/datadir/datadir.h"
 
 namespace check {
 
@@ -24,8 +25,9 @@ std::string sizeText(int64_t w, int64_t h) {
   return std::to_string(w) + " x " + std::to_string(h);
 }
 
+// Where the shell reads the skin from: the working directory's skin/ or another data place.
 std::string skinRoot(const std::string& skin) {
-  return "skin/" + skin + "/";
+  return vexilo::datadir::Find("skin/" + skin) + "/";
 }
 
 // What a missing picture costs, for the message.

@@ -14,6 +14,7 @@
 #include "sysres/UI/util_funcs.h"
 #include "sysres/problems.h"
 #include "sysres/sysres.h"
+#include "vexilo/datadir/datadir.h"
 #include "vexilo/mainthread/mainthread.h"
 #include "vexilo/vexilo.h"
 
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
     shell::ChoosePreviewDrivers();
   }
   if (!options.skin.empty()) {
-    if (!sysres::UI::IsDirectory("skin/" + options.skin)) {
+    if (!sysres::UI::IsDirectory(vexilo::datadir::Find("skin/" + options.skin))) {
       std::fprintf(stderr, "pocketron-shell: --skin: no skin folder skin/%s\n",
                    options.skin.c_str());
       return 2;
