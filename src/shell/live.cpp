@@ -3,13 +3,19 @@
 #include <SDL2/SDL.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 
 #include "programs/startup.h"
 #include "shell/opaque.h"
 #include "shell/pacing.h"
 #include "shell/quit.h"
+#include "shell/run_command.h"
+#include "shell/state_paths.h"
+#include "shell/supervisor.h"
+#include "shell/text.h"
 #include "shell/wake.h"
+#include "sysres/UI/label.h"
 #include "sysres/UI/main_screen.h"
 #include "vexilo/display/display.h"
 #include "vexilo/event/event.h"
@@ -24,6 +30,10 @@ namespace UI = sysres::UI;
 
 constexpr int32_t kWidth = 320;
 constexpr int32_t kHeight = 240;
+// How long a quit waits for a running program to end after SIGTERM before SIGKILL.
+constexpr std::chrono::milliseconds kStopGrace{2000};
+// How long the message about a program that ended badly stays without a key.
+constexpr std::chrono::milliseconds kMessageTime{3000};
 
 // A repeat of a held key that is not the last key-down waiting: keys repeat faster than a
 // move is drawn, and handling every queued repeat would run the menu on after the key is let
@@ -61,7 +71,7 @@ class Session {
       vexilo::event::Event& e = vexilo::event::map_events(&ev);
       if (e.Type == vexilo::event::EVENT_QUIT) break;
       if (e.Type == vexilo::event::EVENT_USER) {
-        vexilo::log::Println(e.Data["Msg"]);
+        if (!runChosen(e.Data["Msg"])) break;
         continue;
       }
       if (e.Type != vexilo::event::EVENT_KEYDOWN || staleRepeat(e)) continue;
@@ -72,6 +82,93 @@ class Session {
   }
 
  private:
+  // Runs what the menu chose, with the screen given up meanwhile; false when a quit request
+  // came during the run (the program has been stopped).
+  bool runChosen(const std::string& message) {
+    const RunRequest request = RequestFor(message, *shell_.screen);
+    const std::string shown = EscapeControls(request.text);
+    vexilo::log::Println("run: " + shown);
+    std::string problem;
+    RunSupervisor::Spec spec;
+    spec.text = request.text;
+    // Menu entries' paths are relative to the folder that holds Menu: the working directory.
+    spec.dir = ".";
+    spec.log = LogPath(request.entry, problem);
+    if (!problem.empty()) reportProblem(problem);
+    problem.clear();
+    vexilo::display::ReleaseScreen();
+    RunEnd end;
+    bool quit = false;
+    if (supervisor_.Start(spec, end, problem)) {
+      if (!supervisor_.Wait(QuitFd(), end)) {
+        supervisor_.Stop(kStopGrace, end);
+        quit = true;
+      }
+    }
+    if (!problem.empty()) reportProblem(problem);
+    vexilo::log::Println(EndLine(shown, end));
+    if (quit) return false;
+    vexilo::display::RetakeScreen();
+    discardKeys();
+    UI::MainScreen& screen = *shell_.screen;
+    screen.Draw();
+    screen.SwapAndShow();
+    if (end.Bad()) return showMessage(EndMessage(request.name, end));
+    return true;
+  }
+
+  static void reportProblem(const std::string& problem) {
+    std::fprintf(stderr, "pocketron-shell: %s\n", EscapeControls(problem).c_str());
+    std::fflush(stderr);
+  }
+
+  // Keys pressed while another program had the screen were meant for it. The launch's input
+  // pause has done its work (no key reached the menu during the run) and ends here, so that
+  // the menu answers as soon as it is back, also after a program shorter than the pause.
+  static void discardKeys() {
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+    vexilo::event::Resume();
+  }
+
+  // Shows the text in the message box until a key (used up) or the time runs out, then the
+  // page again; false when a quit request came meanwhile.
+  bool showMessage(const std::string& text) {
+    UI::MainScreen& screen = *shell_.screen;
+    screen.MsgBox->SetText(text);
+    screen.MsgBox->Draw();
+    screen.SwapAndShow();
+    const auto deadline = std::chrono::steady_clock::now() + kMessageTime;
+    bool quit = false;
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) break;
+      SDL_Event ev;
+      const int got = SDL_WaitEventTimeout(&ev, static_cast<int>(left.count()) + 1);
+      if (QuitRequested()) {
+        quit = true;
+        break;
+      }
+      if (got == 0 || IsWake(ev)) continue;
+      if (ev.type == SDL_QUIT ||
+          (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE)) {
+        quit = true;
+        break;
+      }
+      if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        vexilo::display::Flip();
+        continue;
+      }
+      if (ev.type == SDL_KEYDOWN) break;
+    }
+    if (quit) return false;
+    screen.Draw();
+    screen.SwapAndShow();
+    return true;
+  }
+
+  RunSupervisor supervisor_;
   const Options& options_;
   FramePacer pacer_;
   programs::Shell shell_;

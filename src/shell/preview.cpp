@@ -13,6 +13,7 @@
 
 #include "programs/startup.h"
 #include "shell/opaque.h"
+#include "shell/run_command.h"
 #include "shell/text.h"
 #include "sysres/DBUS/dbus.h"
 #include "sysres/UI/main_screen.h"
@@ -99,13 +100,15 @@ vexilo::event::Event keyDown(const std::string& name) {
   return e;
 }
 
-// The run events a key has posted: each is reported, and taken as ended at once.
-void reportRuns() {
+// The run events a key has posted: each is reported as the live shell would run it, and
+// taken as ended at once.
+void reportRuns(const UI::MainScreen& screen) {
   SDL_Event ev;
   while (SDL_PollEvent(&ev) != 0) {
     vexilo::event::Event& e = vexilo::event::map_events(&ev);
     if (e.Type == vexilo::event::EVENT_USER) {
-      vexilo::log::Println("would run: " + EscapeControls(e.Data["Msg"]));
+      const RunRequest request = RequestFor(e.Data["Msg"], screen);
+      vexilo::log::Println("would run: " + EscapeControls(request.text));
     }
   }
 }
@@ -161,7 +164,7 @@ int RunPreview(const Options& options) {
   for (size_t step = 1; step <= options.keys.size(); ++step) {
     recorder.Start();
     shell.screen->KeyDown(keyDown(options.keys[step - 1]));
-    reportRuns();
+    reportRuns(*shell.screen);
     std::vector<OwnedSurface> frames = recorder.Stop();
     // The last frame shown is the screen after the key, written as the step's own picture.
     if (options.frames && frames.size() > 1) {

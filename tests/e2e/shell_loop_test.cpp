@@ -22,29 +22,16 @@ e2e::LauncherRun::Options menuOptions() {
   return o;
 }
 
-// Below the title bar (its clock and volume are live), the screen matches the preview's
-// picture after the same keys.
-bool matchesPreview(e2e::ShellRun& run, const std::vector<std::string>& keys,
-                    const std::string& name) {
-  std::string list;
-  for (const std::string& k : keys) list += (list.empty() ? "" : ",") + k;
-  e2e::Preview p = e2e::RunPreview(run.Tree(), {"--keys", list}, "preview-" + name);
-  const e2e::Picture want = Rows(p.Picture(static_cast<int>(keys.size())), 25, 240);
-  e2e::Picture shot = e2e::ScreenshotWhen(
-      run.X(), run.Win(), [&](const e2e::Picture& s) { return Rows(s, 25, 240).rgb == want.rgb; });
-  return e2e::SamePixels(Rows(shot, 25, 240), want, name);
-}
-
 TEST(ShellLoop, KeysMoveTheChoiceAndOpenTheSubMenu) {
   e2e::ShellRun run(menuOptions());
   ASSERT_TRUE(run.Ready()) << run.App().Describe();
   EXPECT_TRUE(CanvasShows(run.Shot(), HomePlaces(1), kHomeColours, 1, "first"));
   e2e::Key(run.X(), run.Win(), "Right");
-  EXPECT_TRUE(matchesPreview(run, {"Right"}, "right"));
+  EXPECT_TRUE(MatchesPreview(run, {"Right"}, "right"));
   e2e::Key(run.X(), run.Win(), std::vector<std::string>{"Right", "Right", "k"});
-  EXPECT_TRUE(matchesPreview(run, {"Right", "Right", "Right", "K"}, "sub"));
+  EXPECT_TRUE(MatchesPreview(run, {"Right", "Right", "Right", "K"}, "sub"));
   e2e::Key(run.X(), run.Win(), "j");
-  EXPECT_TRUE(matchesPreview(run, {"Right", "Right", "Right", "K", "J"}, "back"));
+  EXPECT_TRUE(MatchesPreview(run, {"Right", "Right", "Right", "K", "J"}, "back"));
   EXPECT_TRUE(run.App().Alive());
 }
 
@@ -54,7 +41,7 @@ TEST(ShellLoop, KeysPressedDuringAMoveAreHandledAfterItInOrder) {
   e2e::ShellRun run(menuOptions(), {"--frame-budget", "40"});
   ASSERT_TRUE(run.Ready()) << run.App().Describe();
   e2e::Key(run.X(), run.Win(), std::vector<std::string>{"Right", "Right", "Right", "Left"});
-  EXPECT_TRUE(matchesPreview(run, {"Right", "Right", "Right", "Left"}, "queued"));
+  EXPECT_TRUE(MatchesPreview(run, {"Right", "Right", "Right", "Left"}, "queued"));
 }
 
 TEST(ShellLoop, EscapeIsTheMenuKeyAndDoesNotQuit) {
@@ -64,7 +51,7 @@ TEST(ShellLoop, EscapeIsTheMenuKeyAndDoesNotQuit) {
   EXPECT_TRUE(run.App().WaitForLine(e2e::Equals("OnTopLevel 0")).has_value());
   e2e::Key(run.X(), run.Win(), "q");
   e2e::Key(run.X(), run.Win(), "Right");
-  EXPECT_TRUE(matchesPreview(run, {"Escape", "Q", "Right"}, "still"));
+  EXPECT_TRUE(MatchesPreview(run, {"Escape", "Q", "Right"}, "still"));
   EXPECT_TRUE(run.App().Alive());
 }
 

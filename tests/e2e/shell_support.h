@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "e2e/shell_run.h"
 
 namespace shelltest {
 
@@ -101,6 +102,22 @@ inline e2e::Picture Rows(const e2e::Picture& p, int y0, int y1) {
   out.rgb.assign(p.rgb.begin() + static_cast<long>(y0) * p.width * 3,
                  p.rgb.begin() + static_cast<long>(y1) * p.width * 3);
   return out;
+}
+
+// Below the title bar (its clock and volume are live), the screen of a running shell comes to
+// match the preview's picture after the same keys.
+inline ::testing::AssertionResult MatchesPreview(e2e::ShellRun& run,
+                                                 const std::vector<std::string>& keys,
+                                                 const std::string& name) {
+  std::string list;
+  for (const std::string& k : keys) list += (list.empty() ? "" : ",") + k;
+  std::vector<std::string> args;
+  if (!keys.empty()) args = {"--keys", list};
+  e2e::Preview p = e2e::RunPreview(run.Tree(), args, "preview-" + name);
+  const e2e::Picture want = Rows(p.Picture(static_cast<int>(keys.size())), 25, 240);
+  e2e::Picture shot = e2e::ScreenshotWhen(
+      run.X(), run.Win(), [&](const e2e::Picture& s) { return Rows(s, 25, 240).rgb == want.rgb; });
+  return e2e::SamePixels(Rows(shot, 25, 240), want, name);
 }
 
 }  // namespace shelltest

@@ -19,6 +19,9 @@ SDL_Surface* winSurface = nullptr;
 SurfacePtr bigSurface;
 // Set by the program before its first frame; read by Flip on the drawing thread.
 FlipHook* flipHook = nullptr;
+// What ReleaseScreen did, so that RetakeScreen undoes exactly that.
+bool released = false;
+bool videoShutDown = false;
 // Back buffers of earlier SetMode calls: callers may still draw into them, so they stay
 // allocated, like the windows they belonged to, until the process ends.
 std::vector<SurfacePtr> earlierSurfaces;
@@ -73,6 +76,51 @@ void Flip() {
 
 void SetFlipHook(FlipHook* hook) {
   flipHook = hook;
+}
+
+bool IsConsoleDriver(const char* driver) {
+  if (driver == nullptr) return false;
+  for (const char* console : {"KMSDRM", "KMSDRM_LEGACY", "RPI", "vivante", "DirectFB"}) {
+    if (SDL_strcasecmp(driver, console) == 0) return true;
+  }
+  return false;
+}
+
+void ReleaseScreen() {
+  mainthread::MainThreadCall([] {
+    if (window == nullptr || released) return;
+    released = true;
+    videoShutDown = IsConsoleDriver(SDL_GetCurrentVideoDriver());
+    if (!videoShutDown) {
+      SDL_HideWindow(window);
+      return;
+    }
+    SDL_DestroyWindow(window);
+    window = nullptr;
+    winSurface = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  });
+}
+
+void RetakeScreen() {
+  mainthread::MainThreadCall([] {
+    if (!released) return;
+    released = false;
+    if (!videoShutDown) {
+      SDL_ShowWindow(window);
+      SDL_RaiseWindow(window);
+      winSurface = SDL_GetWindowSurface(window);
+      if (winSurface == nullptr) log::Abort(SDL_GetError());
+      return;
+    }
+    videoShutDown = false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) log::Abort(SDL_GetError());
+    window = SDL_CreateWindow("vexilo", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                              bigSurface->w, bigSurface->h, SDL_WINDOW_SHOWN);
+    if (window == nullptr) log::Abort(SDL_GetError());
+    winSurface = SDL_GetWindowSurface(window);
+    if (winSurface == nullptr) log::Abort(SDL_GetError());
+  });
 }
 
 bool Inited() {

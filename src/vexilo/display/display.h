@@ -28,6 +28,17 @@ class FlipHook {
 // Installs the hook (not owned); null, the default, removes it.
 void SetFlipHook(FlipHook* hook);
 
+// Gives the screen up to another program. On a window system the window is hidden; on a
+// console video driver (KMS/DRM and the like), where only one program can hold the display,
+// the window is closed and the video subsystem shut down. Nothing before SetMode.
+void ReleaseScreen();
+// Takes the screen back after ReleaseScreen: the window is shown again, or video is brought
+// back up and the window opened again at its size. The back buffer stays the same surface;
+// the caller redraws and flips.
+void RetakeScreen();
+// True for the video drivers on which ReleaseScreen shuts video down.
+bool IsConsoleDriver(const char* driver);
+
 // The display state, for callers that need to look at it.
 bool Inited();
 SDL_Window* Window();

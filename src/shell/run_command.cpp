@@ -1,0 +1,82 @@
+#include "shell/run_command.h"
+
+#include <cstring>
+
+#include "sysres/UI/constants.h"
+#include "sysres/UI/icon_item.h"
+#include "sysres/UI/main_screen.h"
+#include "sysres/UI/page.h"
+#include "sysres/UI/util_funcs.h"
+
+namespace shell {
+
+namespace {
+
+std::string trimSpaces(const std::string& s) {
+  const size_t first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+std::string baseName(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+bool ShReadsAsWord(const std::string& text, const std::string& word) {
+  // Unescaped, these end a word, start an expansion, a quote, a redirection, a comment or a
+  // pattern, or make the word an assignment or a reserved word.
+  static const char* const kSpecial = " \t\n|&;<>()$`\\\"'*?[]#~=%{}!^";
+  std::string read;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\\') {
+      if (i + 1 == text.size()) return false;
+      const char next = text[++i];
+      if (next != '\n') read += next;  // a backslash and a line feed: a line continuation
+      continue;
+    }
+    if (std::strchr(kSpecial, c) != nullptr) return false;
+    read += c;
+  }
+  return !read.empty() && read == word;
+}
+
+std::string ShQuote(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+RunRequest RequestFor(const std::string& message, const sysres::UI::MainScreen& screen) {
+  namespace UI = sysres::UI;
+  // The run event comes from the chosen script of the current page: the page that posted it
+  // is still shown and its choice has not moved (input is paused meanwhile).
+  const UI::PageInterface* page = screen.CurrentPage;
+  if (page != nullptr) {
+    const auto& icons = page->GetIcons();
+    const int64_t index = page->GetIconIndex();
+    if (index >= 0 && index < static_cast<int64_t>(icons.size())) {
+      const UI::IconItemInterface& icon = *icons[static_cast<size_t>(index)];
+      const std::string path = icon.GetCmdPath();
+      if (icon.GetMyType() == UI::ICON_TYPES["EXE"] && UI::CmdClean(trimSpaces(path)) == message) {
+        RunRequest request;
+        request.text = ShReadsAsWord(message, path) ? message : ShQuote(path);
+        request.entry = baseName(path);
+        request.name = icon.GetLabelText();
+        return request;
+      }
+    }
+  }
+  return RunRequest{message, "", "The program"};
+}
+
+}  // namespace shell

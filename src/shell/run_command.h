@@ -1,0 +1,30 @@
+#pragma once
+// What a run event of the menu starts: the command line for /bin/sh, the entry it belongs to
+// (its log is named after it) and the name the messages about it use.
+#include <string>
+
+namespace sysres::UI {
+class MainScreen;
+}
+
+namespace shell {
+
+struct RunRequest {
+  std::string text;   // given to /bin/sh -c
+  std::string entry;  // the entry's file name; empty when the event names no menu entry
+  std::string name;   // the entry's caption ("Snake"), or "The program"
+};
+
+// The request for a run event's message. The menu posts the chosen script's path, escaped for
+// sh; when that text would not give back exactly the path (a line feed in the name becomes a
+// line continuation, a tab splits it in two), the path is quoted for sh instead.
+RunRequest RequestFor(const std::string& message, const sysres::UI::MainScreen& screen);
+
+// True when sh reads text, a line of plain characters and backslash escapes, as the one word
+// `word`. Conservative: any character that sh would treat specially unescaped gives false.
+bool ShReadsAsWord(const std::string& text, const std::string& word);
+
+// The text in single quotes, each single quote written as '\''.
+std::string ShQuote(const std::string& text);
+
+}  // namespace shell

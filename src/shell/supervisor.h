@@ -1,0 +1,69 @@
+#pragma once
+// Runs one chosen program at a time: /bin/sh -c <text> in a folder of the menu's, in a process
+// group of its own (sh does not replace itself with the script, so the game is a grandchild and
+// only the group reaches it), its standard output and error into a log file, standard input
+// from /dev/null. Waits for it beside a descriptor that asks to stop, and stops the whole group:
+// SIGTERM, then SIGKILL once a grace period has passed.
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+
+namespace shell {
+
+// How a run ended.
+struct RunEnd {
+  bool started = false;
+  std::string error;  // why it could not start
+  bool exited = false;
+  int status = 0;  // exit status when exited
+  int signal = 0;  // the signal that ended it otherwise
+  double seconds = 0;
+  // Non-zero status, a signal, or no start at all.
+  bool Bad() const { return !started || !exited || status != 0; }
+};
+
+// "SIGTERM"; "SIG" and the number for a signal without a name.
+std::string SignalName(int sig);
+// The standard-output line about the end: "exit: <text> status 1 in 0.013 s",
+// "exit: <text> signal SIGKILL in 2.004 s", "exit: <text> not started: <error>". text is
+// already written as it is shown.
+std::string EndLine(const std::string& text, const RunEnd& end);
+// What the message box says about a bad end: "Snake ended with status 1".
+std::string EndMessage(const std::string& name, const RunEnd& end);
+
+class RunSupervisor {
+ public:
+  struct Spec {
+    std::string text;  // the command line for sh
+    std::string dir;   // where it runs
+    std::string log;   // its standard output and error, truncated first; "" for /dev/null
+  };
+
+  RunSupervisor() = default;
+  RunSupervisor(const RunSupervisor&) = delete;
+  RunSupervisor& operator=(const RunSupervisor&) = delete;
+  ~RunSupervisor();
+
+  // Starts the program; false with end.error filled when it cannot start. A log that cannot be
+  // opened sends the output to /dev/null and is told in logProblem.
+  bool Start(const Spec& spec, RunEnd& end, std::string& logProblem);
+  // Waits until the program (sh, the group's leader) ends, or stopFd (when >= 0) becomes
+  // readable. True with end filled when it ended; false when asked to stop.
+  bool Wait(int stopFd, RunEnd& end);
+  // Stops the whole group: SIGTERM, and SIGKILL when some of it is still there after grace.
+  // Reaps the leader and fills end.
+  void Stop(std::chrono::milliseconds grace, RunEnd& end);
+  // A program is started and not yet reaped.
+  bool Running() const { return pid_ > 0; }
+  pid_t Group() const { return group_; }
+
+ private:
+  void reaped(int status, RunEnd& end);
+  pid_t pid_ = -1;
+  pid_t group_ = -1;
+  int pidfd_ = -1;
+  std::chrono::steady_clock::time_point started_{};
+};
+
+}  // namespace shell

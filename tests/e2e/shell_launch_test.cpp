@@ -1,0 +1,144 @@
+// Chosen scripts really run: /bin/sh in the folder that holds Menu, the window hidden and keys
+// set aside meanwhile, the run:/exit: lines, the entry's log, a hostile file name run as
+// exactly that file, the message box after a bad end, and a quit during a run stopping the
+// program's whole group.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/harness.h"
+#include "e2e/shell_run.h"
+#include "e2e/shell_support.h"
+
+namespace {
+
+using namespace shelltest;
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool windowVisible(e2e::Xvfb& x) {
+  e2e::RunResult r =
+      e2e::Run({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "^vexilo$"}, x.Env());
+  return r.status == 0 && !e2e::Trim(r.out).empty();
+}
+
+bool waitFor(const std::function<bool()>& cond) {
+  const auto deadline = e2e::Clock::now() + e2e::kTimeout;
+  while (!cond()) {
+    if (e2e::Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+// The home page's second icon (chosen at start) runs this script.
+e2e::LauncherRun::Options withChosenScript(const std::string& body,
+                                           const std::string& name = "20_Green.sh") {
+  e2e::LauncherRun::Options o;
+  o.prepare = [=](const e2e::RuntimeTree& t) {
+    WriteMenu(t);
+    std::filesystem::remove(t.Path("Menu/10_Home/20_Green.sh"));
+    t.Write("Menu/10_Home/" + name, "#!/bin/sh\n" + body, true);
+  };
+  return o;
+}
+
+// A script that records how it was started, writes to its log, and waits for the test.
+const std::string kRecorder =
+    "printf '%s|%s|%s' \"$0\" \"$#\" \"$(pwd)\" > \"$HOME/record\"\n"
+    "echo to the log; echo to the log too >&2\n"
+    "while [ ! -e \"$HOME/go\" ]; do sleep 0.01; done\n";
+
+TEST(ShellLaunch, RunsTheChosenScriptWithTheScreenGivenUp) {
+  e2e::ShellRun run(withChosenScript(kRecorder));
+  ASSERT_TRUE(run.Ready()) << run.App().Describe();
+  const e2e::RuntimeTree& t = run.Tree();
+  e2e::Key(run.X(), run.Win(), "k");
+  ASSERT_TRUE(run.App().WaitForLine(e2e::Equals("run: Menu/10_Home/20_Green.sh")))
+      << run.App().Describe();
+  ASSERT_TRUE(waitFor([&] { return !readFile(t.Path("record")).empty(); }));
+  EXPECT_EQ(readFile(t.Path("record")), "Menu/10_Home/20_Green.sh|0|" + t.Dir());
+  EXPECT_FALSE(windowVisible(run.X())) << "the window is hidden while the script runs";
+  // A key meant for the script: the menu never sees it.
+  e2e::Key(run.X(), run.Win(), "Right");
+  t.Write("go", "");
+  EXPECT_TRUE(run.App().WaitForLine(e2e::Contains("exit: Menu/10_Home/20_Green.sh status 0 in ")));
+  EXPECT_TRUE(waitFor([&] { return windowVisible(run.X()); }));
+  EXPECT_TRUE(MatchesPreview(run, {"K"}, "back"));
+  EXPECT_EQ(readFile(e2e::StateDir(t) + "/logs/20_Green.sh.log"), "to the log\nto the log too\n");
+  // The menu answers again.
+  e2e::Key(run.X(), run.Win(), "Right");
+  EXPECT_TRUE(MatchesPreview(run, {"K", "Right"}, "moved"));
+}
+
+TEST(ShellLaunch, AHostileFileNameRunsExactlyThatFile) {
+  const std::string name = "20_It's $HOME; `id` \"q\" (x) & y\nz.sh";
+  e2e::ShellRun run(withChosenScript(kRecorder, name));
+  ASSERT_TRUE(run.Ready()) << run.App().Describe();
+  const e2e::RuntimeTree& t = run.Tree();
+  e2e::Key(run.X(), run.Win(), "k");
+  // The escaped text would read the line feed as a line continuation: the path is quoted.
+  const std::string shown = "'Menu/10_Home/20_It'\\''s $HOME; `id` \"q\" (x) & y\\nz.sh'";
+  EXPECT_TRUE(run.App().WaitForLine(e2e::Equals("run: " + shown))) << run.App().Describe();
+  ASSERT_TRUE(waitFor([&] { return !readFile(t.Path("record")).empty(); }));
+  EXPECT_EQ(readFile(t.Path("record")), "Menu/10_Home/" + name + "|0|" + t.Dir());
+  t.Write("go", "");
+  EXPECT_TRUE(run.App().WaitForLine(e2e::Contains("exit: " + shown + " status 0 in ")));
+  EXPECT_EQ(readFile(e2e::StateDir(t) + "/logs/" + name.substr(0) + ".log"),
+            "to the log\nto the log too\n");
+}
+
+TEST(ShellLaunch, ABadEndShowsAMessageUntilAKeyOrThreeSeconds) {
+  e2e::ShellRun run(withChosenScript("exit 1\n"));
+  ASSERT_TRUE(run.Ready()) << run.App().Describe();
+  const e2e::Picture page = Rows(run.Shot(), 25, 220);
+  auto boxShown = [&](const e2e::Picture& s) { return Rows(s, 25, 220).rgb != page.rgb; };
+  for (bool byKey : {true, false}) {
+    e2e::Key(run.X(), run.Win(), "k");
+    ASSERT_TRUE(
+        run.App().WaitForLine(e2e::Contains("exit: Menu/10_Home/20_Green.sh status 1 in ")));
+    ASSERT_TRUE(waitFor([&] { return windowVisible(run.X()); }));
+    EXPECT_TRUE(boxShown(e2e::ScreenshotWhen(run.X(), run.Win(), boxShown)))
+        << "no message about the bad end";
+    const auto shown = e2e::Clock::now();
+    // The key that ends the message is used up: the choice does not move.
+    if (byKey) e2e::Key(run.X(), run.Win(), "Right");
+    EXPECT_TRUE(MatchesPreview(run, {"K"}, byKey ? "after-key" : "after-time"));
+    if (!byKey) {
+      EXPECT_GE(e2e::Clock::now() - shown, std::chrono::milliseconds(2500));
+    }
+  }
+}
+
+TEST(ShellLaunch, AQuitDuringARunStopsTheScriptsWholeGroup) {
+  // The script ignores SIGTERM and runs a grandchild: both go with SIGKILL after the grace.
+  e2e::ShellRun run(withChosenScript("trap '' TERM\necho $$ > \"$HOME/pid\"\nsleep 30\n"));
+  ASSERT_TRUE(run.Ready()) << run.App().Describe();
+  const e2e::RuntimeTree& t = run.Tree();
+  e2e::Key(run.X(), run.Win(), "k");
+  ASSERT_TRUE(waitFor([&] { return !e2e::Trim(readFile(t.Path("pid"))).empty(); }));
+  const pid_t script = std::stoi(readFile(t.Path("pid")));
+  const auto sent = e2e::Clock::now();
+  run.App().Signal(SIGTERM);
+  EXPECT_EQ(run.App().WaitExitCode(), 0) << run.App().Describe();
+  EXPECT_GE(e2e::Clock::now() - sent, std::chrono::milliseconds(1900));
+  EXPECT_TRUE(run.App().WaitOutputClosed());
+  // sh itself obeyed SIGTERM; the script it started did not, and was killed after the grace.
+  EXPECT_NE(run.App().Stdout().find("exit: Menu/10_Home/20_Green.sh signal SIG"), std::string::npos)
+      << run.App().Stdout();
+  const std::string stat = readFile("/proc/" + std::to_string(script) + "/stat");
+  EXPECT_TRUE(stat.empty() || stat.substr(stat.rfind(')') + 2, 1) == "Z") << stat;
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+// The run supervisor with real processes: /bin/sh -c in the given folder and a group of its
+// own, the log of the last run only, exit statuses and signals, a folder that does not exist,
+// and a stop that reaches a grandchild ignoring SIGTERM. The command text for hostile file
+// names is checked by running it: sh must start exactly that file.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shell/run_command.h"
+#include "shell/supervisor.h"
+#include "sysres/UI/util_funcs.h"
+#include "unit/unit_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "shell-run-XXXXXX").string();
+    dir_ = ::mkdtemp(pattern.data());
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  std::string Path(const std::string& rel) const { return dir_ + "/" + rel; }
+  const std::string& Dir() const { return dir_; }
+
+ private:
+  std::string dir_;
+};
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writeScript(const std::string& path, const std::string& body) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path) << "#!/bin/sh\n" << body;
+  fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+}
+
+// Runs the text to its end; the end and the log.
+shell::RunEnd runToEnd(const std::string& text, const std::string& dir, const std::string& log) {
+  shell::RunSupervisor supervisor;
+  shell::RunEnd end;
+  std::string logProblem;
+  if (supervisor.Start({text, dir, log}, end, logProblem)) supervisor.Wait(-1, end);
+  EXPECT_EQ(logProblem, "");
+  return end;
+}
+
+TEST(RunSupervisor, RunsInTheFolderInAGroupOfItsOwnAndLogsTheLastRun) {
+  TempDir t;
+  const std::string log = t.Path("run.log");
+  shell::RunEnd end = runToEnd(
+      "echo first; echo \"dir=$(pwd) group=$(ps -o pgid= $$) pid=$$\"; read x; echo "
+      "\"stdin=$?\" >&2; exit 3",
+      t.Dir(), log);
+  ASSERT_TRUE(end.started) << end.error;
+  EXPECT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 3);
+  EXPECT_TRUE(end.Bad());
+  const std::string out = readFile(log);
+  EXPECT_NE(out.find("dir=" + fs::canonical(t.Dir()).string()), std::string::npos) << out;
+  // The group is led by sh itself, not the shell's group.
+  std::istringstream words(out.substr(out.find("group=")));
+  std::string group, pid;
+  words >> group >> pid;
+  EXPECT_EQ(group.substr(6), pid.substr(4)) << out;
+  EXPECT_NE(group.substr(6), std::to_string(::getpgrp()));
+  EXPECT_NE(out.find("stdin=1"), std::string::npos) << "standard input is /dev/null: " << out;
+
+  end = runToEnd("echo second", t.Dir(), log);
+  EXPECT_FALSE(end.Bad());
+  EXPECT_EQ(readFile(log), "second\n") << "only the last run is kept";
+}
+
+TEST(RunSupervisor, TellsHowItEnded) {
+  TempDir t;
+  struct Case {
+    const char* text;
+    const char* line;     // the end line, with the time cut off
+    const char* message;  // what the box says; "" for a good end
+  };
+  const std::vector<Case> cases{
+      {"true", "exit: T status 0 in ", ""},
+      {"exit 1", "exit: T status 1 in ", "Snake ended with status 1"},
+      {"kill -SEGV $$", "exit: T signal SIGSEGV in ", "Snake ended by SIGSEGV"},
+      {"./missing.sh", "exit: T status 127 in ", "Snake ended with status 127"},
+  };
+  for (const Case& c : cases) {
+    shell::RunEnd end = runToEnd(c.text, t.Dir(), "");
+    const std::string line = shell::EndLine("T", end);
+    EXPECT_EQ(line.substr(0, line.size() - 7), c.line) << c.text;
+    EXPECT_EQ(line.substr(line.size() - 2), " s") << line;
+    EXPECT_EQ(end.Bad() ? shell::EndMessage("Snake", end) : "", c.message) << c.text;
+  }
+  // A folder that is not there: nothing starts.
+  shell::RunSupervisor supervisor;
+  shell::RunEnd end;
+  std::string logProblem;
+  EXPECT_FALSE(supervisor.Start({"true", t.Path("gone"), ""}, end, logProblem));
+  EXPECT_TRUE(end.Bad());
+  EXPECT_EQ(shell::EndLine("T", end), "exit: T not started: No such file or directory");
+  EXPECT_EQ(shell::EndMessage("Snake", end), "Snake could not start");
+}
+
+TEST(RunSupervisor, WaitEndsWhenAskedToStop) {
+  TempDir t;
+  shell::RunSupervisor supervisor;
+  shell::RunEnd end;
+  std::string logProblem;
+  ASSERT_TRUE(supervisor.Start({"sleep 30", t.Dir(), ""}, end, logProblem));
+  const int stop = ::eventfd(1, EFD_CLOEXEC);
+  EXPECT_FALSE(supervisor.Wait(stop, end));
+  EXPECT_TRUE(supervisor.Running());
+  supervisor.Stop(std::chrono::milliseconds(2000), end);
+  EXPECT_FALSE(supervisor.Running());
+  EXPECT_EQ(shell::EndLine("T", end).substr(0, 22), "exit: T signal SIGTERM");
+  ::close(stop);
+}
+
+TEST(RunSupervisor, StopReachesAGrandchildThatIgnoresSigterm) {
+  TempDir t;
+  writeScript(t.Path("stubborn.sh"), "trap '' TERM\necho $$ > pid\nsleep 30\necho after\n");
+  shell::RunSupervisor supervisor;
+  shell::RunEnd end;
+  std::string logProblem;
+  ASSERT_TRUE(supervisor.Start({"./stubborn.sh", t.Dir(), t.Path("log")}, end, logProblem));
+  ASSERT_TRUE(unit::WaitFor([&] { return !readFile(t.Path("pid")).empty(); }));
+  const pid_t script = std::stoi(readFile(t.Path("pid")));
+  const pid_t group = supervisor.Group();
+  const auto t0 = std::chrono::steady_clock::now();
+  supervisor.Stop(std::chrono::milliseconds(300), end);
+  EXPECT_GE(unit::MsSince(t0), 300) << "the grace period comes before SIGKILL";
+  // Killed: gone, or a zombie waiting for init.
+  const std::string stat = readFile("/proc/" + std::to_string(script) + "/stat");
+  EXPECT_TRUE(stat.empty() || stat.substr(stat.rfind(')') + 2, 1) == "Z") << stat;
+  EXPECT_GT(group, 0);
+  EXPECT_EQ(readFile(t.Path("log")), "") << "the script never went on";
+}
+
+// Names that CmdClean's escaping gives back to sh, and names it does not (a line feed turns
+// into a line continuation, a tab is not escaped): either way sh starts exactly the file.
+TEST(RunCommand, ShStartsExactlyTheChosenFile) {
+  TempDir t;
+  struct Case {
+    std::string name;
+    bool quoted;  // the escaped text does not give the path back, so it is quoted
+  };
+  const std::vector<Case> cases{
+      {"plain.sh", false},
+      {"it's a \"game\".sh", false},
+      {"$HOME `id`; rm -rf x & (y) | z.sh", false},
+      {"*?[ab] ~x #c !.sh", false},
+      {"two\nlines.sh", true},
+      {"tab\there.sh", true},
+      {"-dash.sh", false},
+  };
+  for (const Case& c : cases) {
+    const std::string path = "Menu/" + c.name;
+    writeScript(t.Path(path), "printf '%s|%s' \"$0\" \"$#\" > \"$(dirname \"$0\")/record\"\n");
+    const std::string escaped = sysres::UI::CmdClean(path);
+    const bool readsBack = shell::ShReadsAsWord(escaped, path);
+    EXPECT_EQ(!readsBack, c.quoted) << c.name;
+    const std::string text = readsBack ? escaped : shell::ShQuote(path);
+    std::error_code ignored;
+    fs::remove(t.Path("Menu/record"), ignored);
+    shell::RunEnd end = runToEnd(text, t.Dir(), "");
+    EXPECT_FALSE(end.Bad()) << c.name << ": " << shell::EndLine(text, end);
+    EXPECT_EQ(readFile(t.Path("Menu/record")), path + "|0") << c.name;
+  }
+}
+
+TEST(RunCommand, ShReadsAsWordOnlyForPlainTextThatGivesTheWordBack) {
+  struct Case {
+    const char* text;
+    const char* word;
+    bool reads;
+  };
+  const std::vector<Case> cases{
+      {"Menu/a\\ b.sh", "Menu/a b.sh", true},
+      {"Menu/a b.sh", "Menu/a b.sh", false},  // two words
+      {"Menu/a\\\nb.sh", "Menu/a\nb.sh", false},
+      {"Menu/x$y.sh", "Menu/x$y.sh", false},  // an expansion
+      {"a=b", "a=b", false},                  // an assignment, not a command
+      {"Menu/x.sh\\", "Menu/x.sh\\", false},
+      {"", "", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(shell::ShReadsAsWord(c.text, c.word), c.reads) << c.text;
+  EXPECT_EQ(shell::ShQuote("it's"), "'it'\\''s'");
+}
+
+}  // namespace
