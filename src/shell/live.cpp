@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "programs/places.h"
 #include "programs/startup.h"
 #include "shell/opaque.h"
 #include "shell/pacing.h"
@@ -91,8 +92,8 @@ class Session {
     std::string problem;
     RunSupervisor::Spec spec;
     spec.text = request.text;
-    // Menu entries' paths are relative to the folder that holds Menu: the working directory.
-    spec.dir = ".";
+    // Menu entries' paths are relative to the folder that holds Menu.
+    spec.dir = programs::MenuHome();
     spec.log = LogPath(request.entry, problem);
     if (!problem.empty()) reportProblem(problem);
     problem.clear();
