@@ -38,6 +38,42 @@ class QuietStdout {
   int saved_;
 };
 
+// Everything written on standard output while it lives, kept in a temporary file; Text() gives
+// it back (after flushing).
+class CapturedStdout {
+ public:
+  CapturedStdout() : file_(std::tmpfile()) {
+    std::fflush(stdout);
+    saved_ = dup(STDOUT_FILENO);
+    dup2(fileno(file_), STDOUT_FILENO);
+  }
+  ~CapturedStdout() {
+    restore();
+    std::fclose(file_);
+  }
+  CapturedStdout(const CapturedStdout&) = delete;
+  CapturedStdout& operator=(const CapturedStdout&) = delete;
+
+  std::string Text() {
+    restore();
+    std::string out;
+    std::rewind(file_);
+    for (int c; (c = std::fgetc(file_)) != EOF;) out += static_cast<char>(c);
+    return out;
+  }
+
+ private:
+  void restore() {
+    if (saved_ < 0) return;
+    std::fflush(stdout);
+    dup2(saved_, STDOUT_FILENO);
+    close(saved_);
+    saved_ = -1;
+  }
+  FILE* file_;
+  int saved_ = -1;
+};
+
 // A field of /proc/self/status in KiB ("VmRSS", "VmHWM"), or -1.
 inline int64_t StatusKiB(const std::string& field) {
   std::ifstream status("/proc/self/status");

@@ -5,8 +5,12 @@
 //   BarsFrame   the title bar and foot bar drawn onto the back buffer (no network client: the
 //               Wi-Fi questions are the bus's time, not the bar's); TitleBarDraw and
 //               FootBarDraw are its two halves.
-// Each has a Plain twin doing the same SDL and SDL2_ttf calls by hand (fill, render, blit,
-// free, the same diagnostic lines; at start-up a check that both leave the same pixels). The
+// Each has a Plain twin: what a careful programmer would write in plain SDL and SDL2_ttf for
+// the same picture and the same diagnostic lines. The plain page frame renders its captions
+// once, then each frame fills, blits the captions, icons and selector and makes the same two
+// blended full-screen copies; the plain bars render their changing texts every frame, as the
+// bars do. At start-up a check that both leave the same pixels (back buffer and window) and
+// write the same lines. The
 // */alternating runs draw both in turn under the same load: their ratio counter is the figure
 // to read. The */10000frames runs report the resident memory before and after 10 000 frames. Read
 // the ratios shell / plain; absolute times are noise on shared machines. Runs from the repository
@@ -141,6 +145,7 @@ void shellBarsFrame(World& w) {
 struct PlainIcon {
   SDL_Surface* image;
   std::string caption;
+  SDL_Surface* rendered;  // the caption, rendered once
   SDL_Rect imagePos;
   SDL_Rect captionPos;
   int captionW, captionH;
@@ -183,6 +188,8 @@ Plain& plain() {
       PlainIcon pi;
       pi.image = item->ImgSurf;
       pi.caption = item->Label->GetText();
+      TTF_SetFontStyle(p->iconFont, TTF_GetFontStyle(p->iconFont) & ~TTF_STYLE_BOLD);
+      pi.rendered = TTF_RenderUTF8_Blended(p->iconFont, pi.caption.c_str(), p->textColor);
       const auto [lw, lh] = item->Label->Size();
       pi.captionW = static_cast<int>(lw);
       pi.captionH = static_cast<int>(lh);
@@ -253,7 +260,8 @@ void plainPageFrame(World& w, Plain& p) {
   for (const PlainIcon& icon : p.icons) {
     std::printf("IconItem Draw VCenter: %d %d %s\n", icon.captionW, icon.captionH,
                 icon.caption.c_str());
-    blitText(p.canvas, p.iconFont, icon.caption, p.textColor, icon.captionPos.x, icon.captionPos.y);
+    SDL_Rect captionPos = icon.captionPos;
+    SDL_BlitSurface(icon.rendered, nullptr, p.canvas, &captionPos);
     SDL_Rect pos = icon.imagePos;
     SDL_BlitSurface(icon.image, nullptr, p.canvas, &pos);
   }
@@ -391,25 +399,53 @@ void runMemory(benchmark::State& state, const FrameFn& frame) {
   state.counters["rss_after_KiB"] = static_cast<double>(benchsupport::StatusKiB("VmRSS"));
 }
 
-// Pixels of the back buffer in which the plain frame's picture differs from the shell's: a
-// plain twin that does not do the same work would show here.
-int64_t differingPixels(const FramePair& pair) {
-  benchsupport::QuietStdout quiet;
+// What one frame leaves: the back buffer, the window surface and the lines written.
+struct FrameResult {
+  std::vector<Uint8> back, window;
+  std::string lines;
+};
+
+std::vector<Uint8> bytesOf(const SDL_Surface* s) {
+  const auto* p = static_cast<const Uint8*>(s->pixels);
+  return std::vector<Uint8>(p, p + static_cast<size_t>(s->pitch) * static_cast<size_t>(s->h));
+}
+
+FrameResult frameResult(const FrameFn& frame) {
   SDL_Surface* back = world().back;
-  // Each side starts from the same back buffer: a canvas pixel that is not quite opaque blends
+  SDL_Surface* window = vexilo::display::WinSurface();
+  // Each side starts from the same surfaces: a canvas pixel that is not quite opaque blends
   // with what lay there before.
   SDL_FillRect(back, nullptr, 0);
-  pair.shell();
-  std::vector<Uint8> shell(static_cast<const Uint8*>(back->pixels),
-                           static_cast<const Uint8*>(back->pixels) + back->pitch * back->h);
-  SDL_FillRect(back, nullptr, 0);
-  pair.plain();
-  const auto* now = static_cast<const Uint8*>(back->pixels);
-  int64_t differing = 0;
-  for (size_t i = 0; i < shell.size(); i += 4) {
-    if (std::memcmp(&shell[i], now + i, 4) != 0) ++differing;
+  SDL_FillRect(window, nullptr, 0);
+  benchsupport::CapturedStdout captured;
+  frame();
+  FrameResult r{bytesOf(back), bytesOf(window), captured.Text()};
+  return r;
+}
+
+// Pixels in which the plain frame's picture differs from the shell's (back buffer and window),
+// and whether it wrote other lines: a plain twin that does not do the same work shows here.
+void checkPlainTwin(const FramePair& pair) {
+  const FrameResult shell = frameResult(pair.shell);
+  const FrameResult plain = frameResult(pair.plain);
+  const auto differing = [](const std::vector<Uint8>& a, const std::vector<Uint8>& b) {
+    int64_t n = 0;
+    for (size_t i = 0; i + 4 <= a.size() && i + 4 <= b.size(); i += 4) {
+      n += std::memcmp(&a[i], &b[i], 4) != 0;
+    }
+    return n;
+  };
+  const int64_t back = differing(shell.back, plain.back);
+  const int64_t window = differing(shell.window, plain.window);
+  if (back != 0 || window != 0) {
+    std::printf(
+        "warning: the plain %s differs from the shell's in %lld back-buffer and %lld "
+        "window pixels\n",
+        pair.name, static_cast<long long>(back), static_cast<long long>(window));
   }
-  return differing;
+  if (shell.lines != plain.lines) {
+    std::printf("warning: the plain %s writes other lines than the shell's\n", pair.name);
+  }
 }
 
 void registerBenchmarks() {
@@ -482,13 +518,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   registerBenchmarks();
-  for (const FramePair& pair : framePairs()) {
-    const int64_t differing = differingPixels(pair);
-    if (differing != 0) {
-      std::printf("warning: the plain %s differs from the shell's in %lld pixels\n", pair.name,
-                  static_cast<long long>(differing));
-    }
-  }
+  for (const FramePair& pair : framePairs()) checkPlainTwin(pair);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
