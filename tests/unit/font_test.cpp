@@ -254,4 +254,55 @@ TEST_F(Fonts, MultiByteTextRenders) {
   EXPECT_GT(s->w, 20);
 }
 
+// A kept rendering must be exactly what a fresh one gives, after every kind of change, and be
+// reused while nothing changes.
+TEST_F(Fonts, BlendedTextRendersAgainOnlyWhenSomethingChanged) {
+  TTF_Font* varela = open(kVarela, 15);
+  TTF_Font* vera = open(kVera, 10);
+  const auto sameBytes = [](SDL_Surface* a, const SurfacePtr& b) {
+    if (a->w != b->w || a->h != b->h || a->format->format != b->format->format) return false;
+    for (int y = 0; y < a->h; ++y) {
+      if (std::memcmp(static_cast<const uint8_t*>(a->pixels) + y * a->pitch,
+                      static_cast<const uint8_t*>(b->pixels) + y * b->pitch,
+                      static_cast<size_t>(a->w) * a->format->BytesPerPixel) != 0)
+        return false;
+    }
+    return true;
+  };
+  font::BlendedText kept;
+  struct Step {
+    const char* what;
+    TTF_Font* font;
+    std::string text;
+    Color color;
+    int style;
+    int outline;
+  };
+  const Color grey{83, 83, 83, 255}, red{200, 0, 0, 255};
+  const Step steps[] = {
+      {"first", varela, "Sudoku", grey, TTF_STYLE_NORMAL, 0},
+      {"same again", varela, "Sudoku", grey, TTF_STYLE_NORMAL, 0},
+      {"text", varela, "Suduko", grey, TTF_STYLE_NORMAL, 0},
+      {"colour", varela, "Suduko", red, TTF_STYLE_NORMAL, 0},
+      {"font", vera, "Suduko", red, TTF_STYLE_NORMAL, 0},
+      {"style", vera, "Suduko", red, TTF_STYLE_ITALIC | TTF_STYLE_UNDERLINE, 0},
+      {"outline", vera, "Suduko", red, TTF_STYLE_ITALIC | TTF_STYLE_UNDERLINE, 1},
+      {"back", varela, "Sudoku", grey, TTF_STYLE_NORMAL, 0},
+  };
+  SDL_Surface* previous = nullptr;
+  for (const Step& step : steps) {
+    TTF_SetFontStyle(step.font, step.style);
+    TTF_SetFontOutline(step.font, step.outline);
+    SDL_Surface* got = kept.Get(step.font, step.text, step.color);
+    SurfacePtr fresh = font::Render(step.font, step.text, true, step.color, nullptr);
+    EXPECT_TRUE(sameBytes(got, fresh)) << step.what;
+    if (std::string(step.what) == "same again") {
+      EXPECT_EQ(got, previous);
+    }
+    previous = got;
+  }
+  TTF_SetFontStyle(vera, TTF_STYLE_NORMAL);
+  TTF_SetFontOutline(vera, 0);
+}
+
 }  // namespace

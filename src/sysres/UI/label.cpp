@@ -48,9 +48,9 @@ void Label::Draw() {
   // A caption made without a font (the layouts' placeholder icons) has nothing to render.
   if (FontObj == nullptr) return;
   vexilo::font::SetBold(FontObj, false);
-  vexilo::SurfacePtr text = vexilo::font::Render(FontObj, Text, true, *Color, nullptr);
+  SDL_Surface* text = rendered.Get(FontObj, Text, *Color);
   SDL_Rect pos{static_cast<int>(PosX), static_cast<int>(PosY), 0, 0};
-  vexilo::surface::Blit(CanvasHWND, text.get(), &pos, nullptr);
+  vexilo::surface::Blit(CanvasHWND, text, &pos, nullptr);
 }
 
 std::string Label::GetText() const {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "vexilo/color/color.h"
+#include "vexilo/font/font.h"
 #include "vexilo/surface/surface.h"
 
 namespace sysres::UI {
@@ -56,6 +57,9 @@ class Label : public LabelInterface {
   void SetColor(ColorRef color) override;
   void SetText(const std::string& text) override;
   std::pair<int64_t, int64_t> Size() const override;
+
+ private:
+  vexilo::font::BlendedText rendered;  // the text as last drawn
 };
 
 // A label with colour (83, 83, 83, 255) and everything else zero or null.

@@ -101,4 +101,22 @@ SurfacePtr Render(TTF_Font* font, const std::string& text, bool antialias, const
   return SurfacePtr(s);
 }
 
+BlendedText::Settings BlendedText::settingsOf(TTF_Font* font) {
+  return Settings{TTF_GetFontStyle(font),   TTF_FontHeight(font),     TTF_GetFontOutline(font),
+                  TTF_GetFontHinting(font), TTF_GetFontKerning(font), TTF_GetFontSDF(font)};
+}
+
+SDL_Surface* BlendedText::Get(TTF_Font* font, const std::string& text, const Color& color) {
+  const Settings settings = settingsOf(font);
+  if (surface_ == nullptr || font != font_ || settings != settings_ || !(color == color_) ||
+      text != text_) {
+    surface_ = Render(font, text, true, color, nullptr);
+    font_ = font;
+    text_ = text;
+    color_ = color;
+    settings_ = settings;
+  }
+  return surface_.get();
+}
+
 }  // namespace vexilo::font

@@ -29,4 +29,34 @@ int64_t LineSize(TTF_Font* font);
 SurfacePtr Render(TTF_Font* font, const std::string& text, bool antialias, const Color& color,
                   const Color* background);
 
+// One blended rendering of a text kept for the next draw: a caption drawn every frame is
+// rendered again only when its text, font, colour or the font's settings (style, size,
+// outline, hinting, kerning, SDF) have changed. Fonts are never closed, so a font pointer
+// names one font for the process's life. A copy starts empty.
+class BlendedText {
+ public:
+  BlendedText() = default;
+  BlendedText(const BlendedText&) {}
+  BlendedText& operator=(const BlendedText&) {
+    surface_.reset();
+    return *this;
+  }
+
+  // What Render(font, text, true, color, nullptr) gives; owned here, valid until the next Get.
+  SDL_Surface* Get(TTF_Font* font, const std::string& text, const Color& color);
+
+ private:
+  struct Settings {
+    int style, height, outline, hinting, kerning, sdf;
+    bool operator==(const Settings&) const = default;
+  };
+  static Settings settingsOf(TTF_Font* font);
+
+  SurfacePtr surface_;
+  TTF_Font* font_ = nullptr;
+  std::string text_;
+  Color color_;
+  Settings settings_{};
+};
+
 }  // namespace vexilo::font
