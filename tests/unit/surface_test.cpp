@@ -12,11 +12,14 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "unit/unit_support.h"
 #include "vexilo/image/image.h"
 #include "vexilo/mainthread/mainthread.h"
+#include "vexilo/surface/blend.h"
 
 namespace {
 
@@ -185,6 +188,109 @@ TEST(Surface, BlitOfNoSurfaceFails) {
   SDL_Rect pos{1, 1, 0, 0};
   EXPECT_EQ(str(surface::Blit(dst.get(), nullptr, &pos, nullptr)), "(0,0,0,0)");
   EXPECT_EQ(str(surface::Blit(nullptr, dst.get(), &pos, nullptr)), "(0,0,0,0)");
+}
+
+// Pixels with long runs of opaque and of clear pixels, as pictures have, between single
+// pixels of any alpha: every case the fast blend tells apart.
+void fillRandomPixels(uint32_t* px, size_t n, std::mt19937& rng) {
+  size_t i = 0;
+  while (i < n) {
+    const uint32_t kind = rng() % 4;
+    const size_t run = kind == 3 ? 1 : 1 + rng() % 23;
+    for (size_t j = 0; j < run && i < n; ++j, ++i) {
+      const uint32_t alpha = kind == 0   ? 255
+                             : kind == 1 ? 0
+                             : kind == 2 ? rng() % 256
+                                         : rng() % 3 + 253;
+      px[i] = (rng() & 0x00FFFFFFu) | alpha << 24;
+    }
+  }
+}
+
+// The fast row and the one-pixel-at-a-time reference give the same bytes, on rows of every
+// length around the block size and onto any destination.
+TEST(SurfaceBlend, FastRowEqualsTheReference) {
+  namespace blend = vexilo::surface::blend;
+  std::mt19937 rng(5);
+  for (blend::Layout layout : {blend::Layout::Same, blend::Layout::Swapped}) {
+    for (int count = 0; count < 70; ++count) {
+      for (int trial = 0; trial < 20; ++trial) {
+        std::vector<uint32_t> src(count), fast(count), ref;
+        fillRandomPixels(src.data(), src.size(), rng);
+        for (uint32_t& d : fast) d = rng();
+        ref = fast;
+        blend::Row(src.data(), fast.data(), count, layout);
+        blend::Row_ref(src.data(), ref.data(), count, layout);
+        ASSERT_EQ(fast, ref) << "count " << count << " layout " << static_cast<int>(layout);
+      }
+    }
+  }
+}
+
+// The reference is SDL's blend: every alpha over random colours, onto each format, as SDL's
+// blitter does it on this machine (Blit checks this once itself and leaves the blit to SDL
+// where it would not hold).
+TEST(SurfaceBlend, ReferenceEqualsSdlsBlend) {
+  namespace blend = vexilo::surface::blend;
+  std::mt19937 rng(3);
+  constexpr int kW = 256, kH = 256;
+  const std::pair<Uint32, blend::Layout> formats[] = {
+      {SDL_PIXELFORMAT_ABGR8888, blend::Layout::Same},
+      {SDL_PIXELFORMAT_RGB888, blend::Layout::Swapped},
+      {SDL_PIXELFORMAT_ARGB8888, blend::Layout::Swapped}};
+  for (const auto& [format, layout] : formats) {
+    SurfacePtr src = surface::Surface(kW, kH);
+    SurfacePtr dst(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, format));
+    auto* s = static_cast<uint32_t*>(src->pixels);
+    auto* d = static_cast<uint32_t*>(dst->pixels);
+    for (int i = 0; i < kW * kH; ++i) {
+      s[i] = (rng() & 0x00FFFFFFu) | static_cast<uint32_t>(i % 256) << 24;
+      d[i] = rng();
+    }
+    std::vector<uint32_t> ref(d, d + kW * kH);
+    ASSERT_EQ(SDL_BlitSurface(src.get(), nullptr, dst.get(), nullptr), 0);
+    blend::Row_ref(s, ref.data(), kW * kH, layout);
+    EXPECT_EQ(std::memcmp(ref.data(), d, ref.size() * 4), 0) << SDL_GetPixelFormatName(format);
+  }
+}
+
+// Blit gives SDL's own blend byte for byte, and SDL's covered rectangle, onto the toolkit's
+// surfaces and the window surface's formats, from any position and area, under any clip.
+TEST(SurfaceBlend, BlitEqualsSdlsBlendOnRandomSurfaces) {
+  std::mt19937 rng(9);
+  const Uint32 formats[] = {SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGB888,
+                            SDL_PIXELFORMAT_ARGB8888};
+  for (Uint32 format : formats) {
+    for (int trial = 0; trial < 300; ++trial) {
+      const int sw = 1 + static_cast<int>(rng() % 67), sh = 1 + static_cast<int>(rng() % 41);
+      const int dw = 1 + static_cast<int>(rng() % 83), dh = 1 + static_cast<int>(rng() % 47);
+      SurfacePtr src = surface::Surface(sw, sh);
+      fillRandomPixels(static_cast<uint32_t*>(src->pixels), static_cast<size_t>(sw) * sh, rng);
+      SurfacePtr ours(SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, format));
+      SurfacePtr sdls(SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, format));
+      for (int i = 0; i < dw * dh; ++i) {
+        static_cast<uint32_t*>(ours->pixels)[i] = static_cast<uint32_t*>(sdls->pixels)[i] = rng();
+      }
+      if (rng() % 3 == 0) {
+        const SDL_Rect clip{static_cast<int>(rng() % dw) - 3, static_cast<int>(rng() % dh) - 3,
+                            static_cast<int>(rng() % dw), static_cast<int>(rng() % dh)};
+        SDL_SetClipRect(ours.get(), &clip);
+        SDL_SetClipRect(sdls.get(), &clip);
+      }
+      const SDL_Rect pos{static_cast<int>(rng() % (dw + 20)) - 10 - sw / 2,
+                         static_cast<int>(rng() % (dh + 20)) - 10 - sh / 2, 0, 0};
+      const bool withArea = rng() % 2 == 0;
+      const SDL_Rect area{static_cast<int>(rng() % (sw + 6)) - 3,
+                          static_cast<int>(rng() % (sh + 6)) - 3,
+                          static_cast<int>(rng() % (sw + 4)), static_cast<int>(rng() % (sh + 4))};
+      const SDL_Rect got = surface::Blit(ours.get(), src.get(), &pos, withArea ? &area : nullptr);
+      SDL_Rect want{pos.x, pos.y, withArea ? area.w : sw, withArea ? area.h : sh};
+      ASSERT_EQ(SDL_BlitSurface(src.get(), withArea ? &area : nullptr, sdls.get(), &want), 0);
+      ASSERT_EQ(str(got), str(want)) << SDL_GetPixelFormatName(format) << " trial " << trial;
+      ASSERT_EQ(std::memcmp(ours->pixels, sdls->pixels, static_cast<size_t>(dw) * dh * 4), 0)
+          << SDL_GetPixelFormatName(format) << " trial " << trial;
+    }
+  }
 }
 
 TEST(SurfaceDeathTest, UncreatableSurfaceStops) {

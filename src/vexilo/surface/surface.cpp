@@ -4,6 +4,7 @@
 
 #include "vexilo/log/log.h"
 #include "vexilo/mainthread/mainthread.h"
+#include "vexilo/surface/blend.h"
 
 namespace vexilo::surface {
 
@@ -41,6 +42,7 @@ SDL_Rect Blit(SDL_Surface* dst, SDL_Surface* src, const SDL_Rect* pos, const SDL
     target.w = area->w;
     target.h = area->h;
   }
+  if (blend::Blit(src, area, dst, &target)) return target;
   if (SDL_BlitSurface(src, area, dst, &target) < 0) return SDL_Rect{0, 0, 0, 0};
   return target;
 }

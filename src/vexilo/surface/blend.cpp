@@ -1,0 +1,173 @@
+#include "vexilo/surface/blend.h"
+
+#include "vexilo/surface/blend_pixel.h"
+
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <vector>
+
+namespace vexilo::surface::blend {
+
+namespace {
+
+using namespace pixel;
+
+bool eligibleSource(SDL_Surface* src) {
+  if (src->format->format != SDL_PIXELFORMAT_ABGR8888 || SDL_MUSTLOCK(src) || src->locked) {
+    return false;
+  }
+  SDL_BlendMode mode;
+  Uint8 r, g, b, alpha;
+  SDL_GetSurfaceBlendMode(src, &mode);
+  SDL_GetSurfaceColorMod(src, &r, &g, &b);
+  SDL_GetSurfaceAlphaMod(src, &alpha);
+  return mode == SDL_BLENDMODE_BLEND && r == 255 && g == 255 && b == 255 && alpha == 255 &&
+         !SDL_HasColorKey(src);
+}
+
+// A destination format this module blends into, and its slot in the table of checks.
+int layoutSlot(SDL_Surface* dst, Layout* layout) {
+  if (SDL_MUSTLOCK(dst) || dst->locked) return -1;
+  switch (dst->format->format) {
+    case SDL_PIXELFORMAT_ABGR8888:
+      *layout = Layout::Same;
+      return 0;
+    case SDL_PIXELFORMAT_RGB888:
+      *layout = Layout::Swapped;
+      return 1;
+    case SDL_PIXELFORMAT_ARGB8888:
+      *layout = Layout::Swapped;
+      return 2;
+    default:
+      return -1;
+  }
+}
+
+// Whether SDL's own blitter gives the reference's bytes into this destination format: checked
+// once per format on every alpha and a spread of colours, so that an SDL built another way (or
+// a processor that takes another of its kernels) keeps its own blend.
+bool sdlAgrees(Uint32 dstFormat) {
+  constexpr int kW = 256, kH = 24;
+  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ABGR8888);
+  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, dstFormat);
+  bool same = false;
+  if (src != nullptr && dst != nullptr) {
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+    uint32_t seed = 0x2545F491u;
+    auto next = [&] {
+      seed ^= seed << 13;
+      seed ^= seed >> 17;
+      seed ^= seed << 5;
+      return seed;
+    };
+    std::vector<uint32_t> before(kW * kH), want(kW * kH);
+    for (int y = 0; y < kH; ++y) {
+      auto* s = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(src->pixels) + y * src->pitch);
+      auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + y * dst->pitch);
+      for (int x = 0; x < kW; ++x) {
+        // Every alpha in each row; the extremes of every channel in the first rows.
+        const uint32_t c = y < 2 ? (y == 0 ? 0x00FFFFFFu : 0) : next() & 0x00FFFFFFu;
+        s[x] = c | static_cast<uint32_t>(x) << 24;
+        d[x] = y < 2 ? (y == 0 ? 0 : 0xFFFFFFFFu) : next();
+        before[y * kW + x] = d[x];
+      }
+    }
+    SDL_Rect all{0, 0, kW, kH};
+    if (SDL_BlitSurface(src, nullptr, dst, &all) == 0) {
+      same = true;
+      const Layout layout = dstFormat == SDL_PIXELFORMAT_ABGR8888 ? Layout::Same : Layout::Swapped;
+      for (int y = 0; y < kH && same; ++y) {
+        const auto* s =
+            reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(src->pixels) + y * src->pitch);
+        const auto* d =
+            reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(dst->pixels) + y * dst->pitch);
+        Row_ref(s, &before[y * kW], kW, layout);
+        same = std::memcmp(d, &before[y * kW], kW * 4) == 0;
+      }
+    }
+  }
+  SDL_FreeSurface(src);
+  SDL_FreeSurface(dst);
+  return same;
+}
+
+// Per destination slot: 0 not checked yet, 1 SDL agrees, 2 SDL blends otherwise. A race only
+// checks twice with the same answer.
+std::array<std::atomic<int>, 3> agreement{};
+
+bool agrees(int slot, Uint32 dstFormat) {
+  int state = agreement[slot].load(std::memory_order_relaxed);
+  if (state == 0) {
+    state = sdlAgrees(dstFormat) ? 1 : 2;
+    agreement[slot].store(state, std::memory_order_relaxed);
+  }
+  return state == 1;
+}
+
+}  // namespace
+
+void Row_ref(const uint32_t* src, uint32_t* dst, int count, Layout layout) {
+  using pixel::blendOne;
+  for (int i = 0; i < count; ++i) dst[i] = blendOne(src[i], dst[i], layout);
+}
+
+bool Blit(SDL_Surface* src, const SDL_Rect* area, SDL_Surface* dst, SDL_Rect* target) {
+  Layout layout;
+  const int slot = layoutSlot(dst, &layout);
+  if (slot < 0 || src == dst || !eligibleSource(src) || !agrees(slot, dst->format->format)) {
+    return false;
+  }
+  // SDL_BlitSurface's clipping: the area to the source, then the target to the clip rectangle.
+  int srcX = 0, srcY = 0, w = src->w, h = src->h;
+  if (area != nullptr) {
+    srcX = area->x;
+    w = area->w;
+    if (srcX < 0) {
+      w += srcX;
+      target->x -= srcX;
+      srcX = 0;
+    }
+    if (src->w - srcX < w) w = src->w - srcX;
+    srcY = area->y;
+    h = area->h;
+    if (srcY < 0) {
+      h += srcY;
+      target->y -= srcY;
+      srcY = 0;
+    }
+    if (src->h - srcY < h) h = src->h - srcY;
+  }
+  const SDL_Rect& clip = dst->clip_rect;
+  int d = clip.x - target->x;
+  if (d > 0) {
+    w -= d;
+    target->x += d;
+    srcX += d;
+  }
+  d = target->x + w - clip.x - clip.w;
+  if (d > 0) w -= d;
+  d = clip.y - target->y;
+  if (d > 0) {
+    h -= d;
+    target->y += d;
+    srcY += d;
+  }
+  d = target->y + h - clip.y - clip.h;
+  if (d > 0) h -= d;
+  if (w <= 0 || h <= 0) {
+    target->w = target->h = 0;
+    return true;
+  }
+  target->w = w;
+  target->h = h;
+  const auto* from = static_cast<const uint8_t*>(src->pixels) + srcY * src->pitch + srcX * 4;
+  auto* to = static_cast<uint8_t*>(dst->pixels) + target->y * dst->pitch + target->x * 4;
+  for (int y = 0; y < h; ++y) {
+    Row(reinterpret_cast<const uint32_t*>(from + y * src->pitch),
+        reinterpret_cast<uint32_t*>(to + y * dst->pitch), w, layout);
+  }
+  return true;
+}
+
+}  // namespace vexilo::surface::blend

@@ -1,0 +1,29 @@
+#pragma once
+// Alpha blits of the toolkit's surfaces (bytes R, G, B, A) that give exactly SDL's bytes while
+// copying runs of opaque pixels and skipping runs of clear ones instead of blending each
+// pixel. Only blits SDL itself would do with a plain per-pixel blend are taken; every other
+// blit is left to SDL.
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+
+namespace vexilo::surface::blend {
+
+// How the destination stores its channels.
+enum class Layout {
+  Same,     // bytes R, G, B, A, like the source
+  Swapped,  // a 32-bit word A/X<<24 | R<<16 | G<<8 | B (SDL's RGB888 and ARGB8888)
+};
+
+// Blends count source pixels onto count destination pixels as SDL's blitter does, one pixel
+// at a time: the scalar reference.
+void Row_ref(const uint32_t* src, uint32_t* dst, int count, Layout layout);
+// The same bytes, opaque runs copied and clear runs skipped.
+void Row(const uint32_t* src, uint32_t* dst, int count, Layout layout);
+
+// Blits like SDL_BlitSurface(src, area, dst, target) when the blit is one of those above and
+// SDL's blitter on this machine was found to give the same bytes; target gets the rectangle
+// covered, as SDL writes it. False, touching nothing, when SDL has to do the blit.
+bool Blit(SDL_Surface* src, const SDL_Rect* area, SDL_Surface* dst, SDL_Rect* target);
+
+}  // namespace vexilo::surface::blend
