@@ -105,6 +105,31 @@ bool agrees(int slot, Uint32 dstFormat) {
   return state == 1;
 }
 
+// One axis of SDL_BlitSurface's clipping: the source span [*areaStart, +areaSize) (the whole
+// source when areaStart is null) cut to the source's size, then the target span at *at cut to
+// the clip span; the source start follows every cut.
+void clipAxis(const int* areaStart, int areaSize, int srcSize, int clipStart, int clipSize,
+              int* srcStart, int* size, int* at) {
+  if (areaStart != nullptr) {
+    *srcStart = *areaStart;
+    *size = areaSize;
+    if (*srcStart < 0) {
+      *size += *srcStart;
+      *at -= *srcStart;
+      *srcStart = 0;
+    }
+    if (srcSize - *srcStart < *size) *size = srcSize - *srcStart;
+  }
+  int d = clipStart - *at;
+  if (d > 0) {
+    *size -= d;
+    *at += d;
+    *srcStart += d;
+  }
+  d = *at + *size - clipStart - clipSize;
+  if (d > 0) *size -= d;
+}
+
 }  // namespace
 
 void Row_ref(const uint32_t* src, uint32_t* dst, int count, Layout layout) {
@@ -118,43 +143,14 @@ bool Blit(SDL_Surface* src, const SDL_Rect* area, SDL_Surface* dst, SDL_Rect* ta
   if (slot < 0 || src == dst || !eligibleSource(src) || !agrees(slot, dst->format->format)) {
     return false;
   }
-  // SDL_BlitSurface's clipping: the area to the source, then the target to the clip rectangle.
+  // SDL_BlitSurface's clipping, one axis at a time: the area to the source, then the target
+  // to the clip rectangle.
   int srcX = 0, srcY = 0, w = src->w, h = src->h;
-  if (area != nullptr) {
-    srcX = area->x;
-    w = area->w;
-    if (srcX < 0) {
-      w += srcX;
-      target->x -= srcX;
-      srcX = 0;
-    }
-    if (src->w - srcX < w) w = src->w - srcX;
-    srcY = area->y;
-    h = area->h;
-    if (srcY < 0) {
-      h += srcY;
-      target->y -= srcY;
-      srcY = 0;
-    }
-    if (src->h - srcY < h) h = src->h - srcY;
-  }
   const SDL_Rect& clip = dst->clip_rect;
-  int d = clip.x - target->x;
-  if (d > 0) {
-    w -= d;
-    target->x += d;
-    srcX += d;
-  }
-  d = target->x + w - clip.x - clip.w;
-  if (d > 0) w -= d;
-  d = clip.y - target->y;
-  if (d > 0) {
-    h -= d;
-    target->y += d;
-    srcY += d;
-  }
-  d = target->y + h - clip.y - clip.h;
-  if (d > 0) h -= d;
+  clipAxis(area != nullptr ? &area->x : nullptr, area != nullptr ? area->w : 0, src->w, clip.x,
+           clip.w, &srcX, &w, &target->x);
+  clipAxis(area != nullptr ? &area->y : nullptr, area != nullptr ? area->h : 0, src->h, clip.y,
+           clip.h, &srcY, &h, &target->y);
   if (w <= 0 || h <= 0) {
     target->w = target->h = 0;
     return true;
