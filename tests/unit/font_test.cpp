@@ -293,7 +293,11 @@ TEST_F(Fonts, BlendedTextRendersAgainOnlyWhenSomethingChanged) {
   for (const Step& step : steps) {
     TTF_SetFontStyle(step.font, step.style);
     TTF_SetFontOutline(step.font, step.outline);
+    int w = 0, h = 0;
+    EXPECT_TRUE(kept.Size(step.font, step.text, step.color, &w, &h)) << step.what;
     SDL_Surface* got = kept.Get(step.font, step.text, step.color);
+    EXPECT_EQ(w, got->w) << step.what;
+    EXPECT_EQ(h, got->h) << step.what;
     SurfacePtr fresh = font::Render(step.font, step.text, true, step.color, nullptr);
     EXPECT_TRUE(sameBytes(got, fresh)) << step.what;
     if (std::string(step.what) == "same again") {

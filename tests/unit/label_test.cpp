@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "sysres/UI/main_screen.h"
@@ -80,6 +81,34 @@ TEST(LabelTest, DrawBlitsTheTextAtItsCornerUnboldedAndLeavesTheRestAlone) {
   EXPECT_GE(box.y, 20);
   EXPECT_LE(box.x + box.w, 30 + w);
   EXPECT_LE(box.y + box.h, 20 + h);
+}
+
+// Captions at the canvas's edges and beyond them end exactly as a blit of a fresh rendering
+// does: partly visible ones are cut, wholly hidden ones change nothing.
+TEST(LabelTest, DrawAtAndBeyondTheCanvasEdgesMatchesABlitOfTheRendering) {
+  TTF_Font* font = widgettest::Font("varela15");
+  const auto [w, h] = vexilo::font::Size(font, "Hig");
+  const int64_t cw = 40, ch = 30;
+  const std::pair<int64_t, int64_t> corners[] = {
+      {-w, 5},     {-w + 1, 5}, {cw, 5},  {cw - 1, 5}, {5, -h},        {5, -h + 1},     {5, ch},
+      {5, ch - 1}, {-w, -h},    {cw, ch}, {-5000, 7},  {1LL << 33, 0}, {-w + 3, -h + 2}};
+  for (const auto& [x, y] : corners) {
+    auto expected = Solid(cw, ch, kWhite);
+    auto text = vexilo::font::Render(font, "Hig", true, kGrey, nullptr);
+    SDL_Rect pos{static_cast<int>(x), static_cast<int>(y), 0, 0};
+    SDL_BlitSurface(text.get(), nullptr, expected.get(), &pos);
+    auto label = NewLabel();
+    label->Init("Hig", font, nullptr);
+    label->NewCoord(x, y);
+    // The second draw, on a fresh canvas, takes the kept size and rendering.
+    for (int round = 0; round < 2; ++round) {
+      auto canvas = Solid(cw, ch, kWhite);
+      label->SetCanvasHWND(canvas.get());
+      label->Draw();
+      EXPECT_EQ(0, std::memcmp(canvas->pixels, expected->pixels, canvas->pitch * ch))
+          << x << "," << y << " round " << round;
+    }
+  }
 }
 
 TEST(LabelTest, DrawWithoutFontDrawsNothing) {

@@ -48,8 +48,20 @@ void Label::Draw() {
   // A caption made without a font (the layouts' placeholder icons) has nothing to render.
   if (FontObj == nullptr) return;
   vexilo::font::SetBold(FontObj, false);
-  SDL_Surface* text = rendered.Get(FontObj, Text, *Color);
   SDL_Rect pos{static_cast<int>(PosX), static_cast<int>(PosY), 0, 0};
+  // A text that is sure to render but would land wholly outside the canvas is not rendered:
+  // pages of many icons hold most of their captions off the canvas.
+  int w = 0, h = 0;
+  if (rendered.Size(FontObj, Text, *Color, &w, &h)) {
+    if (CanvasHWND == nullptr) return;
+    const SDL_Rect& clip = CanvasHWND->clip_rect;
+    const int64_t x = pos.x, y = pos.y;
+    if (x >= static_cast<int64_t>(clip.x) + clip.w || y >= static_cast<int64_t>(clip.y) + clip.h ||
+        x + w <= clip.x || y + h <= clip.y) {
+      return;
+    }
+  }
+  SDL_Surface* text = rendered.Get(FontObj, Text, *Color);
   vexilo::surface::Blit(CanvasHWND, text, &pos, nullptr);
 }
 

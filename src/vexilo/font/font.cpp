@@ -101,22 +101,40 @@ SurfacePtr Render(TTF_Font* font, const std::string& text, bool antialias, const
   return SurfacePtr(s);
 }
 
-BlendedText::Settings BlendedText::settingsOf(TTF_Font* font) {
-  return Settings{TTF_GetFontStyle(font),   TTF_FontHeight(font),     TTF_GetFontOutline(font),
-                  TTF_GetFontHinting(font), TTF_GetFontKerning(font), TTF_GetFontSDF(font)};
+void BlendedText::keep(TTF_Font* font, const std::string& text, const Color& color) {
+  const Settings settings{TTF_GetFontStyle(font),   TTF_FontHeight(font),
+                          TTF_GetFontOutline(font), TTF_GetFontHinting(font),
+                          TTF_GetFontKerning(font), TTF_GetFontSDF(font)};
+  if (font == font_ && settings == settings_ && color == color_ && text == text_) return;
+  surface_.reset();
+  measured_ = false;
+  font_ = font;
+  text_ = text;
+  color_ = color;
+  settings_ = settings;
 }
 
 SDL_Surface* BlendedText::Get(TTF_Font* font, const std::string& text, const Color& color) {
-  const Settings settings = settingsOf(font);
-  if (surface_ == nullptr || font != font_ || settings != settings_ || !(color == color_) ||
-      text != text_) {
-    surface_ = Render(font, text, true, color, nullptr);
-    font_ = font;
-    text_ = text;
-    color_ = color;
-    settings_ = settings;
-  }
+  keep(font, text, color);
+  if (surface_ == nullptr) surface_ = Render(font, text, true, color, nullptr);
   return surface_.get();
+}
+
+bool BlendedText::Size(TTF_Font* font, const std::string& text, const Color& color, int* w,
+                       int* h) {
+  keep(font, text, color);
+  if (!measured_) {
+    if (surface_ != nullptr) {
+      w_ = surface_->w;
+      h_ = surface_->h;
+    } else if (text.empty() || TTF_SizeUTF8(font, text.c_str(), &w_, &h_) != 0 || w_ == 0) {
+      w_ = h_ = 0;
+    }
+    measured_ = true;
+  }
+  *w = w_;
+  *h = h_;
+  return w_ > 0;
 }
 
 }  // namespace vexilo::font

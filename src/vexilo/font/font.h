@@ -39,20 +39,28 @@ class BlendedText {
   BlendedText(const BlendedText&) {}
   BlendedText& operator=(const BlendedText&) {
     surface_.reset();
+    measured_ = false;
     return *this;
   }
 
   // What Render(font, text, true, color, nullptr) gives; owned here, valid until the next Get.
   SDL_Surface* Get(TTF_Font* font, const std::string& text, const Color& color);
+  // The size of what Get gives, without rendering; remembered like the rendering. False for a
+  // text that does not measure or measures zero wide (SDL2_ttf would not render it as it is).
+  bool Size(TTF_Font* font, const std::string& text, const Color& color, int* w, int* h);
 
  private:
   struct Settings {
     int style, height, outline, hinting, kerning, sdf;
     bool operator==(const Settings&) const = default;
   };
-  static Settings settingsOf(TTF_Font* font);
+  // Makes (font, text, color) and the font's settings the kept key; a changed key forgets the
+  // rendering and the size.
+  void keep(TTF_Font* font, const std::string& text, const Color& color);
 
   SurfacePtr surface_;
+  bool measured_ = false;  // w_ and h_ hold the key's size (0 x 0: it does not measure)
+  int w_ = 0, h_ = 0;
   TTF_Font* font_ = nullptr;
   std::string text_;
   Color color_;
