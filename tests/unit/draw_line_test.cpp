@@ -1,7 +1,9 @@
 // Lines, polylines and the clipper of the draw module, on small toolkit surfaces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <random>
 
 #include "draw_testing.h"
 #include "vexilo/draw/line.h"
@@ -11,6 +13,7 @@ namespace draw = vexilo::draw;
 using drawtest::DrawsPicture;
 using drawtest::kRed;
 using drawtest::Picture;
+using drawtest::PictureOf;
 
 namespace {
 
@@ -125,6 +128,80 @@ TEST(DrawLine, AHugeWidthStopsAtTheSurfaceAndFillsIt) {
   EXPECT_EQ(r.y, 2);
   EXPECT_EQ(r.w, 5);
   EXPECT_TRUE(DrawsPicture(s.get(), Picture(4, "#####"), kRed));
+}
+
+TEST(DrawLine, AThickLineFarOutsideTheClipTriesOnlyTheCopiesThatReachIt) {
+  // Each of these took minutes (or years) when every copy of the width was tried in turn.
+  auto s = vexilo::surface::Surface(5, 4);
+  // Far below, thickened upwards by 2^62 copies: about 2^31 copies later some reach it.
+  SDL_Rect r = draw::Line(s.get(), kRed, -20, INT32_MAX, 1, INT32_MAX, INT64_MAX);
+  EXPECT_EQ(r, (SDL_Rect{-20, INT32_MAX, 22, -1}));  // the height wraps in 32 bits
+  EXPECT_TRUE(DrawsPicture(s.get(), Picture(4, "##..."), kRed));
+
+  // The whole band misses the clip: nothing is drawn.
+  auto t = vexilo::surface::Surface(5, 4);
+  const int64_t far = INT64_MAX / 2;
+  r = draw::Line(t.get(), kRed, -20, far, 1, far, int64_t{1} << 62);
+  EXPECT_EQ(r, (SDL_Rect{-20, static_cast<int>(far), 0, 0}));
+  // Beside the surface along the line: no copy can reach it, however many.
+  r = draw::Line(t.get(), kRed, 10, -5, 1'000'000'000'000, 7, INT64_MAX);
+  EXPECT_EQ(r, (SDL_Rect{10, -5, 0, 0}));
+  EXPECT_TRUE(DrawsPicture(t.get(), Picture(4, "....."), kRed));
+}
+
+// The plain form of the thick line: base, +1, -1, +2, -2, ... every copy tried in turn.
+int64_t everyCopy(SDL_Surface* s, const SDL_Rect& clip, int64_t width, draw::Segment& seg) {
+  const size_t axis =
+      draw::detail::absDiff(seg[0], seg[2]) > draw::detail::absDiff(seg[1], seg[3]) ? 1 : 0;
+  draw::Segment base = seg;
+  int64_t drawn = draw::clip_and_draw_line(s, clip, kRed, base);
+  draw::Segment range = drawn ? base : draw::Segment{10000, 10000, -10000, -10000};
+  auto shifted = [&](int64_t k) {
+    draw::Segment copy = seg;
+    int64_t a, b;
+    if (__builtin_add_overflow(copy[axis], k, &a) || __builtin_add_overflow(copy[axis + 2], k, &b))
+      return;
+    copy[axis] = a;
+    copy[axis + 2] = b;
+    if (!draw::clip_and_draw_line(s, clip, kRed, copy)) return;
+    drawn = 1;
+    range = {std::min(range[0], copy[0]), std::min(range[1], copy[1]), std::max(range[2], copy[2]),
+             std::max(range[3], copy[3])};
+  };
+  for (int64_t loop = 1; loop < width; loop += 2) {
+    shifted(loop / 2 + 1);
+    if (loop + 1 < width) shifted(-(loop / 2 + 1));
+  }
+  if (drawn) seg = range;
+  return drawn;
+}
+
+TEST(DrawLine, TryingOnlyTheCopiesThatCanReachTheClipChangesNothing) {
+  // Random segments near the clip and far from it (up to the ends of the integer range, where
+  // the clipper's rounding is coarsest), against trying every copy.
+  std::mt19937_64 rng(13);
+  const SDL_Rect clip{3, 2, 17, 11};
+  auto coordinate = [&](int scale) -> int64_t {
+    const int64_t span = scale == 0 ? 40 : scale == 1 ? (int64_t{1} << 40) : INT64_MAX / 2;
+    return std::uniform_int_distribution<int64_t>(-span, span)(rng);
+  };
+  for (int i = 0; i < 3000; ++i) {
+    const int scale = i % 3;
+    draw::Segment seg{coordinate(scale), coordinate(scale), coordinate(scale), coordinate(scale)};
+    // Far segments get a second end mirrored through the clip, so that many of them cross it.
+    if (scale > 0 && i % 2 == 0) seg = {seg[0], seg[1], 20 - seg[0], 14 - seg[1]};
+    // Far away the clipper's pixels stray by up to about a thousand: wide enough to see that.
+    const int64_t width = std::uniform_int_distribution<int64_t>(1, scale == 2 ? 3000 : 400)(rng);
+    auto fast = vexilo::surface::Surface(24, 16);
+    auto plain = vexilo::surface::Surface(24, 16);
+    draw::Segment a = seg, b = seg;
+    SCOPED_TRACE(testing::Message() << seg[0] << "," << seg[1] << " " << seg[2] << "," << seg[3]
+                                    << " width " << width);
+    ASSERT_EQ(draw::clip_and_draw_line_width(fast.get(), clip, kRed, width, a),
+              everyCopy(plain.get(), clip, width, b));
+    ASSERT_EQ(a, b);
+    ASSERT_EQ(PictureOf(fast.get()), PictureOf(plain.get()));
+  }
 }
 
 TEST(DrawLine, EndsAtTheEdgesOfTheIntegerRangeAreClippedWithoutOverflow) {

@@ -275,26 +275,58 @@ int64_t clip_and_draw_line(SDL_Surface* surf, const SDL_Rect& clip, const Color&
   return 1;
 }
 
+namespace {
+
+// a - b, held inside the 64-bit range.
+int64_t saturatingSub(int64_t a, int64_t b) {
+  int64_t d = 0;
+  if (!__builtin_sub_overflow(a, b, &d)) return d;
+  return b < 0 ? INT64_MAX : INT64_MIN;
+}
+
+// The shifts k (along the thickness axis) for which a copy of seg shifted by k may reach the
+// clip rectangle: an interval, since shifting a segment sweeps a convex band. Empty (lo > hi)
+// when the band misses the clip altogether. The interval is widened by more than the
+// clipper's own rounding can move a pixel, so no copy that would draw lies outside it.
+std::pair<int64_t, int64_t> reachingShifts(const Segment& seg, size_t axis, const SDL_Rect& clip) {
+  const size_t along = 1 - axis;
+  const int64_t a1 = seg[axis], a2 = seg[axis + 2], b1 = seg[along], b2 = seg[along + 2];
+  const int64_t aLo = axis == 1 ? clip.y : clip.x;
+  const int64_t aHi = aLo + (axis == 1 ? clip.h : clip.w) - 1;
+  const int64_t bLo = along == 1 ? clip.y : clip.x;
+  const int64_t bHi = bLo + (along == 1 ? clip.h : clip.w) - 1;
+  // Shifting across does not move the segment along: it must overlap the clip there.
+  const int64_t from = max(min(b1, b2), bLo), to = min(max(b1, b2), bHi);
+  if (from > to || aLo > aHi) return {1, 0};
+  // Across-values of the segment where it overlaps the clip along; |da| <= |db|, so the
+  // division stays within 64 bits.
+  auto acrossAt = [&](int64_t b) {
+    if (b1 == b2) return a1;
+    return wide::AddMulDiv(a1, wide::Difference(b, b1), wide::Difference(a2, a1),
+                           wide::Difference(b2, b1));
+  };
+  const int64_t atFrom = acrossAt(from), atTo = acrossAt(to);
+  const uint64_t size = max(max(detail::absDiff(a1, 0), detail::absDiff(a2, 0)),
+                            max(detail::absDiff(b1, 0), detail::absDiff(b2, 0)));
+  // The clipper's slope is a double: far from the origin its pixels may stray by about
+  // size / 2^50; this margin is 32 times that, and a few pixels near it.
+  const auto margin = static_cast<int64_t>(8 + (size >> 45));
+  return {saturatingSub(saturatingSub(aLo, max(atFrom, atTo)), margin),
+          wide::SaturatingAdd(saturatingSub(aHi, min(atFrom, atTo)), margin)};
+}
+
+}  // namespace
+
 int64_t clip_and_draw_line_width(SDL_Surface* surf, const SDL_Rect& clip, const Color& color,
                                  int64_t width, Segment& seg) {
   // Mostly horizontal lines are thickened in y, the rest (45 degrees included) in x.
   const size_t axis = detail::absDiff(seg[0], seg[2]) > detail::absDiff(seg[1], seg[3]) ? 1 : 0;
-  const int64_t lo = axis == 1 ? clip.y : clip.x;
-  const int64_t hi = lo + (axis == 1 ? clip.h : clip.w) - 1;
-  const int64_t segMin = min(seg[axis], seg[axis + 2]);
-  const int64_t segMax = max(seg[axis], seg[axis + 2]);
 
   Segment base = seg;
   int64_t drawn = clip_and_draw_line(surf, clip, color, base);
   Segment range = drawn ? base : Segment{10000, 10000, -10000, -10000};
 
-  // Draws seg shifted by k across; false once this and every further shift on that side lies
-  // wholly past the clip rectangle (or beyond the 64-bit range), where nothing can be drawn.
   auto drawShifted = [&](int64_t k) {
-    int64_t nearMin, nearMax;
-    if (__builtin_add_overflow(segMin, k, &nearMin) || __builtin_add_overflow(segMax, k, &nearMax))
-      return false;
-    if (k > 0 ? nearMin > hi : nearMax < lo) return false;
     Segment copy = seg;
     copy[axis] += k;
     copy[axis + 2] += k;
@@ -306,16 +338,21 @@ int64_t clip_and_draw_line_width(SDL_Surface* surf, const SDL_Rect& clip, const 
       range[2] = max(range[2], copy[2]);
       range[3] = max(range[3], copy[3]);
     }
-    return true;
   };
 
-  bool plusSide = true, minusSide = true;
-  for (int64_t loop = 1; loop < width && (plusSide || minusSide); loop += 2) {
-    const int64_t k = loop / 2 + 1;
-    if (plusSide) plusSide = drawShifted(k);
-    // An even width ends on the + side.
-    if (minusSide && loop + 1 < width) minusSide = drawShifted(-k);
-  }
+  // The copies are base, +1, -1, +2, -2, ...: width / 2 on the + side and (width - 1) / 2 on
+  // the - side (an even width ends on the + side). Every copy is one colour and the range
+  // takes minima and maxima, so the order does not matter, and only the copies that can reach
+  // the clip rectangle are tried: a huge width far outside it costs nothing.
+  const int64_t plusCount = width / 2, minusCount = (width - 1) / 2;
+  const auto [lo, hi] = reachingShifts(seg, axis, clip);
+  // Shifts whose ends would leave the 64-bit range draw nothing.
+  const int64_t segMin = min(seg[axis], seg[axis + 2]), segMax = max(seg[axis], seg[axis + 2]);
+  const int64_t plusLast = min(min(plusCount, hi), saturatingSub(INT64_MAX, segMax));
+  for (int64_t k = max(int64_t{1}, lo); k <= plusLast; ++k) drawShifted(k);
+  const int64_t minusLast =
+      min(min(minusCount, saturatingSub(0, lo)), saturatingSub(segMin, INT64_MIN));
+  for (int64_t k = max(int64_t{1}, saturatingSub(0, hi)); k <= minusLast; ++k) drawShifted(-k);
   if (drawn) seg = range;
   return drawn;
 }
