@@ -21,6 +21,16 @@ for flavour in normal asan; do
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 done
 
+# What a packager builds: no tests, no benchmarks. Its Debian package is unpacked and its
+# installed preview compared with the build tree's.
+echo "== release build and Debian package"
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPOCKETRON_TESTS=OFF \
+  -DPOCKETRON_BENCH=OFF >/dev/null
+cmake --build build/release -j "$jobs"
+rm -f build/release/pocketron_*.deb
+(cd build/release && cpack -G DEB >/dev/null)
+bash tests/install/package_test.sh build/release/pocketron_*_amd64.deb build/normal/pocketron-shell .
+
 echo "== benchmarks (one brief run each)"
 for b in build/normal/bench_*; do
   [ -x "$b" ] || continue
