@@ -132,6 +132,12 @@ TEST_P(Planted, FindsEveryPlantedProblemInOneRun) {
   CheckTree tree;
   c.plant(tree);
   Result r = runCheck(tree.Dir(), c.args);
+  // Findings that name a real path outside the working directory show the tree as $TREE.
+  for (std::string& line : r.lines) {
+    for (size_t at; (at = line.find(tree.Dir())) != std::string::npos;) {
+      line.replace(at, tree.Dir().size(), "$TREE");
+    }
+  }
   EXPECT_EQ(joined(r.lines), joined(c.expected)) << r.err;
   const bool errors = !r.lines.empty() && !r.lines.back().starts_with("0 errors");
   EXPECT_EQ(r.status, errors ? 1 : 0) << r.err;
@@ -219,6 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
                t.Script("Menu/10_Home/20_Plain.sh", 0644);
                t.Script("Menu/10_Home/30_Locked.sh", 0200);
                t.Script("Menu/10_Home/40_LOUD.SH", 0755);
+               t.Script("elsewhere/tool.sh", 0644);
+               t.Link("../../elsewhere/tool.sh", "Menu/10_Home/50_Out.sh");
              },
              {"Menu/10_Home/20_Plain.sh: note: not executable: the launcher makes it so (0644 -> "
               "0755)",
@@ -229,7 +237,12 @@ INSTANTIATE_TEST_SUITE_P(
               "icon shows \"Lo\"",
               "Menu/10_Home/40_LOUD.SH: note: no picture at Menu/10_Home/LOUD.png: a generated "
               "icon shows \"Lo\"",
-              "0 errors, 1 warning, 4 notes"}},
+              "Menu/10_Home/50_Out.sh: warning: leads out of the menu tree (to "
+              "$TREE/elsewhere/tool.sh): "
+              "not made executable, its mode is left alone",
+              "Menu/10_Home/50_Out.sh: note: no picture at Menu/10_Home/Out.png: a generated icon "
+              "shows \"Ou\"",
+              "0 errors, 2 warnings, 5 notes"}},
         Case{"MenuPictures",
              {},
              [](const CheckTree& t) {
@@ -312,9 +325,9 @@ INSTANTIATE_TEST_SUITE_P(
               "skin/dark/config.cfg: warning: unknown key Foo is ignored (the colour keys are "
               "High, Text, Front, URL, Line, TitleBg, Active, White)",
               "skin/dark/config.cfg: note: High is not set: the default #33a6ff is used, though "
-"nothing in the shell is drawn in it",
+              "nothing in the shell is drawn in it",
               "skin/dark/config.cfg: note: URL is not set: the default #33a6ff is used, though "
-"nothing in the shell is drawn in it",
+              "nothing in the shell is drawn in it",
               "1 error, 5 warnings, 2 notes"}},
         Case{"UnreadableConfig",
              kDark,

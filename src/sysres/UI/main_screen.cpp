@@ -154,7 +154,7 @@ void MainScreen::ReadTheDirIntoPages(const std::string& path, int64_t depth, Pag
   if (readDescent.Depth() == 0) menuRoot = realPath(path);
   MenuDescent::Step step(readDescent, path);
   const bool checking = Checking();
-  MenuFolderCheck folder(path, depth);
+  MenuFolderCheck folder(path, depth, menuRoot);
 
   for (const std::string& name : names) {
     const std::string full = path + "/" + name;

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cstdlib>
+#include <memory>
 
 #include "sysres/UI/constants.h"
 #include "sysres/UI/icon_item.h"
@@ -115,8 +117,8 @@ void CheckMenuPicture(const std::string& path, int64_t depth) {
   }
 }
 
-MenuFolderCheck::MenuFolderCheck(std::string folder, int64_t depth)
-    : folder_(std::move(folder)), depth_(depth) {}
+MenuFolderCheck::MenuFolderCheck(std::string folder, int64_t depth, std::string menuRoot)
+    : folder_(std::move(folder)), depth_(depth), menuRoot_(std::move(menuRoot)) {}
 
 void MenuFolderCheck::Page(const std::string& name, const PageInterface& page,
                            const PageInterface* home) {
@@ -175,7 +177,12 @@ void MenuFolderCheck::Entry(const std::string& name, const std::string& shown,
     }
   }
 
-  if (script) checkScriptMode(path);
+  if (script) {
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+    const bool inside = real == nullptr || menuRoot_.empty() ||
+                        std::string(real.get()).starts_with(menuRoot_ + "/");
+    if (inside) checkScriptMode(path);
+  }
   if (icon.GetMyType() == Lookup(ICON_TYPES, "FUNC")) {
     Report(path, Severity::Note,
            "a function package (it holds \"" + plugin_flag +

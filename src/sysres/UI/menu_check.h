@@ -26,7 +26,9 @@ void CheckMenuPicture(const std::string& path, int64_t depth);
 
 class MenuFolderCheck {
  public:
-  MenuFolderCheck(std::string folder, int64_t depth);
+  // menuRoot: the real path of the menu tree; a script whose real path lies outside it keeps its
+  // mode (the reader reports that itself).
+  MenuFolderCheck(std::string folder, int64_t depth, std::string menuRoot);
   // A folder directly in the menu folder that became a page; home is the first such page, the
   // only one the keys lead to.
   void Page(const std::string& name, const PageInterface& page, const PageInterface* home);
@@ -41,6 +43,7 @@ class MenuFolderCheck {
  private:
   std::string folder_;
   int64_t depth_;
+  std::string menuRoot_;
   std::vector<std::string> skipped_;
   std::map<std::string, std::string> pictureOwner_;  // picture file name -> first entry using it
 };
