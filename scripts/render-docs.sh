@@ -4,6 +4,8 @@
 # skin), so that the documents show what the programs really do.
 #   scripts/render-docs.sh          rewrite docs/pictures/*.png and docs/examples/check.txt
 #   scripts/render-docs.sh --check  change nothing; fail if a committed file differs
+# Either way it fails when docs/menu.md or docs/skin.md quotes a report line the checker no
+# longer prints.
 # The programs are taken from build/normal unless POCKETRON_SHELL and POCKETRON_CHECK name them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -64,4 +66,14 @@ for picture in menu-home menu-games skin-sand; do
   place "$picture.png" "docs/pictures/$picture.png"
 done
 place check.txt docs/examples/check.txt
+# The documents quote lines of that report in ```text report blocks; each must still be printed.
+for doc in docs/menu.md docs/skin.md; do
+  [ -f "$doc" ] || continue
+  while IFS= read -r line; do
+    if ! grep -qxF -- "$line" "$work/new/check.txt"; then
+      echo "render-docs: $doc quotes a line the checker does not print: $line" >&2
+      status=1
+    fi
+  done < <(awk '/^```text report$/ { on = 1; next } /^```$/ { on = 0 } on' "$doc")
+done
 exit "$status"
