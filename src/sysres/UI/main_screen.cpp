@@ -20,7 +20,6 @@
 #include "sysres/UI/untitled_icon.h"
 #include "sysres/UI/util_funcs.h"
 #include "sysres/problems.h"
-#include "vexilo/datadir/datadir.h"
 #include "vexilo/display/display.h"
 #include "vexilo/event/event.h"
 #include "vexilo/log/log.h"
@@ -44,16 +43,6 @@ std::vector<std::string> listDir(const std::string& path) {
                "): the launcher stops here; nothing in it is shown");
   }
   return std::move(listing.Names);
-}
-
-// A menu picture may be replaced by the skin's picture of the same path as it reads from the
-// place that holds "Menu" ("Menu/10_Games/Snake.png"), wherever that place is.
-std::string menuPicture(const std::string& path) {
-  const std::string place = vexilo::datadir::PlaceOf("Menu");
-  if (place.empty() || !path.starts_with(place)) return SkinMap(path);
-  const std::string inPlace = path.substr(place.size());
-  const std::string mapped = SkinMap(inPlace);
-  return mapped == inPlace ? path : mapped;
 }
 
 std::string toLower(std::string s) {
@@ -209,7 +198,7 @@ const IconItemInterface* MainScreen::addScriptIcon(const std::string& dir, const
     MakeExecutable(icon->CmdPath);
   }
   icon->MyType = Lookup(ICON_TYPES, "EXE");
-  const std::string img = menuPicture(dir + "/" + MenuPictureName(shown, true));
+  const std::string img = MenuPicturePath(dir + "/" + MenuPictureName(shown, true));
   if (FileExists(img)) {
     icon->ImageName = img;
   } else {
@@ -227,7 +216,7 @@ const IconItemInterface* MainScreen::addDirIcon(const std::string& dir, const st
   const std::string shown = ExtraName(name);
   std::unique_ptr<IconItem> icon = NewIconItem();
   icon->AddLabel(shown, IconFont);
-  const std::string img = menuPicture(dir + "/" + MenuPictureName(shown, false));
+  const std::string img = MenuPicturePath(dir + "/" + MenuPictureName(shown, false));
   if (FileExists(img)) {
     icon->ImageName = img;
   } else {

@@ -14,6 +14,7 @@
 #include "sysres/UI/page.h"
 #include "sysres/UI/util_funcs.h"
 #include "sysres/problems.h"
+#include "vexilo/datadir/datadir.h"
 #include "vexilo/log/log.h"
 
 namespace sysres::UI {
@@ -66,6 +67,14 @@ void checkScriptMode(const std::string& path) {
 
 std::string MenuPictureName(const std::string& shown, bool script) {
   return script ? ReplaceSuffix(shown, "png") : shown + ".png";
+}
+
+std::string MenuPicturePath(const std::string& path) {
+  const std::string place = vexilo::datadir::PlaceOf("Menu");
+  if (place.empty() || !path.starts_with(place)) return SkinMap(path);
+  const std::string inPlace = path.substr(place.size());
+  const std::string mapped = SkinMap(inPlace);
+  return mapped == inPlace ? path : mapped;
 }
 
 void CheckMenuPicture(const std::string& path, int64_t depth) {
@@ -199,7 +208,7 @@ void MenuFolderCheck::Entry(const std::string& name, const std::string& shown,
   if (item != nullptr && !item->ImageName.empty()) {
     CheckMenuPicture(item->ImageName, depth_);
   } else {
-    const std::string lookedFor = SkinMap(folder_ + "/" + picture);
+    const std::string lookedFor = MenuPicturePath(folder_ + "/" + picture);
     const bool wholeLetters =
         shown.empty() || (static_cast<unsigned char>(shown[0]) < 0x80 &&
                           (shown.size() < 2 || static_cast<unsigned char>(shown[1]) < 0x80));

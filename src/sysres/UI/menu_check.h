@@ -18,6 +18,9 @@ class PageInterface;
 // The file name an entry's picture is looked up under in its folder: a script's display name
 // with its ending replaced by "png", a folder's display name with ".png" added.
 std::string MenuPictureName(const std::string& shown, bool script);
+// Where the reader looks for a menu picture of that path: the skin's copy of it (below the skin,
+// at its path inside the place that holds "Menu"), else the path itself.
+std::string MenuPicturePath(const std::string& path);
 
 // What a menu picture file will look like: reported when it cannot be decoded, is huge, is
 // scaled or placed other than drawn, or has a depth that is converted. Sub-menu pages (depth 2
