@@ -13,11 +13,15 @@
 #include "shell/quit.h"
 #include "shell/run_command.h"
 #include "shell/state_paths.h"
+#include "shell/status.h"
 #include "shell/supervisor.h"
 #include "shell/text.h"
 #include "shell/wake.h"
 #include "sysres/UI/label.h"
 #include "sysres/UI/main_screen.h"
+#include "sysres/UI/page.h"
+#include "sysres/UI/title_bar.h"
+#include "sysres/sysres.h"
 #include "vexilo/display/display.h"
 #include "vexilo/event/event.h"
 #include "vexilo/log/log.h"
@@ -57,13 +61,29 @@ class Session {
     vexilo::display::SetFlipHook(&pacer_);
     programs::StartOptions start;
     start.beforeFirstDraw = [](programs::Shell& s) { ShowLayersOpaque(s); };
+    // The title bar reads the network state from the cache, which the status worker fills.
+    start.wifi = [this](sysres::DBUS::DBus* client) {
+      wifi_ = std::make_unique<CachedWifi>(client);
+      return wifi_.get();
+    };
     shell_ = programs::StartShell(back, start);
+    StatusWatch::Sources sources;
+    sources.wifi = wifi_.get();
+    sources.volume = [] { return UI::GetVolume(); };
+    sources.battery = [] { return UI::ReadBattery(sysres::Battery); };
+    status_ = std::make_unique<StatusWatch>(sources, StatusIntervals{}, PushWake);
+    status_->Start();
+    shownMinute_ = minuteNow();
     for (;;) {
       if (QuitRequested()) break;
       SDL_Event ev;
-      const int got = SDL_WaitEvent(&ev);
+      // Idle, nothing wakes the shell before the clock's next minute but a status change.
+      const int got = SDL_WaitEventTimeout(&ev, msToNextMinute());
       if (QuitRequested()) break;
-      if (got == 0 || IsWake(ev)) continue;
+      if (got == 0 || IsWake(ev)) {
+        refreshBar();
+        continue;
+      }
       if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_EXPOSED) {
         // The window system lost the picture: show the back buffer again.
         vexilo::display::Flip();
@@ -76,8 +96,12 @@ class Session {
         continue;
       }
       if (e.Type != vexilo::event::EVENT_KEYDOWN || staleRepeat(e)) continue;
+      // The clock drawn with this key is the current minute's.
+      shownMinute_ = minuteNow();
       shell_.screen->KeyDown(e);
+      refreshBar();
     }
+    status_->Stop();
     vexilo::display::SetFlipHook(nullptr);
     return 0;
   }
@@ -169,7 +193,60 @@ class Session {
     return true;
   }
 
+  // Minutes since the epoch, local time (time-zone offsets are whole minutes).
+  static int64_t minuteNow() {
+    using namespace std::chrono;
+    return duration_cast<minutes>(system_clock::now().time_since_epoch()).count();
+  }
+  static int msToNextMinute() {
+    using namespace std::chrono;
+    const auto now = system_clock::now().time_since_epoch();
+    const auto next = duration_cast<minutes>(now) + minutes(1);
+    // A little past the minute, so that the clock surely shows the new one.
+    return static_cast<int>(duration_cast<milliseconds>(next - now).count()) + 5;
+  }
+
+  // Redraws the title bar when what it shows changed: a new minute, or a status answer that
+  // changes a picture. Nothing is drawn otherwise.
+  void refreshBar() {
+    UI::TitleBar& bar = *shell_.titleBar;
+    bool redraw = false;
+    if (const int64_t minute = minuteNow(); minute != shownMinute_) {
+      shownMinute_ = minute;
+      redraw = true;
+    }
+    bool changed = false;
+    const StatusWatch::Latest latest = status_->Take(changed);
+    if (changed) {
+      auto frameOf = [&bar](const char* key) {
+        auto it = bar.Icons.find(key);
+        return it == bar.Icons.end() || it->second == nullptr
+                   ? std::pair<const void*, int64_t>{nullptr, 0}
+                   : std::pair<const void*, int64_t>{it->second, it->second->GetIconIndex()};
+      };
+      const auto soundBefore = frameOf("sound");
+      const auto batteryBefore = frameOf("battery");
+      if (latest.volumeKnown) bar.ShowSoundVolume(latest.volume);
+      if (latest.batteryKnown) bar.ShowBattery(latest.battery.State, latest.battery.Level);
+      const int64_t wifiFrame =
+          wifi_->IsWifiConnectedNow() ? bar.GetWifiStrength(wifi_->WifiStrength()) : 0;
+      if (frameOf("sound") != soundBefore || frameOf("battery") != batteryBefore ||
+          wifiFrame != shownWifiFrame_) {
+        redraw = true;
+      }
+      shownWifiFrame_ = wifiFrame;
+    }
+    if (!redraw) return;
+    UI::MainScreen& screen = *shell_.screen;
+    bar.Draw(screen.CurrentPage != nullptr ? screen.CurrentPage->GetName() : "");
+    vexilo::display::Flip();
+  }
+
   RunSupervisor supervisor_;
+  std::unique_ptr<CachedWifi> wifi_;
+  std::unique_ptr<StatusWatch> status_;
+  int64_t shownMinute_ = 0;
+  int64_t shownWifiFrame_ = 0;  // the cache starts "not connected"
   const Options& options_;
   FramePacer pacer_;
   programs::Shell shell_;
@@ -183,8 +260,10 @@ int RunLive(const Options& options) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   InstallWake();
   InstallQuitSignals(PushWake);
-  Session session(options);
-  return session.Run();
+  // Never destroyed: the status worker may still be waiting on the bus or the mixer when the
+  // program ends, and the process ends without running destructors anyway.
+  auto* session = new Session(options);
+  return session->Run();
 }
 
 }  // namespace shell

@@ -181,14 +181,14 @@ void TitleBar::CheckBatteryStat() {
   CheckBatteryStat(sysres::Battery);
 }
 
-void TitleBar::CheckBatteryStat(const std::string& path) {
+BatteryReading ReadBattery(const std::string& path) {
+  BatteryReading reading;
   std::string text, error;
-  if (!vexilo::file::ReadRegular(path, kMaxBatteryFileSize, text, error)) {
+  if (!vexilo::file::ReadRegular(path, TitleBar::kMaxBatteryFileSize, text, error)) {
     // A file that is too large says so first; every unreadable one gets the usual line.
-    if (error.find("too large") != std::string::npos) vexilo::log::Println(error);
-    vexilo::log::Println("Could not open file  " + path);
-    ShowBattery(BatteryState::Unknown, 0);
-    return;
+    if (error.find("too large") != std::string::npos) reading.Lines.push_back(error);
+    reading.Lines.push_back("Could not open file  " + path);
+    return reading;
   }
   std::unordered_map<std::string, std::string> values;
   std::istringstream file(text);
@@ -200,15 +200,20 @@ void TitleBar::CheckBatteryStat(const std::string& path) {
     values[parts[0]] = parts[1];
   }
 
-  const int64_t level = decimalOrZero(Lookup(values, "POWER_SUPPLY_CAPACITY"));
+  reading.Level = decimalOrZero(Lookup(values, "POWER_SUPPLY_CAPACITY"));
   auto status = values.find("POWER_SUPPLY_STATUS");
-  if (status == values.end()) {
-    // A file without a status line still needs a picture at the battery place.
-    ShowBattery(BatteryState::Unknown, level);
-    return;
+  // A file without a status line still needs a picture at the battery place: the unknown one.
+  if (status != values.end()) {
+    reading.State =
+        status->second == "Charging" ? BatteryState::Charging : BatteryState::Discharging;
   }
-  ShowBattery(status->second == "Charging" ? BatteryState::Charging : BatteryState::Discharging,
-              level);
+  return reading;
+}
+
+void TitleBar::CheckBatteryStat(const std::string& path) {
+  const BatteryReading reading = ReadBattery(path);
+  for (const std::string& line : reading.Lines) vexilo::log::Println(line);
+  ShowBattery(reading.State, reading.Level);
 }
 
 void TitleBar::ShowBattery(BatteryState state, int64_t level) {

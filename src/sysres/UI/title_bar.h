@@ -43,6 +43,17 @@ std::unique_ptr<TitleBarIconItem> NewTitleBarIconItem();
 // What the battery place shows.
 enum class BatteryState { Unknown, Charging, Discharging };
 
+// What the battery file says: the picture and charge level, and the lines CheckBatteryStat
+// prints about a file it could not read.
+struct BatteryReading {
+  BatteryState State = BatteryState::Unknown;
+  int64_t Level = 0;
+  std::vector<std::string> Lines;
+  bool operator==(const BatteryReading&) const = default;
+};
+// Reads the battery file; touches no bar, so any thread may call it.
+BatteryReading ReadBattery(const std::string& path);
+
 class TitleBar {
  public:
   TitleBar() = default;

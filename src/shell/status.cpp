@@ -1,0 +1,111 @@
+#include "shell/status.h"
+
+namespace shell {
+
+bool CachedWifi::IsWifiConnectedNow() {
+  std::lock_guard lock(mu_);
+  return connected_;
+}
+
+int64_t CachedWifi::WifiStrength() {
+  std::lock_guard lock(mu_);
+  return strength_;
+}
+
+bool CachedWifi::Refresh() {
+  // Asked outside the lock: the bar must never wait for the bus.
+  const bool connected = source_->IsWifiConnectedNow();
+  const int64_t strength = connected ? source_->WifiStrength() : 0;
+  std::lock_guard lock(mu_);
+  const bool changed = connected != connected_ || strength != strength_;
+  connected_ = connected;
+  strength_ = strength;
+  return changed;
+}
+
+StatusWatch::StatusWatch(Sources sources, StatusIntervals intervals, std::function<void()> changed)
+    : sources_(std::move(sources)), intervals_(intervals), changed_(std::move(changed)) {}
+
+StatusWatch::~StatusWatch() {
+  Stop();
+  if (worker_.joinable()) worker_.join();
+}
+
+void StatusWatch::Start() {
+  if (worker_.joinable()) return;
+  worker_ = std::thread([this] { run(); });
+}
+
+void StatusWatch::Stop() {
+  {
+    std::lock_guard lock(mu_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+}
+
+StatusWatch::Latest StatusWatch::Take(bool& changed) {
+  std::lock_guard lock(mu_);
+  changed = dirty_;
+  dirty_ = false;
+  return latest_;
+}
+
+void StatusWatch::run() {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  // The network is asked at once (the start-up did not ask it); volume and battery were read
+  // by the start-up.
+  Clock::time_point nextWifi = start;
+  Clock::time_point nextVolume = start + intervals_.volume;
+  Clock::time_point nextBattery = start + intervals_.battery;
+  for (;;) {
+    {
+      std::unique_lock lock(mu_);
+      const Clock::time_point due = std::min({nextWifi, nextVolume, nextBattery});
+      // Sleeps until the next question is due: nothing runs in between.
+      wake_.wait_until(lock, due, [this] { return stop_; });
+      if (stop_) return;
+    }
+    const Clock::time_point now = Clock::now();
+    bool changed = false;
+    if (now >= nextWifi) {
+      if (sources_.wifi != nullptr && sources_.wifi->Refresh()) changed = true;
+      nextWifi = now + intervals_.wifi;
+    }
+    if (now >= nextVolume) {
+      if (sources_.volume) {
+        const sysres::UI::VolumeReply reply = sources_.volume();
+        std::lock_guard lock(mu_);
+        // A failed query keeps the volume last shown.
+        if (reply.Error.empty() && (!latest_.volumeKnown || latest_.volume != reply.Volume)) {
+          latest_.volumeKnown = true;
+          latest_.volume = reply.Volume;
+          changed = true;
+        }
+      }
+      nextVolume = now + intervals_.volume;
+    }
+    if (now >= nextBattery) {
+      if (sources_.battery) {
+        const sysres::UI::BatteryReading reading = sources_.battery();
+        std::lock_guard lock(mu_);
+        if (!latest_.batteryKnown || !(latest_.battery == reading)) {
+          latest_.batteryKnown = true;
+          latest_.battery = reading;
+          changed = true;
+        }
+      }
+      nextBattery = now + intervals_.battery;
+    }
+    if (changed) {
+      {
+        std::lock_guard lock(mu_);
+        dirty_ = true;
+      }
+      if (changed_) changed_();
+    }
+  }
+}
+
+}  // namespace shell
