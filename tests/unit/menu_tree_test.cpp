@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "shell_support.h"
+#include "support/problem_sink.h"
 #include "support/scoped_env.h"
 #include "sysres/UI/constants.h"
 #include "sysres/UI/icon_item.h"
@@ -382,6 +384,63 @@ TEST_F(LaidOutTest, PicturesWithoutAlphaAreScaledLikeTheRest) {
   // The area-averaging filter truncates, so a flat colour comes out a little darker.
   EXPECT_TRUE(widgettest::Near(widgettest::PixelAt(small->ImgSurf, 37, 37),
                                vexilo::Color{90, 60, 30, 255}, 3));
+}
+
+TEST_F(LaidOutTest, WithAProblemSinkAnUnusablePictureGetsTheGeneratedIcon) {
+  pocketron::test::CollectedProblems problems;
+  script("Menu/10_A/10_Text.sh");
+  WriteFile("Menu/10_A/Text.png", "not a picture\n");
+  script("Menu/10_A/20_Wide.sh");
+  {
+    // A BMP under the PNG name: its size is known only once decoded.
+    vexilo::SurfacePtr wide = vexilo::surface::Surface(4097, 1);
+    ASSERT_EQ(SDL_SaveBMP(wide.get(), "Menu/10_A/Wide.png"), 0);
+  }
+  // A PNG header promising 100000 x 100000 pixels (40 GB decoded): refused before decoding.
+  script("Menu/10_A/30_Huge.sh");
+  // The header chunk whole: signature, length, type, 13 bytes of data, a CRC (not checked).
+  static constexpr char kHuge[] =
+      "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x06\0\0\0\0\0\0\0";
+  static_assert(sizeof kHuge - 1 == 33);
+  WriteFile("Menu/10_A/Huge.png", std::string(kHuge, sizeof kHuge - 1));
+  script("Menu/10_A/40_Ok.sh");
+  writeRgbPng("Menu/10_A/Ok.png", 4096, 2);  // at the limit: used
+  ASSERT_NE(::mkfifo("Menu/10_A/Fifo.png", 0644), -1);
+  script("Menu/10_A/50_Fifo.sh");
+  layOut();
+
+  const struct {
+    const char* path;
+    const char* why;
+  } unusable[] = {
+      {"Menu/10_A/Text.png", "Unsupported image format"},
+      {"Menu/10_A/Wide.png", "is 4097 x 1 pixels, over 4096 on a side"},
+      {"Menu/10_A/Huge.png", "is 100000 x 100000 pixels, over 4096 on a side"},
+      {"Menu/10_A/Fifo.png", "Couldn't open Menu/10_A/Fifo.png: not a regular file (a FIFO)"},
+  };
+  const std::vector<size_t> at{0, 1, 2, 4};
+  for (size_t i = 0; i < at.size(); ++i) {
+    SCOPED_TRACE(unusable[i].path);
+    IconItem* item = icon(page(0), at[i]);
+    ASSERT_NE(item->ImgSurf, nullptr);
+    const std::string shown = screen->ExtraName(item->GetCmdPath().substr(10));
+    vexilo::SurfacePtr generated = GeneratedIcon(shown);
+    ASSERT_EQ(item->ImgSurf->w, generated->w);
+    ASSERT_EQ(item->ImgSurf->h, generated->h);
+    for (int y = 0; y < generated->h; ++y) {
+      ASSERT_EQ(std::memcmp(static_cast<uint8_t*>(item->ImgSurf->pixels) + y * item->ImgSurf->pitch,
+                            static_cast<uint8_t*>(generated->pixels) + y * generated->pitch,
+                            generated->w * 4),
+                0)
+          << "row " << y;
+    }
+    EXPECT_NE(problems.Text().find(std::string(unusable[i].path) + ": cannot be used (" +
+                                   unusable[i].why + "): the generated icon is shown instead\n"),
+              std::string::npos)
+        << problems.Text();
+  }
+  EXPECT_EQ(problems.All().size(), 4u) << problems.Text();
+  EXPECT_EQ(icon(page(0), 3)->ImgSurf->w, 80);  // the picture, scaled to the icon
 }
 
 TEST_F(LaidOutTest, WithoutPagesTheBarsStandOverAnEmptyCanvas) {

@@ -8,6 +8,8 @@
 #include "sysres/UI/lookup.h"
 #include "sysres/UI/main_screen.h"
 #include "sysres/UI/page.h"
+#include "sysres/UI/untitled_icon.h"
+#include "sysres/problems.h"
 #include "vexilo/log/log.h"
 #include "vexilo/surface/surface.h"
 #include "vexilo/transform/transform.h"
@@ -71,7 +73,22 @@ void IconItem::CreateImgSurf() {
   // A surface given beforehand (a generated untitled icon, a pool picture) stays.
   if (ImgSurf != nullptr) return;
   if (ImageName.empty()) return;
-  ownImgSurf = LoadPicture(ImageName);
+  if (CurrentProblemSink() == nullptr) {
+    ownImgSurf = LoadPicture(ImageName);
+  } else {
+    std::string error;
+    ownImgSurf = TryLoadPicture(ImageName, error, kMaxPictureSide);
+    if (ownImgSurf == nullptr) {
+      // A checker reports the menu's pictures itself.
+      if (!Checking()) {
+        Report(ImageName, Severity::Error,
+               "cannot be used (" + error + "): the generated icon is shown instead");
+      }
+      ownImgSurf = GeneratedIcon(GeneratedFrom);
+      ImgSurf = ownImgSurf.get();
+      return;
+    }
+  }
   ImgSurf = ownImgSurf.get();
   if (ImgSurf->w > IconWidth || ImgSurf->h > IconHeight) {
     // Exactly the icon size; the aspect ratio is not kept.

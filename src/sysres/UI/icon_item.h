@@ -80,6 +80,9 @@ class IconItem : public IconItemInterface {
   std::unique_ptr<LabelInterface> Label;    // the caption; null until created
   int64_t Align = 0;                        // a value of ALIGN: where the caption goes
   int64_t AnimationTime = 0;
+  // In a program with a problem sink: the display name whose generated icon replaces a picture
+  // that cannot be used (undecodable, or larger than kMaxPictureSide).
+  std::string GeneratedFrom;
 
   void AddLabel(const std::string& text, TTF_Font* font) override;
   void Adjust(int64_t x, int64_t y, int64_t width, int64_t height, int64_t animationTime) override;

@@ -58,22 +58,6 @@ bool holdsFlag(const std::string& dir, const std::string& flag) {
   return false;
 }
 
-// The two letters of a generated icon: the first two bytes of the text, the one byte twice,
-// or "P" and "k" for an empty text.
-vexilo::SurfacePtr untitledImage(const std::string& text) {
-  std::vector<std::string> words{"P", "k"};
-  if (text.size() >= 2) {
-    words = {text.substr(0, 1), text.substr(1, 1)};
-  } else if (text.size() == 1) {
-    words = {text, text};
-  }
-  std::unique_ptr<UntitledIcon> icon = NewUntitledIcon();
-  icon->Init();
-  icon->SetWords(words);
-  icon->Surface();
-  return std::move(icon->BG);
-}
-
 std::optional<std::pair<uint64_t, uint64_t>> fileId(const std::string& path) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) return std::nullopt;
@@ -201,8 +185,9 @@ const IconItemInterface* MainScreen::addScriptIcon(const std::string& dir, const
   const std::string img = MenuPicturePath(dir + "/" + MenuPictureName(shown, true));
   if (FileExists(img)) {
     icon->ImageName = img;
+    icon->GeneratedFrom = shown;
   } else {
-    icon->SetImgSurf(untitledImage(shown));
+    icon->SetImgSurf(GeneratedIcon(shown));
   }
   icon->AddLabel(shown.substr(0, shown.find('.')), IconFont);
   const IconItemInterface* added = icon.get();
@@ -219,9 +204,10 @@ const IconItemInterface* MainScreen::addDirIcon(const std::string& dir, const st
   const std::string img = MenuPicturePath(dir + "/" + MenuPictureName(shown, false));
   if (FileExists(img)) {
     icon->ImageName = img;
+    icon->GeneratedFrom = shown;
   } else {
     vexilo::log::Println(img);
-    icon->SetImgSurf(untitledImage(shown));
+    icon->SetImgSurf(GeneratedIcon(shown));
   }
   if (IsPluginPackage(full)) {
     icon->MyType = Lookup(ICON_TYPES, "FUNC");

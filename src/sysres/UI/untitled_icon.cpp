@@ -165,4 +165,18 @@ std::unique_ptr<UntitledIcon> NewUntitledIcon() {
   return icon;
 }
 
+vexilo::SurfacePtr GeneratedIcon(const std::string& text) {
+  std::vector<std::string> words{"P", "k"};
+  if (text.size() >= 2) {
+    words = {text.substr(0, 1), text.substr(1, 1)};
+  } else if (text.size() == 1) {
+    words = {text, text};
+  }
+  std::unique_ptr<UntitledIcon> icon = NewUntitledIcon();
+  icon->Init();
+  icon->SetWords(words);
+  icon->Surface();
+  return std::move(icon->BG);
+}
+
 }  // namespace sysres::UI

@@ -40,4 +40,8 @@ class UntitledIcon {
 
 std::unique_ptr<UntitledIcon> NewUntitledIcon();
 
+// The generated picture of a menu entry whose display name is text: its first and second byte,
+// the one byte twice, or "P" and "k" for an empty text.
+vexilo::SurfacePtr GeneratedIcon(const std::string& text);
+
 }  // namespace sysres::UI

@@ -124,22 +124,25 @@ DirListing ListDir(const std::string& path) {
   return listing;
 }
 
-vexilo::SurfacePtr DecodePicture(const std::string& path, std::string& error) {
-  return vexilo::image::Decode(path, error);
+vexilo::SurfacePtr DecodePicture(const std::string& path, std::string& error, int64_t maxSide) {
+  return vexilo::image::Decode(path, error, maxSide);
+}
+
+vexilo::SurfacePtr TryLoadPicture(const std::string& path, std::string& error, int64_t maxSide) {
+  vexilo::SurfacePtr picture = DecodePicture(path, error, maxSide);
+  if (picture == nullptr || picture->format->BytesPerPixel == 4) return picture;
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(picture.get(), SDL_PIXELFORMAT_ABGR8888, 0);
+  if (converted == nullptr) error = SDL_GetError();
+  return vexilo::SurfacePtr(converted);
 }
 
 vexilo::SurfacePtr LoadPicture(const std::string& path) {
   std::string error;
-  vexilo::SurfacePtr picture = DecodePicture(path, error);
+  vexilo::SurfacePtr picture = TryLoadPicture(path, error);
   if (picture == nullptr) {
     vexilo::log::Abort(vexilo::log::Sprintf("Load %s failed: %s", path.c_str(), error.c_str()));
   }
-  if (picture->format->BytesPerPixel == 4) return picture;
-  SDL_Surface* converted = SDL_ConvertSurfaceFormat(picture.get(), SDL_PIXELFORMAT_ABGR8888, 0);
-  if (converted == nullptr) {
-    vexilo::log::Abort(vexilo::log::Sprintf("Load %s failed: %s", path.c_str(), SDL_GetError()));
-  }
-  return vexilo::SurfacePtr(converted);
+  return picture;
 }
 
 void SwapAndShow() {

@@ -1,5 +1,6 @@
 #pragma once
 // Path and command-line helpers of the menu reader and the program starter.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,13 @@ DirListing ListDir(const std::string& path);
 // in skins) is converted to the toolkit's own format, so that it can be scaled like the rest.
 vexilo::SurfacePtr LoadPicture(const std::string& path);
 // Decodes a picture file in its own pixel format, without the stop: null and SDL2_image's
-// reason in error when it cannot be decoded.
-vexilo::SurfacePtr DecodePicture(const std::string& path, std::string& error);
+// reason in error when it cannot be decoded. With maxSide > 0 a larger picture fails too.
+vexilo::SurfacePtr DecodePicture(const std::string& path, std::string& error, int64_t maxSide = 0);
+// LoadPicture without the stop: null and the reason in error.
+vexilo::SurfacePtr TryLoadPicture(const std::string& path, std::string& error, int64_t maxSide = 0);
+// The largest side of a picture that a program with a problem sink decodes: a larger one would
+// take far more memory than a handheld has, for an icon of 80 x 80.
+inline constexpr int64_t kMaxPictureSide = 4096;
 
 // Shows the back buffer on the screen.
 void SwapAndShow();

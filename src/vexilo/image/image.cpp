@@ -2,16 +2,60 @@
 
 #include <SDL2/SDL_image.h>
 
+#include <cstring>
+#include <optional>
+#include <utility>
+
 #include "vexilo/file/file.h"
 #include "vexilo/log/log.h"
 
 namespace vexilo::image {
 
-SurfacePtr Decode(const std::string& path, std::string& error) {
+namespace {
+
+// The size a PNG stream's header gives, or nothing for another kind of file. SDL2_image only
+// tells a picture's size by decoding all of it, which for a huge one takes gigabytes.
+std::optional<std::pair<int64_t, int64_t>> pngSize(SDL_RWops* stream) {
+  static constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  uint8_t head[24];
+  const Sint64 start = SDL_RWtell(stream);
+  const size_t got = SDL_RWread(stream, head, 1, sizeof head);
+  SDL_RWseek(stream, start, RW_SEEK_SET);
+  // The first chunk of a PNG file is IHDR: width and height, big-endian, at bytes 16 and 20.
+  if (got < sizeof head || std::memcmp(head, kSignature, 8) != 0 ||
+      std::memcmp(head + 12, "IHDR", 4) != 0) {
+    return std::nullopt;
+  }
+  auto big = [&](int at) {
+    return (int64_t{head[at]} << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3];
+  };
+  return std::make_pair(big(16), big(20));
+}
+
+std::string tooLarge(int64_t w, int64_t h, int64_t maxSide) {
+  return "is " + std::to_string(w) + " x " + std::to_string(h) + " pixels, over " +
+         std::to_string(maxSide) + " on a side";
+}
+
+}  // namespace
+
+SurfacePtr Decode(const std::string& path, std::string& error, int64_t maxSide) {
   SDL_RWops* stream = file::OpenStream(path, error);
   if (stream == nullptr) return nullptr;
+  if (maxSide > 0) {
+    if (auto size = pngSize(stream); size && (size->first > maxSide || size->second > maxSide)) {
+      error = tooLarge(size->first, size->second, maxSide);
+      SDL_RWclose(stream);
+      return nullptr;
+    }
+  }
   SurfacePtr s(IMG_Load_RW(stream, 1));
-  if (s == nullptr) error = IMG_GetError();
+  if (s == nullptr) {
+    error = IMG_GetError();
+  } else if (maxSide > 0 && (s->w > maxSide || s->h > maxSide)) {
+    error = tooLarge(s->w, s->h, maxSide);
+    s.reset();
+  }
   return s;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "vexilo/surface/surface.h"
@@ -10,6 +11,8 @@ namespace vexilo::image {
 // place fails at once, as a picture that cannot be decoded does.
 SurfacePtr Load(const std::string& path);
 // The same without the stop: null, and the reason in error, when it cannot be read or decoded.
-SurfacePtr Decode(const std::string& path, std::string& error);
+// With maxSide > 0 a picture wider or taller than that fails too ("is 5000 x 20 pixels, over
+// 4096 on a side"); a PNG file says so in its header, before anything is decoded.
+SurfacePtr Decode(const std::string& path, std::string& error, int64_t maxSide = 0);
 
 }  // namespace vexilo::image
