@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -43,25 +44,6 @@ int64_t PixelsWritten(Draw drawIt) {
   return n;
 }
 
-// Lines of standard output a drawing writes.
-template <typename Draw>
-int64_t LinesWritten(Draw drawIt) {
-  auto s = vexilo::surface::Surface(kW, kH);
-  std::fflush(stdout);
-  const int saved = dup(STDOUT_FILENO);
-  FILE* tmp = std::tmpfile();
-  dup2(fileno(tmp), STDOUT_FILENO);
-  drawIt(s.get());
-  std::fflush(stdout);
-  dup2(saved, STDOUT_FILENO);
-  close(saved);
-  std::rewind(tmp);
-  int64_t lines = 0;
-  for (int c; (c = std::fgetc(tmp)) != EOF;) lines += c == '\n';
-  std::fclose(tmp);
-  return lines;
-}
-
 void MemcpyLimit(benchmark::State& state, int64_t pixels) {
   auto s = vexilo::surface::Surface(kW, kH);
   const size_t bytes = static_cast<size_t>(pixels) * 4;
@@ -82,6 +64,88 @@ struct GfxTarget {
   GfxTarget& operator=(const GfxTarget&) = delete;
   ~GfxTarget() { SDL_DestroyRenderer(renderer); }
 };
+
+// Standard output into a regular file for a benchmark's duration, as the programs write it when
+// their output is redirected to a log. The file is rewound every kRewindEvery iterations (in
+// ours and in the peer alike), so it stays small.
+class FileStdout {
+ public:
+  FileStdout() : file_(std::tmpfile()) {
+    std::fflush(stdout);
+    saved_ = dup(STDOUT_FILENO);
+    dup2(fileno(file_), STDOUT_FILENO);
+  }
+  ~FileStdout() {
+    std::fflush(stdout);
+    dup2(saved_, STDOUT_FILENO);
+    close(saved_);
+    std::fclose(file_);
+  }
+  FileStdout(const FileStdout&) = delete;
+  FileStdout& operator=(const FileStdout&) = delete;
+  void Tick() {
+    if (++count_ % kRewindEvery == 0) lseek(STDOUT_FILENO, 0, SEEK_SET);
+  }
+
+ private:
+  static constexpr int64_t kRewindEvery = 64;
+  FILE* file_;
+  int saved_;
+  int64_t count_ = 0;
+};
+
+// What a drawing writes on standard output.
+template <typename Draw>
+std::string OutputOf(Draw drawIt) {
+  auto s = vexilo::surface::Surface(kW, kH);
+  benchsupport::CapturedStdout captured;
+  drawIt(s.get());
+  return captured.Text();
+}
+
+// The peer's diagnostic bytes, made on its own from the rule: each row above the lowest writes
+// "ints :  k" for k = 0, 1, ... over the edges that are not horizontal and hold the row in
+// their half-open span [upper end, lower end).
+std::string CrossingLines(const std::vector<Sint16>& vx, const std::vector<Sint16>& vy) {
+  const int n = static_cast<int>(vx.size());
+  const int miny = *std::min_element(vy.begin(), vy.end());
+  const int maxy = *std::max_element(vy.begin(), vy.end());
+  std::string out;
+  for (int y = miny; y < maxy; ++y) {
+    int k = 0;
+    for (int i = 0; i < n; ++i) {
+      const int a = vy[static_cast<size_t>((i + n - 1) % n)], b = vy[static_cast<size_t>(i)];
+      if (a != b && y >= std::min(a, b) && y < std::max(a, b)) {
+        out += "ints :  " + std::to_string(k++) + "\n";
+      }
+    }
+  }
+  return out;
+}
+
+// One write of all the bytes, as a careful C program would send a block of lines it made.
+void WriteAll(const std::string& bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = write(STDOUT_FILENO, p, left);
+    if (n <= 0) return;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+bool SamePixels(SDL_Surface* a, SDL_Surface* b) {
+  return std::memcmp(a->pixels, b->pixels, static_cast<size_t>(a->pitch) * a->h) == 0;
+}
+
+int64_t DifferingPixels(SDL_Surface* a, SDL_Surface* b) {
+  const auto* pa = static_cast<const uint32_t*>(a->pixels);
+  const auto* pb = static_cast<const uint32_t*>(b->pixels);
+  int64_t n = 0;
+  for (int i = 0; i < a->w * a->h; ++i) n += pa[i] != pb[i];
+  return n;
+}
 
 // ---- Thick lines, width 3.
 
@@ -181,42 +245,57 @@ std::vector<PolygonInput> PolygonInputs() {
   };
 }
 
+std::vector<Sint16> Coordinates(const draw::Points& points, size_t which) {
+  std::vector<Sint16> v;
+  for (const auto& p : points) v.push_back(static_cast<Sint16>(p[which]));
+  return v;
+}
+
 void PolygonOurs(benchmark::State& state, draw::Points points) {
   auto s = vexilo::surface::Surface(kW, kH);
-  benchsupport::QuietStdout quiet;
+  FileStdout out;
   for (auto _ : state) {
     benchmark::DoNotOptimize(draw::Polygon(s.get(), kColor, points, 0));
     benchmark::ClobberMemory();
+    out.Tick();
   }
 }
 
+// SDL2_gfx's fill on a software renderer, then one write of the same diagnostic bytes. Before
+// timing: the bytes are checked equal to ours; SDL2_gfx rounds its edges its own way, so the
+// pixels it fills differently from ours are counted (pixels_differing).
 void PolygonGfx(benchmark::State& state, draw::Points points) {
-  GfxTarget t;
-  std::vector<Sint16> vx, vy;
-  for (const auto& p : points) {
-    vx.push_back(static_cast<Sint16>(p[0]));
-    vy.push_back(static_cast<Sint16>(p[1]));
+  const std::vector<Sint16> vx = Coordinates(points, 0), vy = Coordinates(points, 1);
+  const std::string lines = CrossingLines(vx, vy);
+  if (lines != OutputOf([&](SDL_Surface* s) { draw::Polygon(s, kColor, points, 0); })) {
+    state.SkipWithError("the peer's lines differ from ours");
+    return;
   }
+  {
+    GfxTarget t;
+    auto ours = vexilo::surface::Surface(kW, kH);
+    {
+      benchsupport::QuietStdout quiet;
+      draw::Polygon(ours.get(), kColor, points, 0);
+    }
+    filledPolygonRGBA(t.renderer, vx.data(), vy.data(), static_cast<int>(vx.size()), 200, 120, 40,
+                      255);
+    state.counters["pixels_differing"] =
+        static_cast<double>(DifferingPixels(ours.get(), t.surface.get()));
+  }
+  GfxTarget t;
+  FileStdout out;
   for (auto _ : state) {
     filledPolygonRGBA(t.renderer, vx.data(), vy.data(), static_cast<int>(vx.size()), 200, 120, 40,
                       255);
+    WriteAll(lines);
     benchmark::ClobberMemory();
+    out.Tick();
   }
 }
 
 void PolygonMemcpy(benchmark::State& state, draw::Points points) {
   MemcpyLimit(state, PixelsWritten([&](SDL_Surface* s) { draw::Polygon(s, kColor, points, 0); }));
-}
-
-// Only the polygon's diagnostic lines, as many as it writes, to /dev/null: their share of
-// the polygon's time.
-void PolygonDiagnosticsOnly(benchmark::State& state, draw::Points points) {
-  const int64_t lines = LinesWritten([&](SDL_Surface* s) { draw::Polygon(s, kColor, points, 0); });
-  state.counters["lines"] = static_cast<double>(lines);
-  benchsupport::QuietStdout quiet;
-  for (auto _ : state) {
-    for (int64_t i = 0; i < lines; ++i) vexilo::log::Println("ints :  0");
-  }
 }
 
 // ---- Filled rectangles.
@@ -234,33 +313,46 @@ const RectInput kRects[] = {
 
 void RectOurs(benchmark::State& state, SDL_Rect r) {
   auto s = vexilo::surface::Surface(kW, kH);
-  benchsupport::QuietStdout quiet;
+  FileStdout out;
   for (auto _ : state) {
     draw::Rect(s.get(), kColor, r, 0);
     benchmark::ClobberMemory();
+    out.Tick();
   }
 }
 
+// SDL_FillRect, then one write of the same lines; pixels and lines are checked equal to ours
+// before timing.
 void RectSdl(benchmark::State& state, SDL_Rect r) {
+  std::string lines;
+  for (int y = 0; y + 1 < r.h; ++y) lines += "ints :  0\nints :  1\n";
+  if (lines != OutputOf([&](SDL_Surface* s) { draw::Rect(s, kColor, r, 0); })) {
+    state.SkipWithError("the peer's lines differ from ours");
+    return;
+  }
   auto s = vexilo::surface::Surface(kW, kH);
   const Uint32 pixel = SDL_MapRGBA(s->format, 200, 120, 40, 255);
+  {
+    auto ours = vexilo::surface::Surface(kW, kH);
+    benchsupport::QuietStdout quiet;
+    draw::Rect(ours.get(), kColor, r, 0);
+    SDL_FillRect(s.get(), &r, pixel);
+    if (!SamePixels(ours.get(), s.get())) {
+      state.SkipWithError("the peer's pixels differ from ours");
+      return;
+    }
+  }
+  FileStdout out;
   for (auto _ : state) {
     SDL_FillRect(s.get(), &r, pixel);
+    WriteAll(lines);
     benchmark::ClobberMemory();
+    out.Tick();
   }
 }
 
 void RectMemcpy(benchmark::State& state, SDL_Rect r) {
   MemcpyLimit(state, static_cast<int64_t>(r.w) * r.h);
-}
-
-void RectDiagnosticsOnly(benchmark::State& state, SDL_Rect r) {
-  const int64_t lines = 2 * (r.h - 1);  // two crossings per row but the last
-  state.counters["lines"] = static_cast<double>(lines);
-  benchsupport::QuietStdout quiet;
-  for (auto _ : state) {
-    for (int64_t i = 0; i < lines; ++i) vexilo::log::Println("ints :  0");
-  }
 }
 
 void RegisterAll() {
@@ -280,23 +372,21 @@ void RegisterAll() {
     benchmark::RegisterBenchmark((base + "ours").c_str(), PolygonOurs, in.points);
     benchmark::RegisterBenchmark((base + "gfx").c_str(), PolygonGfx, in.points);
     benchmark::RegisterBenchmark((base + "memcpy").c_str(), PolygonMemcpy, in.points);
-    benchmark::RegisterBenchmark((base + "diagnostics").c_str(), PolygonDiagnosticsOnly, in.points);
   }
   for (const auto& in : kRects) {
     const std::string base = std::string("Rect/") + in.name + "/";
     benchmark::RegisterBenchmark((base + "ours").c_str(), RectOurs, in.rect);
     benchmark::RegisterBenchmark((base + "sdl").c_str(), RectSdl, in.rect);
     benchmark::RegisterBenchmark((base + "memcpy").c_str(), RectMemcpy, in.rect);
-    benchmark::RegisterBenchmark((base + "diagnostics").c_str(), RectDiagnosticsOnly, in.rect);
   }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Standard output is line-buffered, as the programs run it, so every diagnostic line is one
-  // write. DRAW_BENCH_STDOUT=buffered leaves it as the C library chose (fully buffered when the
-  // report goes to a file or /dev/null), which shows the cost of the drawing without the writes.
+  // Standard output is line-buffered, as the programs run it; the filled shapes and their peers
+  // write their lines into a regular file. DRAW_BENCH_STDOUT=buffered leaves the buffering as
+  // the C library chose.
   const char* mode = std::getenv("DRAW_BENCH_STDOUT");
   if (mode == nullptr || std::string(mode) != "buffered") vexilo::log::InitOutput();
   RegisterAll();

@@ -5,8 +5,11 @@
 
 #include <cstring>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "vexilo/draw/line.h"
+#include "vexilo/draw/polygon.h"
 
 namespace draw = vexilo::draw;
 
@@ -85,6 +88,79 @@ TEST(DrawKernels, WalkWritesItsPixelCountAndEndsOnTheSecondEnd) {
     EXPECT_NE(px[y1 * 23 + x1], 0u);
     EXPECT_NE(px[y2 * 23 + x2], 0u);
     SDL_FreeSurface(s);
+  }
+}
+
+// The polygon fill against its reference: the same pixels and the same lines, on random
+// polygons, upright rectangles given from every corner and both ways round, flat and
+// one-column shapes, every depth and clip rectangles that cut each side.
+TEST(DrawKernels, PolygonFillMatchesItsReferenceInPixelsAndLines) {
+  std::mt19937 rng(99);
+  struct Shape {
+    std::vector<int64_t> xs, ys;
+  };
+  const auto rectangle = [](int64_t l, int64_t t, int64_t r, int64_t b, int start, bool reverse) {
+    std::vector<int64_t> cx = {l, r, r, l}, cy = {t, t, b, b};
+    Shape s;
+    for (int k = 0; k < 4; ++k) {
+      const int i = ((reverse ? -k : k) + start + 4) % 4;
+      s.xs.push_back(cx[static_cast<size_t>(i)]);
+      s.ys.push_back(cy[static_cast<size_t>(i)]);
+    }
+    return s;
+  };
+  for (int bpp = 1; bpp <= 4; ++bpp) {
+    for (auto [w, h] : {std::pair{5, 4}, {37, 23}, {64, 16}}) {
+      for (int round = 0; round < 120; ++round) {
+        Pair p = MakePair(w, h, bpp, rng);
+        if (round % 3 == 1) {  // a clip rectangle inside the surface
+          std::uniform_int_distribution<int> cx(0, w - 1), cy(0, h - 1);
+          const int x = cx(rng), y = cy(rng);
+          SDL_Rect clip{x, y, 1 + cx(rng) % (w - x), 1 + cy(rng) % (h - y)};
+          SDL_SetClipRect(p.fast, &clip);
+          SDL_SetClipRect(p.plain, &clip);
+        }
+        std::uniform_int_distribution<int64_t> xs(-8, w + 8), ys(-8, h + 8);
+        Shape shape;
+        switch (round % 4) {
+          case 0:
+          case 1: {
+            const int n = 3 + static_cast<int>(rng() % 9);
+            for (int k = 0; k < n; ++k) shape.xs.push_back(xs(rng)), shape.ys.push_back(ys(rng));
+            break;
+          }
+          case 2: {
+            int64_t t = ys(rng), b = ys(rng);
+            if (round % 8 == 2) b = t;                               // flat
+            int64_t l = xs(rng), r = round % 16 == 6 ? l : xs(rng);  // one column
+            shape = rectangle(l, t, r, b, static_cast<int>(rng() % 4), rng() % 2 == 0);
+            break;
+          }
+          default: {  // four points that are nearly, but not quite, a rectangle
+            shape = rectangle(xs(rng), ys(rng), xs(rng), ys(rng), 0, false);
+            shape.xs[static_cast<size_t>(rng() % 4)] += 1;
+            break;
+          }
+        }
+        const vexilo::Color c{static_cast<uint32_t>(rng() & 0xFF),
+                              static_cast<uint32_t>(rng() & 0xFF),
+                              static_cast<uint32_t>(rng() & 0xFF), 255};
+        const auto n = static_cast<int64_t>(shape.xs.size());
+        testing::internal::CaptureStdout();
+        draw::draw_fillpoly(p.fast, shape.xs.data(), shape.ys.data(), n, c);
+        const std::string fastLines = testing::internal::GetCapturedStdout();
+        testing::internal::CaptureStdout();
+        draw::detail::draw_fillpolyPlain(p.plain, shape.xs.data(), shape.ys.data(), n, c);
+        const std::string plainLines = testing::internal::GetCapturedStdout();
+        std::string points;
+        for (size_t k = 0; k < shape.xs.size(); ++k)
+          points += " (" + std::to_string(shape.xs[k]) + "," + std::to_string(shape.ys[k]) + ")";
+        ASSERT_EQ(fastLines, plainLines) << points;
+        ASSERT_TRUE(SameBytes(p)) << "depth " << bpp << " size " << w << "x" << h << points;
+        SDL_FreeSurface(p.fast);
+        SDL_FreeSurface(p.plain);
+      }
+    }
   }
 }
 

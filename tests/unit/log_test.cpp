@@ -177,6 +177,41 @@ TEST(Log, LinesReachAPipeAtOnce) {
   waitpid(pid, &ws, 0);
 }
 
+// A batch keeps this thread's lines in the order they were written, whatever else goes to
+// standard output around it, and a stop inside it loses none of them.
+TEST(Log, BatchedLinesKeepTheirOrderAndReachThePipeAtAStop) {
+  for (const bool stop : {false, true}) {
+    ChildResult r = runChild([stop] {
+      log::InitOutput();
+      std::printf("before ");
+      log::LineBatch batch;
+      batch.Add("one");
+      log::Println("two");
+      {
+        log::LineBatch inner;
+        inner.Add("three");
+        inner.AddRepeated("ab", 3);
+      }
+      log::Print("[");
+      batch.Add("four");
+      if (stop) log::Abort("stopping");
+    });
+    EXPECT_EQ(r.out, "before one\ntwo\nthree\nababab[four\n") << stop;
+    EXPECT_EQ(r.status, stop ? 2 : 0);
+  }
+}
+
+TEST(Log, BatchOfManyRepeatsWritesEveryByte) {
+  ChildResult r = runChild([] {
+    log::LineBatch batch;
+    batch.AddRepeated("ints :  0\nints :  1\n", 10000);  // 200 000 bytes, past one piece
+    batch.Add("end");
+  });
+  std::string want;
+  for (int i = 0; i < 10000; ++i) want += "ints :  0\nints :  1\n";
+  EXPECT_EQ(r.out, want + "end\n");
+}
+
 TEST(Log, SprintfFormatsAnyLength) {
   EXPECT_EQ(log::Sprintf("Load %s failed: %s", "a.png", "gone"), "Load a.png failed: gone");
   EXPECT_EQ(log::Sprintf("%s", ""), "");

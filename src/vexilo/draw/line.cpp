@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "vexilo/draw/span.h"
 #include "vexilo/draw/wide.h"
 #include "vexilo/log/log.h"
 
@@ -15,17 +16,6 @@ uint8_t* pixelsOf(SDL_Surface* surf) {
 }
 
 // ---- Fast kernels: the depth is a template argument, so each store is one fixed-size copy.
-
-template <int BPP>
-void horzKernel(uint8_t* p, int64_t count, const std::array<uint8_t, 4>& bytes) {
-  if constexpr (BPP == 4) {
-    uint32_t value;
-    std::memcpy(&value, bytes.data(), 4);
-    for (int64_t i = 0; i < count; ++i) std::memcpy(p + 4 * i, &value, 4);
-  } else {
-    for (int64_t i = 0; i < count; ++i) std::memcpy(p + BPP * i, bytes.data(), BPP);
-  }
-}
 
 template <int BPP>
 void vertKernel(uint8_t* p, int64_t count, int64_t pitch, const std::array<uint8_t, 4>& bytes) {
@@ -94,23 +84,7 @@ void drawhorzline(SDL_Surface* surf, const Color& color, int64_t x1, int64_t y, 
   const int64_t count = max(x1, x2) - lo + 1;
   const int bpp = surf->format->BytesPerPixel;
   uint8_t* p = pixelsOf(surf) + y * surf->pitch + lo * bpp;
-  const auto bytes = detail::colorBytes(color);
-  switch (bpp) {
-    case 1:
-      horzKernel<1>(p, count, bytes);
-      break;
-    case 2:
-      horzKernel<2>(p, count, bytes);
-      break;
-    case 3:
-      horzKernel<3>(p, count, bytes);
-      break;
-    case 4:
-      horzKernel<4>(p, count, bytes);
-      break;
-    default:
-      break;
-  }
+  detail::fillRun(p, count, detail::colorBytes(color), bpp);
 }
 
 void drawvertline(SDL_Surface* surf, const Color& color, int64_t x, int64_t y1, int64_t y2) {

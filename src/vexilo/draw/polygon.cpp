@@ -28,11 +28,19 @@ int toInt(int64_t v) {
   return static_cast<int>(v);
 }
 
-struct Bounds {
-  int64_t minx, maxx, miny, maxy;
-};
+}  // namespace
 
-// The smallest and largest coordinates of count >= 1 points.
+void drawhorzlineclip(SDL_Surface* surf, const Color& color, int64_t x1, int64_t y, int64_t x2) {
+  if (!detail::clipSpan(surf->clip_rect, x1, y, x2)) return;
+  if (x1 == x2) {
+    pixel(surf, color, x1, y);
+  } else {
+    drawhorzline(surf, color, x1, y, x2);
+  }
+}
+
+namespace detail {
+
 Bounds boundsOf(const int64_t* xs, const int64_t* ys, size_t count) {
   Bounds b{xs[0], xs[0], ys[0], ys[0]};
   for (size_t i = 1; i < count; ++i) {
@@ -44,25 +52,46 @@ Bounds boundsOf(const int64_t* xs, const int64_t* ys, size_t count) {
   return b;
 }
 
-}  // namespace
+int64_t crossingX(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t y) {
+  // Product first, then a division that truncates toward zero. Far-away points whose product
+  // would not fit 64 bits take the same arithmetic exactly, in wide form.
+  int64_t dx, dy, prod;
+  // y1 <= y <= y2 here, so y - y1 fits whenever y2 - y1 does.
+  if (!__builtin_sub_overflow(x2, x1, &dx) && !__builtin_sub_overflow(y2, y1, &dy) &&
+      !__builtin_mul_overflow(y - y1, dx, &prod)) {
+    if (prod == 0) return x1;  // vertical edges, and every edge's upper row
+    // The same truncating division; 32-bit operands divide several times faster.
+    if (prod >= INT32_MIN && prod <= INT32_MAX && dy <= INT32_MAX) {
+      return x1 + static_cast<int32_t>(prod) / static_cast<int32_t>(dy);
+    }
+    return x1 + prod / dy;
+  }
+  return wide::AddMulDiv(x1, wide::Difference(y, y1), wide::Difference(x2, x1),
+                         wide::Difference(y2, y1));
+}
 
-void drawhorzlineclip(SDL_Surface* surf, const Color& color, int64_t x1, int64_t y, int64_t x2) {
-  const SDL_Rect& clip = surf->clip_rect;
+bool clipSpan(const SDL_Rect& clip, int64_t& x1, int64_t y, int64_t& x2) {
   const int64_t clipRight = static_cast<int64_t>(clip.x) + clip.w;  // one past the last column
-  if (y < clip.y || y >= static_cast<int64_t>(clip.y) + clip.h) return;
+  if (y < clip.y || y >= static_cast<int64_t>(clip.y) + clip.h) return false;
   if (x1 > x2) std::swap(x1, x2);
   x1 = max(x1, clip.x);
   x2 = min(x2, clipRight - 1);
-  if (x2 < clip.x || x1 >= clipRight) return;
+  return !(x2 < clip.x || x1 >= clipRight);
+}
+
+// Reference span: the clip of drawhorzlineclip, then byte-at-a-time stores.
+void drawhorzlineclipPlain(SDL_Surface* surf, const Color& color, int64_t x1, int64_t y,
+                           int64_t x2) {
+  if (!clipSpan(surf->clip_rect, x1, y, x2)) return;
   if (x1 == x2) {
     pixel(surf, color, x1, y);
   } else {
-    drawhorzline(surf, color, x1, y, x2);
+    drawhorzlinePlain(surf, color, x1, y, x2);
   }
 }
 
-void draw_fillpoly(SDL_Surface* surf, const int64_t* xs, const int64_t* ys, int64_t n,
-                   const Color& color) {
+void draw_fillpolyPlain(SDL_Surface* surf, const int64_t* xs, const int64_t* ys, int64_t n,
+                        const Color& color) {
   if (n < 1) return;
   const size_t count = static_cast<size_t>(n);
   // One crossing per edge at most, or the two ends of a polygon that is one row high.
@@ -86,41 +115,22 @@ void draw_fillpoly(SDL_Surface* surf, const int64_t* xs, const int64_t* ys, int6
         }
         continue;
       }
-      // Product first, then a division that truncates toward zero. Far-away points whose
-      // product would not fit 64 bits take the same arithmetic exactly, in wide form.
-      auto crossing = [&] {
-        int64_t dx, dy, prod;
-        // y1 <= y <= y2 here, so y - y1 fits whenever y2 - y1 does.
-        if (!__builtin_sub_overflow(x2, x1, &dx) && !__builtin_sub_overflow(y2, y1, &dy) &&
-            !__builtin_mul_overflow(y - y1, dx, &prod)) {
-          if (prod == 0) return x1;  // vertical edges, and every edge's upper row
-          // The same truncating division; 32-bit operands divide several times faster.
-          if (prod >= INT32_MIN && prod <= INT32_MAX && dy <= INT32_MAX) {
-            return x1 + static_cast<int32_t>(prod) / static_cast<int32_t>(dy);
-          }
-          return x1 + prod / dy;
-        }
-        return wide::AddMulDiv(x1, wide::Difference(y, y1), wide::Difference(x2, x1),
-                               wide::Difference(y2, y1));
-      };
       if (y >= y1 && y < y2) {
         printCrossingCount(found);
-        ints[found++] = crossing();
+        ints[found++] = crossingX(x1, y1, x2, y2, y);
       } else if (y == maxy && y > y1 && y <= y2) {  // closes the bottom row, without a line
-        ints[found++] = crossing();
+        ints[found++] = crossingX(x1, y1, x2, y2, y);
       }
     }
     // Rows outside the clip rectangle still report their crossings above but draw nothing.
     if (y >= clip.y && y < static_cast<int64_t>(clip.y) + clip.h) {
       qsort::detail::SortInPlace(ints.data(), ints.data() + found);
       for (size_t j = 0; j + 1 < found; j += 2)
-        drawhorzlineclip(surf, color, ints[j], y, ints[j + 1]);
+        drawhorzlineclipPlain(surf, color, ints[j], y, ints[j + 1]);
     }
     if (y == maxy) break;
   }
 }
-
-namespace detail {
 
 void checkFillDepth(SDL_Surface* surf) {
   const int bpp = surf->format->BytesPerPixel;
@@ -129,7 +139,7 @@ void checkFillDepth(SDL_Surface* surf) {
 
 SDL_Rect fillPolygon(SDL_Surface* surf, const Color& color, const int64_t* xs, const int64_t* ys,
                      int64_t n) {
-  const auto [minx, maxx, miny, maxy] = boundsOf(xs, ys, static_cast<size_t>(n));
+  const auto [minx, maxx, miny, maxy] = detail::boundsOf(xs, ys, static_cast<size_t>(n));
   if (SDL_LockSurface(surf) < 0) return SDL_Rect{0, 0, 0, 0};
   draw_fillpoly(surf, xs, ys, n, color);
   SDL_UnlockSurface(surf);

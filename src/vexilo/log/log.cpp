@@ -5,23 +5,110 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <unistd.h>
+#include <cerrno>
+
 namespace vexilo::log {
 
-void InitOutput() { std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ); }
+namespace {
+
+constexpr size_t kBatchLimit = 64 * 1024;
+
+// The innermost batch of this thread, for a fatal stop to write out.
+thread_local LineBatch* currentBatch = nullptr;
+// The buffer of the thread's last batch, kept for the next one so a batch rarely allocates.
+thread_local std::string spareBuffer;
+
+// Everything standard output holds first, then the bytes with as few writes as the system
+// takes; an error drops the rest, as the C library's own writes would.
+void writeOut(std::string_view bytes) {
+  std::fflush(stdout);
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(STDOUT_FILENO, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+}  // namespace
+
+void InitOutput() {
+  std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+}
 
 void Println(std::string_view text) {
+  // Inside a batch the line joins it, keeping the order of this thread's lines.
+  if (currentBatch != nullptr) {
+    currentBatch->Add(text);
+    return;
+  }
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fputc('\n', stdout);
 }
 
 void Print(std::string_view text) {
+  if (currentBatch != nullptr) currentBatch->Flush();
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
+}
+
+// An enclosing batch writes its lines first, so the order on standard output stays that of
+// the calls.
+LineBatch::LineBatch() : outer_(currentBatch) {
+  if (outer_ != nullptr) outer_->Flush();
+  buffer_.swap(spareBuffer);
+  buffer_.clear();
+  currentBatch = this;
+}
+
+LineBatch::~LineBatch() {
+  Flush();
+  buffer_.swap(spareBuffer);
+  currentBatch = outer_;
+}
+
+void LineBatch::reserve(size_t more) {
+  if (buffer_.size() + more > kBatchLimit) Flush();
+  if (buffer_.capacity() == 0) buffer_.reserve(more < 4096 ? 4096 : more);
+}
+
+void LineBatch::Add(std::string_view text) {
+  reserve(text.size() + 1);
+  buffer_.append(text);
+  buffer_.push_back('\n');
+}
+
+void LineBatch::AddRepeated(std::string_view bytes, uint64_t count) {
+  if (bytes.empty()) return;
+  const uint64_t perPiece = bytes.size() >= kBatchLimit ? 1 : kBatchLimit / bytes.size();
+  while (count > 0) {
+    const uint64_t n = count < perPiece ? count : perPiece;
+    reserve(static_cast<size_t>(n) * bytes.size());
+    for (uint64_t i = 0; i < n; ++i) buffer_.append(bytes);
+    count -= n;
+  }
+}
+
+void LineBatch::FlushThisThread() {
+  for (LineBatch* b = currentBatch; b != nullptr; b = b->outer_) b->Flush();
+}
+
+void LineBatch::Flush() {
+  if (buffer_.empty()) return;
+  writeOut(buffer_);
+  buffer_.clear();
 }
 
 namespace {
 // Ends the process without static destructors: other threads may still be running.
 [[noreturn]] void stop(std::string_view prefix, std::string_view message, int status) {
+  LineBatch::FlushThisThread();
   std::fflush(stdout);
   std::string line(prefix);
   line += message;
@@ -41,7 +128,9 @@ void Fatal(std::string_view message) {
   stop(stamp, message, 1);
 }
 
-void Abort(std::string_view message) { stop("", message, 2); }
+void Abort(std::string_view message) {
+  stop("", message, 2);
+}
 
 std::string Sprintf(const char* format, ...) {
   va_list args;

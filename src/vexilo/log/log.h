@@ -1,5 +1,6 @@
 #pragma once
 // Standard output lines and the two fatal stops shared by the toolkit and the shell.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,32 @@ void InitOutput();
 void Println(std::string_view text);
 // Writes the text to standard output as it is (no line end added).
 void Print(std::string_view text);
+
+// Diagnostic lines gathered while it lives and written to standard output with one write
+// (one per 64 KiB gathered), after whatever standard output already holds: a drawing call that
+// reports hundreds of lines costs one system call instead of one per line. A fatal stop on the
+// same thread writes the gathered lines first, so none is lost.
+class LineBatch {
+ public:
+  LineBatch();
+  ~LineBatch();  // writes what is gathered
+  LineBatch(const LineBatch&) = delete;
+  LineBatch& operator=(const LineBatch&) = delete;
+
+  // The text and a line end.
+  void Add(std::string_view text);
+  // The bytes as they are, count times over (count may be large: they go out in pieces).
+  void AddRepeated(std::string_view bytes, uint64_t count);
+  // Writes what is gathered now.
+  void Flush();
+  // Writes what every batch of this thread has gathered (a fatal stop calls it).
+  static void FlushThisThread();
+
+ private:
+  void reserve(size_t more);
+  std::string buffer_;
+  LineBatch* outer_;  // the batch this one nests in, on this thread
+};
 
 // Logged stop: "YYYY/MM/DD HH:MM:SS " + message (+ line end if missing) on standard error,
 // exit status 1.
