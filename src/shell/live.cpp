@@ -112,7 +112,7 @@ class Session {
   bool runChosen(const std::string& message) {
     const RunRequest request = RequestFor(message, *shell_.screen);
     const std::string shown = EscapeControls(request.text);
-    vexilo::log::Println("run: " + shown);
+    vexilo::log::ProgramLine("run: " + shown);
     std::string problem;
     RunSupervisor::Spec spec;
     spec.text = request.text;
@@ -131,7 +131,7 @@ class Session {
       }
     }
     if (!problem.empty()) reportProblem(problem);
-    vexilo::log::Println(EndLine(shown, end));
+    vexilo::log::ProgramLine(EndLine(shown, end));
     if (quit) return false;
     vexilo::display::RetakeScreen();
     discardKeys();

@@ -15,6 +15,7 @@
 #include "sysres/problems.h"
 #include "sysres/sysres.h"
 #include "vexilo/datadir/datadir.h"
+#include "vexilo/log/log.h"
 #include "vexilo/mainthread/mainthread.h"
 #include "vexilo/vexilo.h"
 
@@ -30,6 +31,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const shell::Options& options = parsed.options;
+  // The screens report each drawing step on standard output: hundreds of lines a key press,
+  // which on the device would fill its journal. They are shown only when asked for.
+  vexilo::log::SetDiagnostics(options.trace);
   if (options.help) {
     std::fputs(shell::Usage().c_str(), stdout);
     return 0;

@@ -130,6 +130,11 @@ const std::vector<Row>& table() {
          o.where = true;
          return "";
        }},
+      {"--trace", false, "      also print the diagnostic lines of the screens as they draw",
+       [](const std::string&, Options& o) -> std::string {
+         o.trace = true;
+         return "";
+       }},
       {"--help", false, "      this text",
        [](const std::string&, Options& o) -> std::string {
          o.help = true;
@@ -176,7 +181,8 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
       return parsed;
     }
     const std::string_view n = row->name;
-    if (n != "--out" && n != "--frame-budget" && n != "--help" && n != "--where" && n != "--skin")
+    if (n != "--out" && n != "--frame-budget" && n != "--help" && n != "--where" && n != "--skin" &&
+        n != "--trace")
       previewOnly = true;
   }
   if (previewOnly && !parsed.options.preview && !parsed.options.help) {

@@ -28,6 +28,7 @@ struct Options {
   int64_t frameBudgetUs = 7812;
   bool help = false;
   bool where = false;  // print the data places and which of them are in use
+  bool trace = false;  // also print the toolkit's diagnostic lines, as launcher does
   std::string skin;    // the skin folder below skin/; "" for the build's
 };
 

@@ -108,7 +108,7 @@ void reportRuns(const UI::MainScreen& screen) {
     vexilo::event::Event& e = vexilo::event::map_events(&ev);
     if (e.Type == vexilo::event::EVENT_USER) {
       const RunRequest request = RequestFor(e.Data["Msg"], screen);
-      vexilo::log::Println("would run: " + EscapeControls(request.text));
+      vexilo::log::ProgramLine("would run: " + EscapeControls(request.text));
     }
   }
 }

@@ -90,6 +90,21 @@ TEST_F(ShellPreview, ChosenScriptIsReportedNotRun) {
   EXPECT_FALSE(std::filesystem::exists(e2e::StateDir(tree))) << "the preview keeps no state";
 }
 
+// Without --trace the screens' diagnostic lines stay out of the output: only the shell's own
+// lines are left, and the pictures are the same.
+TEST_F(ShellPreview, QuietUnlessTraced) {
+  tree.Write("Menu/10_Home/20_Green.sh", "#!/bin/sh\n", true);
+  e2e::Preview traced = RunPreview(tree, {"--keys", "K,Right"}, "traced");
+  e2e::Preview quiet = RunPreview(tree, {"--keys", "K,Right"}, "quiet", false);
+  ASSERT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(quiet.out, "would run: Menu/10_Home/20_Green.sh\n");
+  EXPECT_NE(traced.out.find("\nwould run: Menu/10_Home/20_Green.sh\n"), std::string::npos);
+  EXPECT_GT(traced.out.size(), 1000u) << "the screens' lines";
+  for (int step = 0; step <= 2; ++step) {
+    EXPECT_EQ(quiet.Picture(step).rgb, traced.Picture(step).rgb) << step;
+  }
+}
+
 TEST_F(ShellPreview, SubMenuInAndOut) {
   // Four moves right reach the sub-menu; K enters it, J leaves it.
   e2e::Preview p = RunPreview(tree, {"--keys", "Right,Right,Right,K,J"});

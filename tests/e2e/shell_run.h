@@ -26,8 +26,10 @@ inline std::string StateDir(const RuntimeTree& t) {
 
 class ShellRun : public LauncherRun {
  public:
+  // With the screens' diagnostic lines, which the harness waits on (the shell is quiet by
+  // default).
   static Options ForShell(Options o, std::vector<std::string> args = {}) {
-    o.command = {SHELL_BIN};
+    o.command = {SHELL_BIN, "--trace"};
     o.command.insert(o.command.end(), args.begin(), args.end());
     return o;
   }
@@ -60,13 +62,14 @@ struct Preview {
   bool Has(const std::string& name) const { return std::filesystem::exists(dir + "/" + name); }
 };
 
-// Runs "pocketron-shell --out <tree>/<out> args..." in the tree, with no display, bus or
-// mixer in its environment.
+// Runs "pocketron-shell --out <tree>/<out> [--trace] args..." in the tree, with no display,
+// bus or mixer in its environment.
 inline Preview RunPreview(const RuntimeTree& tree, std::vector<std::string> args,
-                          const std::string& out = "preview") {
+                          const std::string& out = "preview", bool trace = true) {
   Preview p;
   p.dir = tree.Path(out);
   std::vector<std::string> argv{SHELL_BIN, "--out", p.dir};
+  if (trace) argv.push_back("--trace");
   argv.insert(argv.end(), args.begin(), args.end());
   Process app(argv, tree.Dir(),
               {{"DISPLAY", std::nullopt},

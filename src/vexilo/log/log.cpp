@@ -1,5 +1,6 @@
 #include "vexilo/log/log.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,9 @@ namespace vexilo::log {
 namespace {
 
 constexpr size_t kBatchLimit = 64 * 1024;
+
+// Set once, before the program's threads start drawing; read on every line.
+std::atomic<bool> diagnostics{true};
 
 // The innermost batch of this thread, for a fatal stop to write out.
 thread_local LineBatch* currentBatch = nullptr;
@@ -42,7 +46,22 @@ void InitOutput() {
   std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
 }
 
+void SetDiagnostics(bool shown) {
+  diagnostics.store(shown, std::memory_order_relaxed);
+}
+
+bool DiagnosticsShown() {
+  return diagnostics.load(std::memory_order_relaxed);
+}
+
+void ProgramLine(std::string_view text) {
+  if (currentBatch != nullptr) currentBatch->Flush();
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputc('\n', stdout);
+}
+
 void Println(std::string_view text) {
+  if (!DiagnosticsShown()) return;
   // Inside a batch the line joins it, keeping the order of this thread's lines.
   if (currentBatch != nullptr) {
     currentBatch->Add(text);
@@ -53,6 +72,7 @@ void Println(std::string_view text) {
 }
 
 void Print(std::string_view text) {
+  if (!DiagnosticsShown()) return;
   if (currentBatch != nullptr) currentBatch->Flush();
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
@@ -79,13 +99,14 @@ void LineBatch::reserve(size_t more) {
 }
 
 void LineBatch::Add(std::string_view text) {
+  if (!DiagnosticsShown()) return;
   reserve(text.size() + 1);
   buffer_.append(text);
   buffer_.push_back('\n');
 }
 
 void LineBatch::AddRepeated(std::string_view bytes, uint64_t count) {
-  if (bytes.empty()) return;
+  if (bytes.empty() || !DiagnosticsShown()) return;
   const uint64_t perPiece = bytes.size() >= kBatchLimit ? 1 : kBatchLimit / bytes.size();
   while (count > 0) {
     const uint64_t n = count < perPiece ? count : perPiece;

@@ -9,6 +9,15 @@ namespace vexilo::log {
 // Makes standard output line-buffered, so a pipe sees every diagnostic line at once.
 void InitOutput();
 
+// Whether the diagnostic lines below (Println, Print, LineBatch) reach standard output; on
+// at start. A program that is not asked for them turns them off once, before it draws.
+void SetDiagnostics(bool shown);
+bool DiagnosticsShown();
+
+// A line of the program's own (what it runs, what ended), written whether or not diagnostic
+// lines are shown, in order with them.
+void ProgramLine(std::string_view text);
+
 // Writes the text and a line end to standard output.
 void Println(std::string_view text);
 // Writes the text to standard output as it is (no line end added).
