@@ -12,6 +12,7 @@
 #include "shell/pacing.h"
 #include "shell/quit.h"
 #include "shell/run_command.h"
+#include "shell/state.h"
 #include "shell/state_paths.h"
 #include "shell/status.h"
 #include "shell/supervisor.h"
@@ -60,7 +61,14 @@ class Session {
     SDL_Surface* back = vexilo::display::SetMode(kWidth, kHeight, 0, 32);
     vexilo::display::SetFlipHook(&pacer_);
     programs::StartOptions start;
-    start.beforeFirstDraw = [](programs::Shell& s) { ShowLayersOpaque(s); };
+    start.beforeFirstDraw = [this](programs::Shell& s) {
+      ShowLayersOpaque(s);
+      // The first picture is already the page the shell was left on.
+      std::string problem;
+      const SavedPath saved = LoadState(statePath_, problem);
+      if (!problem.empty()) reportProblem("the state file is ignored: " + problem);
+      GoTo(*s.screen, saved);
+    };
     // The title bar reads the network state from the cache, which the status worker fills.
     start.wifi = [this](sysres::DBUS::DBus* client) {
       wifi_ = std::make_unique<CachedWifi>(client);
@@ -101,6 +109,7 @@ class Session {
       shell_.screen->KeyDown(e);
       refreshBar();
     }
+    saveState();
     status_->Stop();
     vexilo::display::SetFlipHook(nullptr);
     return 0;
@@ -121,6 +130,8 @@ class Session {
     spec.log = LogPath(request.entry, problem);
     if (!problem.empty()) reportProblem(problem);
     problem.clear();
+    // A program may end with the device switched off: where the menu was is kept first.
+    saveState();
     vexilo::display::ReleaseScreen();
     RunEnd end;
     bool quit = false;
@@ -140,6 +151,11 @@ class Session {
     screen.SwapAndShow();
     if (end.Bad()) return showMessage(EndMessage(request.name, end));
     return true;
+  }
+
+  void saveState() {
+    std::string problem;
+    if (!SaveState(statePath_, Where(*shell_.screen), problem)) reportProblem(problem);
   }
 
   static void reportProblem(const std::string& problem) {
@@ -243,6 +259,7 @@ class Session {
   }
 
   RunSupervisor supervisor_;
+  const std::string statePath_ = StatePath();
   std::unique_ptr<CachedWifi> wifi_;
   std::unique_ptr<StatusWatch> status_;
   int64_t shownMinute_ = 0;

@@ -1,0 +1,292 @@
+#include "shell/state.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+
+#include "shell/state_paths.h"
+#include "sysres/UI/constants.h"
+#include "sysres/UI/icon_item.h"
+#include "sysres/UI/lookup.h"
+#include "sysres/UI/main_screen.h"
+#include "sysres/UI/page.h"
+#include "vexilo/file/file.h"
+
+namespace shell {
+
+namespace {
+
+namespace UI = sysres::UI;
+
+const std::string kHeader = "pocketron-shell state 1";
+// Far beyond any menu's depth; a longer file is not one the shell wrote.
+constexpr size_t kStateLimit = 64 * 1024;
+
+std::string escapeName(const std::string& name) {
+  std::string out;
+  for (char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+      out += hex;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// escapeName's text back to the name; false for anything escapeName cannot have written.
+bool unescapeName(const std::string& text, std::string& name) {
+  name.clear();
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 || byte == 0x7f) return false;
+    if (text[i] != '\\') {
+      name += text[i];
+      continue;
+    }
+    if (++i == text.size()) return false;
+    switch (text[i]) {
+      case '\\':
+        name += '\\';
+        break;
+      case 'n':
+        name += '\n';
+        break;
+      case 't':
+        name += '\t';
+        break;
+      case 'x': {
+        if (i + 2 >= text.size()) return false;
+        const int hi = hexDigit(text[i + 1]), lo = hexDigit(text[i + 2]);
+        if (hi < 0 || lo < 0) return false;
+        const int value = hi * 16 + lo;
+        // Only the bytes escapeName writes as \xHH.
+        if ((value >= 0x20 && value != 0x7f) || value == '\n' || value == '\t') return false;
+        name += static_cast<char>(value);
+        i += 2;
+        break;
+      }
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
+// The folder a menu page was read from, by its own name ("10_Games"); "" for a page that is
+// not the menu reader's.
+std::string folderOf(const UI::PageInterface* page) {
+  const auto* p = dynamic_cast<const UI::Page*>(page);
+  if (p == nullptr || p->Folder.empty()) return "";
+  return std::filesystem::path(p->Folder).filename().string();
+}
+
+// The pages from `from` down to `target` through folder icons, appended to way; false when no
+// folder icon below `from` leads there.
+bool findWay(UI::PageInterface* from, const UI::PageInterface* target,
+             std::vector<UI::PageInterface*>& way) {
+  way.push_back(from);
+  if (from == target) return true;
+  for (const auto& icon : from->GetIcons()) {
+    if (icon->GetMyType() != UI::Lookup(UI::ICON_TYPES, "DIR")) continue;
+    UI::PageInterface* link = icon->GetLinkPage();
+    if (link != nullptr && findWay(link, target, way)) return true;
+  }
+  way.pop_back();
+  return false;
+}
+
+UI::PageInterface* homePage(const UI::MainScreen& screen) {
+  if (screen.PageIndex < 0 || screen.PageIndex >= static_cast<int64_t>(screen.Pages.size())) {
+    return nullptr;
+  }
+  return screen.Pages[static_cast<size_t>(screen.PageIndex)];
+}
+
+}  // namespace
+
+std::string StatePath() {
+  const std::string dir = StateDir();
+  return dir.empty() ? "" : dir + "/state";
+}
+
+std::string StateText(const SavedPath& path) {
+  std::string text = kHeader + "\n";
+  for (const SavedPage& page : path) {
+    text += std::to_string(page.chosen) + " " + escapeName(page.folder) + "\n";
+  }
+  return text;
+}
+
+bool ParseState(const std::string& text, SavedPath& path, std::string& problem) {
+  path.clear();
+  if (text.compare(0, kHeader.size() + 1, kHeader + "\n") != 0) {
+    problem = "no \"" + kHeader + "\" line at its start";
+    return false;
+  }
+  size_t at = kHeader.size() + 1;
+  for (int line = 2; at < text.size(); ++line) {
+    const size_t end = text.find('\n', at);
+    const std::string where = "line " + std::to_string(line) + ": ";
+    if (end == std::string::npos) {
+      problem = where + "no line end (a file cut short?)";
+      path.clear();
+      return false;
+    }
+    const std::string entry = text.substr(at, end - at);
+    at = end + 1;
+    const size_t space = entry.find(' ');
+    const std::string number = entry.substr(0, space);
+    SavedPage page;
+    const bool digits =
+        !number.empty() && number.size() <= 9 &&
+        std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (space == std::string::npos || !digits) {
+      problem = where + "not \"<icon number> <folder>\"";
+      path.clear();
+      return false;
+    }
+    page.chosen = std::stoll(number);
+    if (!unescapeName(entry.substr(space + 1), page.folder) || page.folder.empty() ||
+        page.folder.find('/') != std::string::npos || page.folder == "." || page.folder == "..") {
+      problem = where + "not a folder name";
+      path.clear();
+      return false;
+    }
+    path.push_back(std::move(page));
+  }
+  return true;
+}
+
+SavedPath LoadState(const std::string& file, std::string& problem) {
+  SavedPath path;
+  if (file.empty()) return path;
+  struct stat st {};
+  // A first start, or a state folder emptied by its owner.
+  if (::lstat(file.c_str(), &st) != 0 && errno == ENOENT) return path;
+  std::string text;
+  if (!vexilo::file::ReadRegular(file, kStateLimit, text, problem)) return path;
+  if (!ParseState(text, path, problem)) {
+    problem = file + ": " + problem;
+    path.clear();
+  }
+  return path;
+}
+
+bool SaveState(const std::string& file, const SavedPath& path, std::string& problem) {
+  if (file.empty()) {
+    problem = "no home folder for the state file";
+    return false;
+  }
+  const std::filesystem::path target(file);
+  std::error_code ec;
+  std::filesystem::create_directories(target.parent_path(), ec);
+  if (ec) {
+    problem = "cannot create " + target.parent_path().string() + ": " + ec.message();
+    return false;
+  }
+  std::string temp = file + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    problem = "cannot create a file beside " + file + ": " + vexilo::file::ErrorText(errno);
+    return false;
+  }
+  const std::string text = StateText(path);
+  size_t done = 0;
+  int err = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      err = n < 0 ? errno : EIO;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  // The new text is on the disk before it replaces the old, so a power cut leaves one of them.
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && ::rename(temp.c_str(), file.c_str()) != 0) err = errno;
+  if (err != 0) {
+    ::unlink(temp.c_str());
+    problem = "cannot write " + file + ": " + vexilo::file::ErrorText(err);
+    return false;
+  }
+  return true;
+}
+
+SavedPath Where(const UI::MainScreen& screen) {
+  SavedPath path;
+  UI::PageInterface* home = homePage(screen);
+  if (home == nullptr || screen.CurrentPage == nullptr) return path;
+  std::vector<UI::PageInterface*> way;
+  // A page no folder icon leads to: the home page is the last menu page known above it.
+  if (!findWay(home, screen.CurrentPage, way)) way = {home};
+  for (const UI::PageInterface* page : way) {
+    const std::string folder = folderOf(page);
+    if (folder.empty()) break;
+    path.push_back({folder, std::max<int64_t>(page->GetIconIndex(), 0)});
+  }
+  return path;
+}
+
+void Choose(UI::Page& page, int64_t index) {
+  const int64_t n = page.IconNumbers;
+  // A page of one icon never raises it, and nothing on it moves.
+  if (n < 2) return;
+  index = std::clamp<int64_t>(index, 0, n - 1);
+  if (index == page.IconIndex) return;
+  const int64_t lift = page.SelectedIconTopOffset;
+  UI::IconItemInterface& was = *page.Icons[static_cast<size_t>(page.IconIndex)];
+  UI::IconItemInterface& now = *page.Icons[static_cast<size_t>(index)];
+  was.NewCoord(was.Coord().first, was.Coord().second + lift);
+  now.NewCoord(now.Coord().first, now.Coord().second - lift);
+  // The chosen icon stays in the second slot while the row can scroll.
+  const int64_t slots = std::clamp<int64_t>(index - 1, 0, std::max<int64_t>(n - 3, 0));
+  page.PosX -= slots * (UI::IconWidth + page.PageIconMargin);
+  // As the last move there left it: from the icon to its right going left, else from the left.
+  page.PrevIconIndex = index == 0 ? 1 : index - 1;
+  page.IconIndex = index;
+  page.PsIndex = index;
+}
+
+void GoTo(UI::MainScreen& screen, const SavedPath& path) {
+  auto* page = dynamic_cast<UI::Page*>(homePage(screen));
+  if (page == nullptr || path.empty() || folderOf(page) != path.front().folder) return;
+  for (size_t depth = 1; depth < path.size(); ++depth) {
+    const UI::IconList& icons = page->Icons;
+    auto icon = std::find_if(icons.begin(), icons.end(), [&](const auto& i) {
+      return i->GetMyType() == UI::Lookup(UI::ICON_TYPES, "DIR") && i->GetLinkPage() != nullptr &&
+             folderOf(i->GetLinkPage()) == path[depth].folder;
+    });
+    auto* below = icon == icons.end() ? nullptr : dynamic_cast<UI::Page*>((*icon)->GetLinkPage());
+    // The folder is gone: the deepest page still there, as a fresh start shows it.
+    if (below == nullptr) return;
+    Choose(*page, icon - icons.begin());
+    screen.PushPage(below);
+    page = below;
+  }
+  Choose(*page, path.back().chosen);
+}
+
+}  // namespace shell
