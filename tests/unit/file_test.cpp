@@ -97,6 +97,45 @@ TEST_F(FileTest, AStreamReadsTheWholeFile) {
   SDL_RWclose(rw);
 }
 
+// Two fonts of one file read through one descriptor, interleaved, each from its own place;
+// closing one leaves the descriptor to the other.
+TEST_F(FileTest, SharedStreamsKeepTheirOwnPlaces) {
+  WriteText(at("data"), "0123456789");
+  std::string error;
+  vexilo::file::Fd fd = vexilo::file::OpenForStreams(at("data"), error);
+  ASSERT_TRUE(fd) << error;
+  SDL_RWops* a = vexilo::file::SharedStream(fd.get());
+  SDL_RWops* b = vexilo::file::SharedStream(fd.get());
+  char buf[4] = {};
+  EXPECT_EQ(SDL_RWseek(a, 6, RW_SEEK_SET), 6);
+  EXPECT_EQ(SDL_RWread(b, buf, 1, 3), 3u);
+  EXPECT_EQ(std::string(buf, 3), "012");
+  EXPECT_EQ(SDL_RWread(a, buf, 1, 4), 4u);
+  EXPECT_EQ(std::string(buf, 4), "6789");
+  EXPECT_EQ(SDL_RWtell(b), 3);
+  EXPECT_EQ(SDL_RWseek(b, -2, RW_SEEK_END), 8);
+  SDL_RWclose(a);
+  // Two-byte objects: only the whole one left is read, and the place moves by it.
+  EXPECT_EQ(SDL_RWseek(b, 7, RW_SEEK_SET), 7);
+  EXPECT_EQ(SDL_RWread(b, buf, 2, 2), 1u);
+  EXPECT_EQ(std::string(buf, 2), "78");
+  EXPECT_EQ(SDL_RWtell(b), 9);
+  EXPECT_EQ(SDL_RWsize(b), 10);
+  EXPECT_LT(SDL_RWseek(b, -1, RW_SEEK_SET), 0);
+  SDL_RWclose(b);
+  EXPECT_EQ(::pread(fd.get(), buf, 1, 0), 1);
+}
+
+TEST_F(FileTest, OpeningForStreamsFailsAsAStreamDoes) {
+  ASSERT_EQ(mkfifo(at("fifo").c_str(), 0600), 0);
+  for (const char* name : {"missing", "fifo"}) {
+    std::string streamError, fdError;
+    EXPECT_EQ(vexilo::file::OpenStream(at(name), streamError), nullptr);
+    EXPECT_FALSE(vexilo::file::OpenForStreams(at(name), fdError));
+    EXPECT_EQ(fdError, streamError) << name;
+  }
+}
+
 TEST(SizeText, NamesTheBoundInItsLargestWholeUnit) {
   EXPECT_EQ(vexilo::file::SizeText(1 << 20), "1 MiB");
   EXPECT_EQ(vexilo::file::SizeText(64 * 1024), "64 KiB");

@@ -1,28 +1,70 @@
 #include "sysres/UI/fonts.h"
 
+#include <mutex>
+
 #include "sysres/problems.h"
 #include "vexilo/datadir/datadir.h"
+#include "vexilo/file/file.h"
 #include "vexilo/font/font.h"
 #include "vexilo/log/log.h"
 
 namespace sysres::UI {
 
-// Filled once during start-up on the main thread and only read afterwards: no lock. Made on the
-// heap and never destroyed, so the open fonts stay reachable to the very end of the process.
-std::unordered_map<std::string, TTF_Font*>& Fonts = *new std::unordered_map<std::string, TTF_Font*>;
+struct FontFile {
+  std::string path;
+  vexilo::file::Fd fd;
+  // Opened with a problem sink installed: a size that fails is reported, and the default
+  // skin's file of the family (fallback, when it is another file) is tried at that size.
+  bool reported = false;
+  std::string fallback;
+};
 
-const std::vector<FontFamily>& FontFamilies() {
-  static const std::vector<FontFamily> families{
-      {"varela", "VarelaRound-Regular.ttf", "varela%d", 12, 40},
-      {"veramono", "VeraMono.ttf", "veramono%d", 10, 25},
-      {"noto", "NotoSansMono-Regular.ttf", "notosansmono%d", 10, 17},
-      {"notocjk", "NotoSansCJK-Regular.ttf", "notosanscjk%d", 10, 17},
-  };
-  return families;
+namespace {
+// The table's lock: a font opened on first use may be looked up from any thread.
+std::mutex& tableLock() {
+  static std::mutex* lock = new std::mutex;
+  return *lock;
+}
+}  // namespace
+
+// Made on the heap and never destroyed, so the open fonts stay reachable to the very end of the
+// process.
+FontTable& Fonts = *new FontTable;
+
+FontTable::const_iterator FontTable::find(const std::string& name) const {
+  std::lock_guard<std::mutex> hold(tableLock());
+  auto it = fonts_.find(name);
+  if (it != fonts_.end()) openWaiting(it);
+  return it;
 }
 
-std::string FontFolder(const std::string& skin) {
-  return vexilo::datadir::Find("skin/" + skin) + "/truetype";
+FontTable::const_iterator FontTable::begin() const {
+  std::lock_guard<std::mutex> hold(tableLock());
+  for (auto it = fonts_.begin(); it != fonts_.end(); ++it) openWaiting(it);
+  return fonts_.begin();
+}
+
+FontTable::const_iterator FontTable::end() const {
+  return fonts_.end();
+}
+
+size_t FontTable::size() const {
+  return fonts_.size();
+}
+
+void FontTable::clear() {
+  fonts_.clear();
+  waiting_.clear();
+}
+
+void FontTable::Set(const std::string& name, TTF_Font* font) {
+  fonts_[name] = font;
+  waiting_.erase(name);
+}
+
+void FontTable::Defer(const std::string& name, const FontFile* file, int64_t size) {
+  fonts_[name] = nullptr;
+  waiting_[name] = Waiting{file, size};
 }
 
 namespace {
@@ -41,32 +83,102 @@ std::string sizesText(const std::vector<int64_t>& sizes) {
   return (sizes.size() == 1 ? "size " : "sizes ") + text;
 }
 
-// One family at every size, reporting what cannot be opened instead of stopping.
-void openReported(const FontFamily& family, const std::string& path) {
-  const std::string fallback = FontFolder("default") + "/" + family.File;
-  std::vector<int64_t> failed;
-  std::string reason;
-  bool fellBack = true;
-  for (int64_t size = family.From; size <= family.To; ++size) {
-    std::string error;
-    TTF_Font* font = vexilo::font::OpenFont(path, size, error);
-    if (font == nullptr) {
-      if (failed.empty()) reason = error;
-      failed.push_back(size);
-      if (fallback != path) font = vexilo::font::OpenFont(fallback, size, error);
-      if (font == nullptr) fellBack = false;
-    }
-    Fonts[vexilo::log::Sprintf(family.Pattern, static_cast<int>(size))] = font;
-  }
-  if (failed.empty()) return;
+void reportFailure(const std::string& path, const std::string& file,
+                   const std::vector<int64_t>& sizes, const std::string& reason, bool fellBack) {
   std::string message =
-      "cannot be opened at " + sizesText(failed) + " (" + reason + "): the launcher stops here";
-  message += fellBack ? "; the default skin's " + std::string(family.File) + " is used instead"
-                      : "; no font replaces it";
+      "cannot be opened at " + sizesText(sizes) + " (" + reason + "): the launcher stops here";
+  message +=
+      fellBack ? "; the default skin's " + file + " is used instead" : "; no font replaces it";
   Report(path, Severity::Error, message);
 }
 
+// The family's file opened once and kept; the font at the first size, or null with the reason.
+TTF_Font* openFile(const std::string& path, int64_t size, FontFile*& kept, std::string& error) {
+  vexilo::file::Fd fd = vexilo::file::OpenForStreams(path, error);
+  if (!fd) return nullptr;
+  TTF_Font* font = vexilo::font::OpenFontShared(fd.get(), path, size, error);
+  if (font == nullptr) return nullptr;
+  // Never released: the family's fonts read from it for the process's life.
+  kept = new FontFile{path, std::move(fd), false, ""};
+  return font;
+}
+
+std::string nameOf(const FontFamily& family, int64_t size) {
+  return vexilo::log::Sprintf(family.Pattern, static_cast<int>(size));
+}
+
+// The family's first size open from file, the others waiting on it.
+void fill(const FontFamily& family, TTF_Font* first, const FontFile* file) {
+  Fonts.Set(nameOf(family, family.From), first);
+  for (int64_t size = family.From + 1; size <= family.To; ++size) {
+    Fonts.Defer(nameOf(family, size), file, size);
+  }
+}
+
+// One family, reporting a file that cannot be opened instead of stopping.
+void openReported(const FontFamily& family, const std::string& path) {
+  const std::string fallback = FontFolder("default") + "/" + family.File;
+  std::string reason;
+  FontFile* file = nullptr;
+  TTF_Font* first = openFile(path, family.From, file, reason);
+  if (first != nullptr) {
+    file->reported = true;
+    file->fallback = fallback != path ? fallback : "";
+    fill(family, first, file);
+    return;
+  }
+  // What cannot be opened at its first size cannot be opened at any.
+  std::vector<int64_t> sizes;
+  for (int64_t size = family.From; size <= family.To; ++size) sizes.push_back(size);
+  std::string ignored;
+  if (fallback != path) first = openFile(fallback, family.From, file, ignored);
+  if (first != nullptr) {
+    file->reported = true;
+    fill(family, first, file);
+  } else {
+    for (int64_t size = family.From; size <= family.To; ++size) {
+      Fonts.Set(nameOf(family, size), nullptr);
+    }
+  }
+  reportFailure(path, family.File, sizes, reason, first != nullptr);
+}
+
 }  // namespace
+
+void FontTable::openWaiting(Map::iterator entry) const {
+  auto waiting = waiting_.find(entry->first);
+  if (waiting == waiting_.end()) return;
+  const FontFile& file = *waiting->second.file;
+  const int64_t size = waiting->second.size;
+  waiting_.erase(waiting);
+  std::string error;
+  TTF_Font* font = vexilo::font::OpenFontShared(file.fd.get(), file.path, size, error);
+  if (font == nullptr && !file.reported) {
+    vexilo::log::Abort(
+        vexilo::log::Sprintf("Open font %s failed %s", file.path.c_str(), error.c_str()));
+  }
+  if (font == nullptr) {
+    std::string ignored;
+    if (!file.fallback.empty()) font = vexilo::font::OpenFont(file.fallback, size, ignored);
+    const std::string name = file.path.substr(file.path.find_last_of('/') + 1);
+    reportFailure(file.path, name, {size}, error, font != nullptr);
+  }
+  entry->second = font;
+}
+
+const std::vector<FontFamily>& FontFamilies() {
+  static const std::vector<FontFamily> families{
+      {"varela", "VarelaRound-Regular.ttf", "varela%d", 12, 40},
+      {"veramono", "VeraMono.ttf", "veramono%d", 10, 25},
+      {"noto", "NotoSansMono-Regular.ttf", "notosansmono%d", 10, 17},
+      {"notocjk", "NotoSansCJK-Regular.ttf", "notosanscjk%d", 10, 17},
+  };
+  return families;
+}
+
+std::string FontFolder(const std::string& skin) {
+  return vexilo::datadir::Find("skin/" + skin) + "/truetype";
+}
 
 void OpenFonts(const std::string& folder) {
   vexilo::font::Init();
@@ -77,10 +189,14 @@ void OpenFonts(const std::string& folder) {
       openReported(f, path);
       continue;
     }
-    for (int64_t size = f.From; size <= f.To; ++size) {
-      Fonts[vexilo::log::Sprintf(f.Pattern, static_cast<int>(size))] =
-          vexilo::font::Font(path, size);
+    std::string error;
+    FontFile* file = nullptr;
+    TTF_Font* first = openFile(path, f.From, file, error);
+    if (first == nullptr) {
+      vexilo::log::Abort(
+          vexilo::log::Sprintf("Open font %s failed %s", path.c_str(), error.c_str()));
     }
+    fill(f, first, file);
   }
 }
 

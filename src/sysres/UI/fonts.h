@@ -1,5 +1,5 @@
 #pragma once
-// The named font table: every font the shell uses, opened once at start-up.
+// The named font table: every font the shell uses, each family's file opened once at start-up.
 #include <SDL2/SDL_ttf.h>
 
 #include <cstdint>
@@ -9,9 +9,48 @@
 
 namespace sysres::UI {
 
-// Font name ("varela15", "veramono20", ...) -> open font. Read with Lookup: a miss gives null.
-// The table and its fonts are never released, not even when the program ends.
-extern std::unordered_map<std::string, TTF_Font*>& Fonts;
+// A family's file, opened at start-up and kept open for the process's life: the family's other
+// sizes are opened from this one descriptor, also after the file has been replaced or removed.
+struct FontFile;
+
+// Font name -> open font, all 61 names from start-up on. Each family's file is opened, and so
+// checked, at start-up at the family's first size; its other sizes are opened from the same
+// open file when a name is first looked up or the table is walked, which also opens them.
+// A name opened later is the same font it would have been at start-up. Read with Lookup: a
+// miss gives null. The fonts are never released, not even when the program ends.
+class FontTable {
+ public:
+  using key_type = std::string;
+  using mapped_type = TTF_Font*;
+  using Map = std::unordered_map<std::string, TTF_Font*>;
+  using const_iterator = Map::const_iterator;
+  using iterator = const_iterator;
+
+  // The name's entry, its font opened first if it waits; end() when the table has no such name.
+  const_iterator find(const std::string& name) const;
+  // Walks every font, opening those that wait.
+  const_iterator begin() const;
+  const_iterator end() const;
+  size_t size() const;
+  void clear();
+  // The name stands for an open font.
+  void Set(const std::string& name, TTF_Font* font);
+  // The name stands for the file at the size, opened on first use.
+  void Defer(const std::string& name, const FontFile* file, int64_t size);
+
+ private:
+  struct Waiting {
+    const FontFile* file;
+    int64_t size;
+  };
+  void openWaiting(Map::iterator entry) const;
+
+  // Filled in by lookups from any thread: guarded by one lock in fonts.cpp.
+  mutable Map fonts_;
+  mutable std::unordered_map<std::string, Waiting> waiting_;
+};
+
+extern FontTable& Fonts;
 
 // One family of the table: its file in the font folder, opened at every size From..To under
 // the name Pattern with the size.
@@ -28,10 +67,12 @@ const std::vector<FontFamily>& FontFamilies();
 
 // The "truetype" folder of the skin folder that vexilo::datadir finds for "skin/" + skin.
 std::string FontFolder(const std::string& skin);
-// Starts the TrueType library and opens all 61 fonts of the four families from the folder, in
-// order. A font that cannot be opened is the font module's fatal stop; with a problem sink
-// installed it is reported once per file instead, and the default skin's file is opened in its
-// place (null fonts when that fails too).
+// Starts the TrueType library and fills the table with the 61 fonts of the four families from
+// the folder, opening each family's file at its first size, in order. A file that cannot be
+// opened is the font module's fatal stop; with a problem sink installed it is reported once per
+// file instead, and the default skin's file is used in its place (null fonts when that fails
+// too). A later size that cannot be opened from a file that opened stops (or is reported) the
+// same way when it is first used.
 void OpenFonts(const std::string& folder);
 
 }  // namespace sysres::UI

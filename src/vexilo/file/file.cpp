@@ -98,16 +98,22 @@ bool ReadRegular(const std::string& path, size_t limit, std::string& text, std::
   }
 }
 
-SDL_RWops* OpenStream(const std::string& path, std::string& error) {
+Fd OpenForStreams(const std::string& path, std::string& error) {
   std::string why;
   Fd fd = OpenRegular(path, why);
-  const std::string couldNot = "Couldn't open " + path;
   if (!fd) {
+    const std::string couldNot = "Couldn't open " + path;
     const std::string special = ": not a regular file";
     size_t at = why.find(special);
     error = at == std::string::npos ? couldNot : couldNot + why.substr(at);
-    return nullptr;
   }
+  return fd;
+}
+
+SDL_RWops* OpenStream(const std::string& path, std::string& error) {
+  Fd fd = OpenForStreams(path, error);
+  if (!fd) return nullptr;
+  const std::string couldNot = "Couldn't open " + path;
   FILE* fp = ::fdopen(fd.get(), "rb");
   if (fp == nullptr) {
     error = couldNot;
@@ -119,6 +125,82 @@ SDL_RWops* OpenStream(const std::string& path, std::string& error) {
     error = couldNot;
     std::fclose(fp);
   }
+  return rw;
+}
+
+namespace {
+
+struct SharedPlace {
+  int fd;
+  Sint64 pos;
+};
+
+SharedPlace* placeOf(SDL_RWops* rw) {
+  return static_cast<SharedPlace*>(rw->hidden.unknown.data1);
+}
+
+Sint64 sharedSize(SDL_RWops* rw) {
+  struct stat st;
+  if (::fstat(placeOf(rw)->fd, &st) != 0) return -1;
+  return st.st_size;
+}
+
+Sint64 sharedSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+  SharedPlace* place = placeOf(rw);
+  Sint64 base = 0;
+  if (whence == RW_SEEK_CUR) {
+    base = place->pos;
+  } else if (whence == RW_SEEK_END) {
+    base = sharedSize(rw);
+    if (base < 0) return -1;
+  } else if (whence != RW_SEEK_SET) {
+    return SDL_SetError("Unknown value for 'whence'");
+  }
+  if (base + offset < 0) return SDL_SetError("Seek before the start of the file");
+  place->pos = base + offset;
+  return place->pos;
+}
+
+size_t sharedRead(SDL_RWops* rw, void* buffer, size_t size, size_t count) {
+  SharedPlace* place = placeOf(rw);
+  if (size == 0) return 0;
+  const size_t want = size * count;
+  size_t got = 0;
+  while (got < want) {
+    const ssize_t n = ::pread(place->fd, static_cast<char*>(buffer) + got, want - got,
+                              static_cast<off_t>(place->pos) + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  // As SDL's own streams: the position moves by the whole objects read.
+  place->pos += static_cast<Sint64>(got / size * size);
+  return got / size;
+}
+
+size_t sharedWrite(SDL_RWops*, const void*, size_t, size_t) {
+  SDL_SetError("A font or picture stream is read-only");
+  return 0;
+}
+
+int sharedClose(SDL_RWops* rw) {
+  delete placeOf(rw);
+  SDL_FreeRW(rw);
+  return 0;
+}
+
+}  // namespace
+
+SDL_RWops* SharedStream(int fd) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (rw == nullptr) return nullptr;
+  rw->size = sharedSize;
+  rw->seek = sharedSeek;
+  rw->read = sharedRead;
+  rw->write = sharedWrite;
+  rw->close = sharedClose;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = new SharedPlace{fd, 0};
   return rw;
 }
 

@@ -43,6 +43,14 @@ bool ReadRegular(const std::string& path, size_t limit, std::string& text, std::
 // libraries' messages quote: "Couldn't open <path>", and for a special file
 // "Couldn't open <path>: not a regular file (a FIFO)".
 SDL_RWops* OpenStream(const std::string& path, std::string& error);
+// The descriptor OpenStream would read, for streams that share it (SharedStream); the error
+// is worded as OpenStream's.
+Fd OpenForStreams(const std::string& path, std::string& error);
+
+// A stream of its own over a descriptor of a regular file that stays open elsewhere: it keeps
+// its own position and reads with pread, so any number of streams may share one descriptor,
+// and closing the stream leaves the descriptor open. The descriptor must outlive the stream.
+SDL_RWops* SharedStream(int fd);
 
 // The system's text for an errno value as it reads after a colon: "no such file or directory".
 std::string ErrorText(int err);

@@ -21,6 +21,19 @@ TTF_Font* OpenFont(const std::string& path, int64_t size, std::string& error) {
   return f;
 }
 
+TTF_Font* OpenFontShared(int fd, const std::string& path, int64_t size, std::string& error) {
+  if (TTF_WasInit() == 0) log::Abort("Init Font by using font.Init() first");
+  if (size < 1) size = 1;
+  SDL_RWops* stream = file::SharedStream(fd);
+  if (stream == nullptr) {
+    error = "Couldn't open " + path;
+    return nullptr;
+  }
+  TTF_Font* f = TTF_OpenFontRW(stream, 1, static_cast<int>(size));
+  if (f == nullptr) error = TTF_GetError();
+  return f;
+}
+
 TTF_Font* Font(const std::string& path, int64_t size) {
   std::string error;
   TTF_Font* f = OpenFont(path, size, error);

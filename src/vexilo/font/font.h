@@ -17,6 +17,9 @@ void Init();
 TTF_Font* Font(const std::string& path, int64_t size);
 // The same without the stop: null, and SDL2_ttf's reason in error, when the file cannot be opened.
 TTF_Font* OpenFont(const std::string& path, int64_t size, std::string& error);
+// The same from an open regular file that stays open elsewhere (see file::SharedStream): one
+// descriptor serves every size of a file. path only names the file in the error.
+TTF_Font* OpenFontShared(int fd, const std::string& path, int64_t size, std::string& error);
 // Width and height of the rendered text; (0, 0) and a line on standard output on failure.
 std::pair<int64_t, int64_t> Size(TTF_Font* font, const std::string& text);
 // Sets or clears only the bold bit of the font's style.
