@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "unit/unit_support.h"
 #include "vexilo/color/color.h"
@@ -70,6 +71,23 @@ TEST(DisplayDeathTest, WindowThatCannotBeMadeStops) {
       ::testing::ExitedWithCode(2),
       "(^|\n)OpenGL support is either not configured in SDL or not available in current SDL "
       "video driver \\(dummy\\) or platform\n$");
+}
+
+// SDL starts with an empty Compose table; the programs started later see XCOMPOSEFILE as it was.
+TEST(DisplayDeathTest, StartLeavesTheComposeTableSettingAsItWas) {
+  for (const char* before : {static_cast<const char*>(nullptr), "/home/u/.XCompose"}) {
+    EXPECT_EXIT(
+        {
+          if (before != nullptr) setenv("XCOMPOSEFILE", before, 1);
+          if (before == nullptr) unsetenv("XCOMPOSEFILE");
+          display::Init();
+          const char* after = std::getenv("XCOMPOSEFILE");
+          std::fprintf(stderr, "%s\n", after != nullptr ? after : "unset");
+          std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        std::string("(^|\n)") + (before != nullptr ? before : "unset") + "\n$");
+  }
 }
 
 class Display : public ::testing::Test {

@@ -1,5 +1,6 @@
 #include "sysres/UI/fonts.h"
 
+#include <memory>
 #include <mutex>
 
 #include "sysres/problems.h"
@@ -99,7 +100,9 @@ TTF_Font* openFile(const std::string& path, int64_t size, FontFile*& kept, std::
   TTF_Font* font = vexilo::font::OpenFontShared(fd.get(), path, size, error);
   if (font == nullptr) return nullptr;
   // Never released: the family's fonts read from it for the process's life.
-  kept = new FontFile{path, std::move(fd), false, ""};
+  static auto& files = *new std::vector<std::unique_ptr<FontFile>>;
+  files.push_back(std::make_unique<FontFile>(FontFile{path, std::move(fd), false, ""}));
+  kept = files.back().get();
   return font;
 }
 

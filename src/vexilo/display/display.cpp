@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -27,8 +29,40 @@ bool videoShutDown = false;
 std::vector<SurfacePtr> earlierSurfaces;
 }  // namespace
 
+namespace {
+
+// While it lives, X11's input method reads an empty Compose table instead of the locale's.
+// The programs take key presses, never composed text, yet opening the input method during
+// SDL's start parses the locale's whole table (several thousand sequences), about a third of
+// SDL's start under X. Key events do not depend on the table: SDL sends a key that the input
+// method filters all the same. The variable is put back as it was before anything else reads
+// the environment, so what the programs start later sees it unchanged.
+class EmptyComposeTable {
+ public:
+  EmptyComposeTable() {
+    if (const char* value = std::getenv(kName)) saved_ = value;
+    setenv(kName, "/dev/null", 1);
+  }
+  ~EmptyComposeTable() {
+    if (saved_) {
+      setenv(kName, saved_->c_str(), 1);
+    } else {
+      unsetenv(kName);
+    }
+  }
+  EmptyComposeTable(const EmptyComposeTable&) = delete;
+  EmptyComposeTable& operator=(const EmptyComposeTable&) = delete;
+
+ private:
+  static constexpr const char* kName = "XCOMPOSEFILE";
+  std::optional<std::string> saved_;
+};
+
+}  // namespace
+
 bool Init() {
   mainthread::MainThreadCall([] {
+    const EmptyComposeTable emptyCompose;
     // The back buffer is copied onto the window surface in software; letting SDL back that
     // surface with a GL texture instead would start a GL driver (a software one on most X
     // servers), doubling start-up and the cost of every Flip. The environment still decides.
