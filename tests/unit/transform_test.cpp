@@ -14,6 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "vexilo/transform/kernels.h"
+#include "vexilo/transform/reference.h"
+
 namespace {
 
 using vexilo::SurfacePtr;
@@ -357,6 +360,12 @@ INSTANTIATE_TEST_SUITE_P(
                     KernelCase{"YExpand", &detail::filter_expand_Y_ONLYC,
                                &detail::filter_expand_Y_ONLYC_ref, false, false}),
     [](const testing::TestParamInfo<KernelCase>& info) { return std::string(info.param.name); });
+
+// A cross build whose compiler flags lost the target's vector unit would still pass every test
+// above, on the plain loops alone.
+TEST(TransformKernels, TheTargetsVectorSetIsBuiltIn) {
+  EXPECT_STREQ(vexilo::transform::kernels::Name(), VEXILO_KERNELS_EXPECTED);
+}
 
 TEST(TransformSmoothScale, GivesTheBytesOfThePlainTwoPasses) {
   // SmoothScale runs both passes row by row through line buffers; the plain passes go through

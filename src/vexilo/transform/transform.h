@@ -24,21 +24,17 @@ namespace detail {
 
 // A new 32-bit w x h surface with src's four masks, colour key and alpha modulation.
 SurfacePtr newsurf_fromsurf(SDL_Surface* src, int64_t w, int64_t h);
-// Stretch as the plain walk of both error terms, pixel by pixel: the reference that Stretch's
-// column table and block copies must match byte for byte.
-void Stretch_ref(SDL_Surface* src, SDL_Surface* dst);
+// Whether Stretch copies anything from src to dst.
+bool Stretchable(SDL_Surface* src, SDL_Surface* dst);
 // Runs the X pass, the Y pass or both from src into dst (both 4 bytes per pixel, both
 // locked, at least one of width and height different). When both change, each row leaves the
 // X pass just before the Y pass takes it, so no block of the whole picture is needed.
 void scalesmooth(SDL_Surface* src, SDL_Surface* dst);
-// The same result by the plain two passes through a temporary block, on the *_ref filters.
-void scalesmooth_ref(SDL_Surface* src, SDL_Surface* dst);
 
 // The filters work on 4-byte pixels. Each takes the source block and its pitch, the
 // destination block and its pitch, the extent of the direction it does not scale, and the
-// source and destination sizes in the direction it scales (all sizes above 0). Each comes
-// twice: the fast kernel that SmoothScale runs, and beside it (*_ref) the plain scalar
-// reference, byte by byte as the method reads, which the fast one must match byte for byte.
+// source and destination sizes in the direction it scales (all sizes above 0). Each has a
+// plain scalar reference in reference.h that it must match byte for byte.
 
 // Area average along rows; needs srcWidth > dstWidth.
 void filter_shrink_X_ONLYC(const uint8_t* src, int64_t srcPitch, uint8_t* dst, int64_t dstPitch,
@@ -52,15 +48,6 @@ void filter_expand_X_ONLYC(const uint8_t* src, int64_t srcPitch, uint8_t* dst, i
 // Linear interpolation down columns; needs srcHeight < dstHeight.
 void filter_expand_Y_ONLYC(const uint8_t* src, int64_t srcPitch, uint8_t* dst, int64_t dstPitch,
                            int64_t width, int64_t srcHeight, int64_t dstHeight);
-
-void filter_shrink_X_ONLYC_ref(const uint8_t* src, int64_t srcPitch, uint8_t* dst, int64_t dstPitch,
-                               int64_t height, int64_t srcWidth, int64_t dstWidth);
-void filter_shrink_Y_ONLYC_ref(const uint8_t* src, int64_t srcPitch, uint8_t* dst, int64_t dstPitch,
-                               int64_t width, int64_t srcHeight, int64_t dstHeight);
-void filter_expand_X_ONLYC_ref(const uint8_t* src, int64_t srcPitch, uint8_t* dst, int64_t dstPitch,
-                               int64_t height, int64_t srcWidth, int64_t dstWidth);
-void filter_expand_Y_ONLYC_ref(const uint8_t* src, int64_t srcPitch, uint8_t* dst, int64_t dstPitch,
-                               int64_t width, int64_t srcHeight, int64_t dstHeight);
 
 }  // namespace detail
 }  // namespace vexilo::transform
