@@ -1,7 +1,7 @@
 #pragma once
 // The vector inner loops of the smooth scaler (smooth.cpp), one set per instruction set, chosen
-// when the toolkit is built: sse2.cpp on x86-64, portable.cpp elsewhere or when
-// VEXILO_VECTOR_KERNELS is off. Each does what the plain loop in smooth.cpp
+// when the toolkit is built: sse2.cpp on x86-64, neon.cpp on ARM with NEON, portable.cpp
+// elsewhere or when VEXILO_VECTOR_KERNELS is off. Each does what the plain loop in smooth.cpp
 // beside its call does, byte for byte, on a leading part of the row, and returns how much of it
 // it did (bytes, pixels or results as the kernel says); smooth.cpp's plain loop finishes the
 // rest. The portable set does nothing.
@@ -10,7 +10,7 @@
 
 namespace vexilo::transform::kernels {
 
-// The name of the set built in: "sse2" or "portable".
+// The name of the set built in: "sse2", "neon" or "portable".
 const char* Name();
 
 // dst[i] = (a[i] + b[i]) >> 1. Returns the bytes done.

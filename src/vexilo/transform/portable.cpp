@@ -1,6 +1,6 @@
-// Where SSE2 is not built in (or VEXILO_VECTOR_KERNELS is off), the plain loops of
+// Where neither SSE2 nor NEON is built in (or VEXILO_VECTOR_KERNELS is off), the plain loops of
 // smooth.cpp do all the work (and compilers vectorise them where they can).
-#if !defined(__SSE2__) || defined(VEXILO_PORTABLE_KERNELS)
+#if (!defined(__SSE2__) && !defined(__ARM_NEON)) || defined(VEXILO_PORTABLE_KERNELS)
 #include "vexilo/transform/kernels.h"
 
 namespace vexilo::transform::kernels {

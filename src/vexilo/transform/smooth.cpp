@@ -12,7 +12,7 @@
 //    of a product that may pass 32 bits (they are the same in the product modulo 2^32);
 //  - when both directions change, each row leaves the X pass just before the Y pass takes it,
 //    through line buffers instead of a block of the whole picture;
-//  - the inner loops run in the vector set built in (kernels.h: SSE2 on x86-64),
+//  - the inner loops run in the vector set built in (kernels.h: SSE2 on x86-64, NEON on ARM),
 //    two rows at a time along rows. The plain loops here do the same arithmetic over the bytes:
 //    they finish what the vector loops leave at the ends of rows, and do all of it where no
 //    vector set is built in.
