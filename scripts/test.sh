@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Sets up the machine, then builds and runs every test twice: a normal build and an
-# AddressSanitizer + UndefinedBehaviorSanitizer build. Each benchmark runs once, briefly,
-# only to show it still works.
+# AddressSanitizer + UndefinedBehaviorSanitizer build. The armhf cross build runs the toolkit's
+# unit tests under qemu-arm. Each benchmark runs once, briefly, only to show it still works.
+# POCKETRON_JOBS caps the parallel jobs (default: the number of processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+sysroot=$(bash scripts/setup-armhf.sh)
 
-jobs=$(nproc)
+jobs=${POCKETRON_JOBS:-$(nproc)}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
@@ -30,6 +32,17 @@ cmake --build build/release -j "$jobs"
 rm -f build/release/pocketron_*.deb
 (cd build/release && cpack -G DEB >/dev/null)
 bash tests/install/package_test.sh build/release/pocketron_*_amd64.deb build/normal/pocketron-shell .
+
+# The device's build: the toolkit's unit tests (its NEON kernels among them) under qemu-arm,
+# and its Debian package unpacked and previewed under qemu-arm like the amd64 one. One test is
+# left out: it holds that SDL's blend is the toolkit's reference arithmetic, which is this
+# machine's SDL; SDL's ARM blitter rounds some blends otherwise, and the toolkit then leaves
+# those blits to SDL (SurfaceBlend.BlitEqualsSdlsBlendOnRandomSurfaces, which runs, checks it).
+echo "== armhf cross build, toolkit tests under qemu-arm, Debian package"
+POCKETRON_JOBS=$jobs bash scripts/build-armhf.sh build/armhf
+ctest --test-dir build/armhf --output-on-failure -j "$jobs" -E '^SurfaceBlend\.ReferenceEqualsSdlsBlend$'
+bash tests/install/package_test.sh build/armhf/pocketron_*_armhf.deb build/armhf/pocketron-shell . \
+  qemu-arm -L "$sysroot"
 
 echo "== benchmarks (one brief run each)"
 for b in build/normal/bench_*; do

@@ -4,7 +4,9 @@
 # empty working directory with an empty HOME, which must find the installed skin and menu and
 # write the same pictures as the build tree's program run in the source tree.
 #   package_test.sh PACKAGE.deb BUILD_SHELL SOURCE_DIR [RUNNER...]
-# RUNNER runs the installed program (qemu-arm -L SYSROOT for an armhf package).
+# RUNNER runs both programs (qemu-arm -L SYSROOT for an armhf package and its build tree's
+# program: SDL blends a little differently on each processor, so the pictures are compared
+# within one architecture). The clock is fixed, so the two runs may straddle a minute.
 set -euo pipefail
 deb=$(realpath "$1")
 build_shell=$(realpath "$2")
@@ -12,6 +14,7 @@ source=$(realpath "$3")
 shift 3
 runner=("$@")
 keys=Right,Right,Return,Right,Return,A,Left
+preview=(--keys "$keys" --clock 12:34)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -36,9 +39,9 @@ where=$(installed --where)
 grep -qx "\* $work/root/usr/share/pocketron  (skin/default, Menu)" <<<"$where" ||
   fail "the installed data is not the one in use: $where"
 
-installed --keys "$keys" --out "$work/installed" >"$work/installed.out"
+installed "${preview[@]}" --out "$work/installed" >"$work/installed.out"
 (cd "$source" && env -i HOME="$work/home" PATH=/usr/bin:/bin \
-  "$build_shell" --keys "$keys" --out "$work/built" >"$work/built.out")
+  "${runner[@]}" "$build_shell" "${preview[@]}" --out "$work/built" >"$work/built.out")
 count=0
 for picture in "$work"/built/*.png; do
   name=$(basename "$picture")

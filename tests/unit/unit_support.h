@@ -12,10 +12,14 @@ namespace unit {
 // Death tests re-run the test program for the one test, so each fatal stop is checked in a
 // fresh process (no SDL started, no fonts open) and no thread of the parent is forked. The
 // flag is set once the test program runs (not during static initialisation, where GoogleTest's
-// own flag may not exist yet).
+// own flag may not exist yet). A program run by a user-mode emulator cannot start itself
+// again (the machine runs only its own programs), so a cross build's tests fork instead.
+#ifndef UNIT_DEATH_TEST_STYLE
+#define UNIT_DEATH_TEST_STYLE "threadsafe"
+#endif
 class ThreadsafeDeathTests : public ::testing::Environment {
  public:
-  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, UNIT_DEATH_TEST_STYLE); }
 };
 inline ::testing::Environment* const kDeathStyle =
     ::testing::AddGlobalTestEnvironment(new ThreadsafeDeathTests);
