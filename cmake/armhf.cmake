@@ -33,9 +33,10 @@ set(ENV{PKG_CONFIG_SYSROOT_DIR} ${POCKETRON_ARMHF_SYSROOT})
 set(ENV{PKG_CONFIG_LIBDIR}
     "${POCKETRON_ARMHF_SYSROOT}/usr/lib/arm-linux-gnueabihf/pkgconfig:${POCKETRON_ARMHF_SYSROOT}/usr/share/pkgconfig")
 
-# The boards this targets (Cortex-A7/A8/A9) all have NEON; the fast kernels use it.
-set(CMAKE_C_FLAGS_INIT "-mfpu=neon")
-set(CMAKE_CXX_FLAGS_INIT "-mfpu=neon")
+# The boards this targets (Cortex-A7/A8/A9) all have NEON; the fast kernels use it. GCC notes
+# that passing some structures changed in GCC 7.1; everything here is built by one compiler.
+set(CMAKE_C_FLAGS_INIT "-mfpu=neon -Wno-psabi")
+set(CMAKE_CXX_FLAGS_INIT "-mfpu=neon -Wno-psabi")
 
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm -L ${POCKETRON_ARMHF_SYSROOT})
 
