@@ -72,9 +72,9 @@ size_t HalveBytes(uint8_t* dst, const uint8_t* a, const uint8_t* b, size_t n) {
 size_t HalveRow(uint8_t* dst, const uint8_t* src, size_t n) {
   size_t j = 0;
   for (; j + 4 <= n; j += 4) {
-    // Pixels 0 1 2 3 | 4 5 6 7 to 0 2 4 6 and 1 3 5 7.
-    const uint32x4x2_t parts = vuzpq_u32(vreinterpretq_u32_u8(vld1q_u8(src + 8 * j)),
-                                         vreinterpretq_u32_u8(vld1q_u8(src + 8 * j + 16)));
+    // Pixels 0 1 2 3 4 5 6 7 loaded as 0 2 4 6 and 1 3 5 7 by one VLD2; with no alignment
+    // hint it reads any address (ARMv7 Linux allows unaligned accesses; odd pitches give those).
+    const uint32x4x2_t parts = vld2q_u32(reinterpret_cast<const uint32_t*>(src + 8 * j));
     vst1q_u8(dst + 4 * j,
              vhaddq_u8(vreinterpretq_u8_u32(parts.val[0]), vreinterpretq_u8_u32(parts.val[1])));
   }
