@@ -4,7 +4,9 @@
 #include <cstdlib>
 
 #include "programs/startup.h"
+#include "sysres/UI/fonts.h"
 #include "sysres/UI/ui.h"
+#include "sysres/UI/volume.h"
 #include "vexilo/display/display.h"
 #include "vexilo/event/loop.h"
 #include "vexilo/mainthread/mainthread.h"
@@ -16,7 +18,10 @@ constexpr int32_t kWidth = 320;
 constexpr int32_t kHeight = 240;
 
 int run() {
+  // The title bar's volume question is asked while SDL starts.
+  sysres::UI::PrefetchVolume();
   vexilo::display::Init();
+  sysres::UI::AwaitFonts();
   SDL_Surface* back = vexilo::display::SetMode(kWidth, kHeight, 0, 32);
   programs::Shell shell = programs::StartShell(back);
   // The loop does not hand keys to the main screen: the menu stays as first drawn.
@@ -28,7 +33,8 @@ int run() {
 int main() {
   setenv("SDL_VIDEO_CENTERED", "1", 1);
   vexilo::Startup();
-  sysres::UI::Startup();
+  // The font files are opened while SDL starts.
+  sysres::UI::Startup(sysres::UI::FontOpening::Meanwhile);
   int code = 0;
   vexilo::mainthread::MainThreadRun([&code] { code = run(); });
   // Nothing is shut down: other tasks (input pauses, the bus reader) may still be running.

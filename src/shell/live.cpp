@@ -18,6 +18,7 @@
 #include "shell/supervisor.h"
 #include "shell/text.h"
 #include "shell/wake.h"
+#include "sysres/UI/fonts.h"
 #include "sysres/UI/label.h"
 #include "sysres/UI/main_screen.h"
 #include "sysres/UI/page.h"
@@ -57,7 +58,10 @@ class Session {
       : options_(options), pacer_(std::chrono::microseconds(options.frameBudgetUs)) {}
 
   int Run() {
+    // The title bar's volume question is asked while SDL starts.
+    UI::PrefetchVolume();
     vexilo::display::Init();
+    UI::AwaitFonts();
     SDL_Surface* back = vexilo::display::SetMode(kWidth, kHeight, 0, 32);
     vexilo::display::SetFlipHook(&pacer_);
     programs::StartOptions start;

@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
     }
     sysres::UseSkin(options.skin);
   }
-  sysres::UI::Startup();
+  // The font files are opened while SDL starts.
+  sysres::UI::Startup(sysres::UI::FontOpening::Meanwhile);
   int code = 0;
   vexilo::mainthread::MainThreadRun(
       [&] { code = options.preview ? shell::RunPreview(options) : shell::RunLive(options); });

@@ -16,6 +16,7 @@
 #include "shell/run_command.h"
 #include "shell/text.h"
 #include "sysres/DBUS/dbus.h"
+#include "sysres/UI/fonts.h"
 #include "sysres/UI/main_screen.h"
 #include "sysres/UI/title_bar.h"
 #include "vexilo/display/display.h"
@@ -137,6 +138,7 @@ void ChoosePreviewDrivers() {
 
 int RunPreview(const Options& options) {
   vexilo::display::Init();
+  sysres::UI::AwaitFonts();
   SDL_Surface* back = vexilo::display::SetMode(320, 240, 0, 32);
   FrameRecorder recorder;
   vexilo::display::SetFlipHook(&recorder);

@@ -111,5 +111,30 @@ TEST(FontsDeathTest, AMissingFontFolderStopsOnTheFirstVarelaFile) {
               "^Open font skin/nowhere/truetype/VarelaRound-Regular.ttf failed ");
 }
 
+// Opened meanwhile, a missing file stops the program where it waits for the fonts, with the
+// same message, and not before.
+TEST(FontsDeathTest, AnOpeningMeanwhileStopsWhereItIsAwaited) {
+  EXPECT_EXIT(
+      {
+        StartOpeningFonts("skin/nowhere/truetype");
+        std::fputs("still starting\n", stderr);
+        AwaitFonts();
+        std::fputs("not reached\n", stderr);
+      },
+      ::testing::ExitedWithCode(2),
+      "^still starting\nOpen font skin/nowhere/truetype/VarelaRound-Regular.ttf failed [^\n]*\n$");
+}
+
+TEST(FontsDeathTest, ALookupWaitsForTheOpeningMeanwhile) {
+  EXPECT_EXIT(
+      {
+        StartOpeningFonts(FontFolder("default"));
+        TTF_Font* font = Lookup(Fonts, "varela15");
+        std::fprintf(stderr, "%d\n", font != nullptr ? TTF_FontLineSkip(font) : -1);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "^19\n$");
+}
+
 }  // namespace
 }  // namespace sysres::UI

@@ -215,6 +215,25 @@ TEST(VolumeQuery, ChoosesTheMixerOnceForTheProgram) {
   EXPECT_EQ(reply.Volume, 150);
 }
 
+// The answer of the command begun meanwhile serves the next question; the one after asks again.
+TEST(VolumeQuery, APrefetchedAnswerServesTheNextQuestionOnly) {
+  TempDir dir;
+  const fs::path runs = dir.path() / "runs";
+  std::ofstream(dir.path() / "pactl") << "#!/bin/sh\necho run >>" << runs.string()
+                                      << "\nprintf '\\tVolume: front-left: 1 / %d%% / 0 dB\\n' "
+                                         "$(wc -l <"
+                                      << runs.string() << ")\n";
+  ::chmod((dir.path() / "pactl").c_str(), 0755);
+  ScopedEnv path("PATH", dir.path().string() + ":" + std::getenv("PATH"));
+  ASSERT_EQ(sysres::UI::ProgramMixer(), Mixer::Pactl);
+  sysres::UI::PrefetchVolume();
+  sysres::UI::VolumeReply first = sysres::UI::GetVolume();
+  EXPECT_EQ(first.Error, "");
+  EXPECT_EQ(first.Volume, 1);
+  EXPECT_EQ(readFile(runs), "run\n");
+  EXPECT_EQ(sysres::UI::GetVolume().Volume, 2);
+}
+
 // ---------------------------------------------------------------------------------------------
 // A real PulseAudio server with a null sink.
 

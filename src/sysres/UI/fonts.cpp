@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "sysres/problems.h"
 #include "vexilo/datadir/datadir.h"
@@ -33,6 +34,7 @@ std::mutex& tableLock() {
 FontTable& Fonts = *new FontTable;
 
 FontTable::const_iterator FontTable::find(const std::string& name) const {
+  AwaitFonts();
   std::lock_guard<std::mutex> hold(tableLock());
   auto it = fonts_.find(name);
   if (it != fonts_.end()) openWaiting(it);
@@ -40,6 +42,7 @@ FontTable::const_iterator FontTable::find(const std::string& name) const {
 }
 
 FontTable::const_iterator FontTable::begin() const {
+  AwaitFonts();
   std::lock_guard<std::mutex> hold(tableLock());
   for (auto it = fonts_.begin(); it != fonts_.end(); ++it) openWaiting(it);
   return fonts_.begin();
@@ -50,6 +53,7 @@ FontTable::const_iterator FontTable::end() const {
 }
 
 size_t FontTable::size() const {
+  AwaitFonts();
   return fonts_.size();
 }
 
@@ -84,14 +88,21 @@ std::string sizesText(const std::vector<int64_t>& sizes) {
   return (sizes.size() == 1 ? "size " : "sizes ") + text;
 }
 
-void reportFailure(const std::string& path, const std::string& file,
-                   const std::vector<int64_t>& sizes, const std::string& reason, bool fellBack) {
+Problem failure(const std::string& path, const std::string& file, const std::vector<int64_t>& sizes,
+                const std::string& reason, bool fellBack) {
   std::string message =
       "cannot be opened at " + sizesText(sizes) + " (" + reason + "): the launcher stops here";
   message +=
       fellBack ? "; the default skin's " + file + " is used instead" : "; no font replaces it";
-  Report(path, Severity::Error, message);
+  return Problem{path, Severity::Error, message};
 }
+
+// What opening the families came to: the problems to report, in order, or the fatal stop's
+// message. Said by the thread that waits for the opening, so that a helper thread never writes.
+struct Outcome {
+  std::vector<Problem> problems;
+  std::string stop;
+};
 
 // The family's file opened once and kept; the font at the first size, or null with the reason.
 TTF_Font* openFile(const std::string& path, int64_t size, FontFile*& kept, std::string& error) {
@@ -119,7 +130,7 @@ void fill(const FontFamily& family, TTF_Font* first, const FontFile* file) {
 }
 
 // One family, reporting a file that cannot be opened instead of stopping.
-void openReported(const FontFamily& family, const std::string& path) {
+void openReported(const FontFamily& family, const std::string& path, Outcome& outcome) {
   const std::string fallback = FontFolder("default") + "/" + family.File;
   std::string reason;
   FontFile* file = nullptr;
@@ -143,10 +154,55 @@ void openReported(const FontFamily& family, const std::string& path) {
       Fonts.Set(nameOf(family, size), nullptr);
     }
   }
-  reportFailure(path, family.File, sizes, reason, first != nullptr);
+  outcome.problems.push_back(failure(path, family.File, sizes, reason, first != nullptr));
+}
+
+// Fills the table from the folder; stops at the first file that cannot be opened unless
+// problems are reported.
+void openAll(const std::string& folder, bool reported, Outcome& outcome) {
+  for (const FontFamily& f : FontFamilies()) {
+    const std::string path = folder + "/" + f.File;
+    if (reported) {
+      openReported(f, path, outcome);
+      continue;
+    }
+    std::string error;
+    FontFile* file = nullptr;
+    TTF_Font* first = openFile(path, f.From, file, error);
+    if (first == nullptr) {
+      outcome.stop = vexilo::log::Sprintf("Open font %s failed %s", path.c_str(), error.c_str());
+      return;
+    }
+    fill(f, first, file);
+  }
+}
+
+void settle(const Outcome& outcome) {
+  for (const Problem& p : outcome.problems) Report(p.Path, p.Level, p.Message);
+  if (!outcome.stop.empty()) vexilo::log::Abort(outcome.stop);
+}
+
+// The opening that runs meanwhile, if one was started and not yet waited for.
+struct Opener {
+  std::mutex lock;
+  std::thread thread;
+  Outcome outcome;
+};
+Opener& opener() {
+  static Opener* o = new Opener;
+  return *o;
 }
 
 }  // namespace
+
+void AwaitFonts() {
+  Opener& o = opener();
+  std::lock_guard<std::mutex> hold(o.lock);
+  if (!o.thread.joinable()) return;
+  o.thread.join();
+  settle(o.outcome);
+  o.outcome = Outcome{};
+}
 
 void FontTable::openWaiting(Map::iterator entry) const {
   auto waiting = waiting_.find(entry->first);
@@ -164,7 +220,8 @@ void FontTable::openWaiting(Map::iterator entry) const {
     std::string ignored;
     if (!file.fallback.empty()) font = vexilo::font::OpenFont(file.fallback, size, ignored);
     const std::string name = file.path.substr(file.path.find_last_of('/') + 1);
-    reportFailure(file.path, name, {size}, error, font != nullptr);
+    const Problem p = failure(file.path, name, {size}, error, font != nullptr);
+    Report(p.Path, p.Level, p.Message);
   }
   entry->second = font;
 }
@@ -184,23 +241,20 @@ std::string FontFolder(const std::string& skin) {
 }
 
 void OpenFonts(const std::string& folder) {
+  AwaitFonts();
   vexilo::font::Init();
+  Outcome outcome;
+  openAll(folder, CurrentProblemSink() != nullptr, outcome);
+  settle(outcome);
+}
+
+void StartOpeningFonts(const std::string& folder) {
+  AwaitFonts();
+  vexilo::font::Init();
+  Opener& o = opener();
+  std::lock_guard<std::mutex> hold(o.lock);
   const bool reported = CurrentProblemSink() != nullptr;
-  for (const FontFamily& f : FontFamilies()) {
-    const std::string path = folder + "/" + f.File;
-    if (reported) {
-      openReported(f, path);
-      continue;
-    }
-    std::string error;
-    FontFile* file = nullptr;
-    TTF_Font* first = openFile(path, f.From, file, error);
-    if (first == nullptr) {
-      vexilo::log::Abort(
-          vexilo::log::Sprintf("Open font %s failed %s", path.c_str(), error.c_str()));
-    }
-    fill(f, first, file);
-  }
+  o.thread = std::thread([folder, reported, &o] { openAll(folder, reported, o.outcome); });
 }
 
 }  // namespace sysres::UI

@@ -74,5 +74,12 @@ std::string FontFolder(const std::string& skin);
 // too). A later size that cannot be opened from a file that opened stops (or is reported) the
 // same way when it is first used.
 void OpenFonts(const std::string& folder);
+// OpenFonts on a thread of its own, so that the files are opened while the program starts SDL;
+// the TrueType library starts here, on the calling thread. Whatever uses the table first waits
+// for the opening (and a program waits with AwaitFonts before it opens its window).
+void StartOpeningFonts(const std::string& folder);
+// Waits for an opening that StartOpeningFonts began, then reports its problems or makes its
+// fatal stop, on the calling thread, as OpenFonts would have; nothing when none runs.
+void AwaitFonts();
 
 }  // namespace sysres::UI

@@ -9,11 +9,15 @@
 
 namespace sysres::UI {
 
-void Startup() {
+void Startup(FontOpening fonts) {
   DefineTables();
   MyIconPool = NewIconPool();
   PluginPool = NewPluginPool();
-  OpenFonts(FontFolder(SKIN));
+  if (fonts == FontOpening::Meanwhile) {
+    StartOpeningFonts(FontFolder(SKIN));
+  } else {
+    OpenFonts(FontFolder(SKIN));
+  }
   DefinePocketron();
   DefinePC();
   CurKeys = KeySetFor(CurKeySet);

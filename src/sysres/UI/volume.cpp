@@ -14,7 +14,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string_view>
+#include <thread>
 
 extern char** environ;
 
@@ -224,8 +226,37 @@ VolumeReply QueryVolume(Mixer mixer) {
   return ParseVolume(mixer, r.Output);
 }
 
+namespace {
+
+struct Prefetch {
+  std::mutex lock;
+  std::thread thread;
+  VolumeReply reply;
+};
+Prefetch& prefetch() {
+  static Prefetch* p = new Prefetch;
+  return *p;
+}
+
+}  // namespace
+
 VolumeReply GetVolume() {
+  Prefetch& p = prefetch();
+  {
+    std::lock_guard<std::mutex> hold(p.lock);
+    if (p.thread.joinable()) {
+      p.thread.join();
+      return std::move(p.reply);
+    }
+  }
   return QueryVolume(ProgramMixer());
+}
+
+void PrefetchVolume() {
+  Prefetch& p = prefetch();
+  std::lock_guard<std::mutex> hold(p.lock);
+  if (p.thread.joinable()) return;
+  p.thread = std::thread([&p] { p.reply = QueryVolume(ProgramMixer()); });
 }
 
 }  // namespace sysres::UI

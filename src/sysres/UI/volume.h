@@ -39,7 +39,12 @@ inline constexpr size_t kCommandOutputLimit = size_t{1} << 20;
 // and parses its standard output. A command still running at the deadline, or printing more
 // than the limit, fails ("timed out after 2 s", "output too large (more than 1 MiB)").
 VolumeReply QueryVolume(Mixer mixer);
-// QueryVolume with the program's mixer.
+// QueryVolume with the program's mixer; the answer of a query that PrefetchVolume began when
+// one waits.
 VolumeReply GetVolume();
+// Begins GetVolume's query on a helper thread, so that a program's first question about the
+// volume (the title bar's, at start-up) is answered by a command that ran while SDL started.
+// The next GetVolume waits for that answer; later ones ask again.
+void PrefetchVolume();
 
 }  // namespace sysres::UI
