@@ -13,6 +13,7 @@ packages=(
   dbus dbus-daemon python3-dbus python3-gi
   pulseaudio pulseaudio-utils alsa-utils
   librsvg2-bin
+  strace
   ttf-bitstream-vera fonts-noto-mono fonts-noto-cjk
 )
 # npm comes with the machine's Node.js; Debian's npm package conflicts with it.

@@ -69,6 +69,10 @@ std::pair<int64_t, int64_t> IconItem::Coord() const {
   return {PosX, PosY};
 }
 
+int64_t IconItem::PictureBound() {
+  return CurrentProblemSink() == nullptr ? 0 : kMaxPictureSide;
+}
+
 void IconItem::CreateImgSurf() {
   // A surface given beforehand (a generated untitled icon, a pool picture) stays.
   if (ImgSurf != nullptr) return;
@@ -77,7 +81,7 @@ void IconItem::CreateImgSurf() {
     ownImgSurf = LoadPicture(ImageName);
   } else {
     std::string error;
-    ownImgSurf = TryLoadPicture(ImageName, error, kMaxPictureSide);
+    ownImgSurf = TryLoadPicture(ImageName, error, PictureBound());
     if (ownImgSurf == nullptr) {
       // A checker reports the menu's pictures itself.
       if (!Checking()) {

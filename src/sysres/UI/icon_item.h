@@ -91,6 +91,8 @@ class IconItem : public IconItemInterface {
   void Clear() override;
   std::pair<int64_t, int64_t> Coord() const override;
   void CreateImgSurf() override;
+  // The bound on a picture's side that CreateImgSurf loads ImageName under (0: none).
+  static int64_t PictureBound();
   void Draw() override;
   PluginInterface* GetCmdInvoke() const override;
   std::string GetCmdPath() const override;

@@ -4,10 +4,15 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <unordered_map>
 
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+
+#include <SDL2/SDL_image.h>
 
 #include "sysres/sysres.h"
 #include "vexilo/datadir/datadir.h"
@@ -128,12 +133,70 @@ vexilo::SurfacePtr DecodePicture(const std::string& path, std::string& error, in
   return vexilo::image::Decode(path, error, maxSide);
 }
 
-vexilo::SurfacePtr TryLoadPicture(const std::string& path, std::string& error, int64_t maxSide) {
+namespace {
+
+vexilo::SurfacePtr loadPicture(const std::string& path, std::string& error, int64_t maxSide) {
   vexilo::SurfacePtr picture = DecodePicture(path, error, maxSide);
   if (picture == nullptr || picture->format->BytesPerPixel == 4) return picture;
   SDL_Surface* converted = SDL_ConvertSurfaceFormat(picture.get(), SDL_PIXELFORMAT_ABGR8888, 0);
   if (converted == nullptr) error = SDL_GetError();
   return vexilo::SurfacePtr(converted);
+}
+
+// Pictures decoded ahead, by path, with the bound they were decoded under. Filled and read on
+// the loading thread only (the decoding threads hand their pictures back before it goes on).
+struct Prefetched {
+  int64_t maxSide;
+  std::vector<vexilo::SurfacePtr> pictures;
+};
+std::unordered_map<std::string, Prefetched>& prefetched() {
+  static auto* cache = new std::unordered_map<std::string, Prefetched>;
+  return *cache;
+}
+
+}  // namespace
+
+void PrefetchPictures(const std::vector<std::string>& paths, int64_t maxSide) {
+  if (paths.empty()) return;
+  // SDL2_image starts its PNG reader on first use; start it here, before the threads share it.
+  IMG_Init(IMG_INIT_PNG);
+  std::vector<vexilo::SurfacePtr> decoded(paths.size());
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    std::string error;
+    for (size_t i = next++; i < paths.size(); i = next++) {
+      decoded[i] = loadPicture(paths[i], error, maxSide);
+    }
+  };
+  // Each thread decodes a few dozen pictures at least; the calling thread decodes too.
+  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const size_t helpers = std::min({cores, size_t{8}, (paths.size() + 31) / 32}) - 1;
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  auto& cache = prefetched();
+  for (size_t i = 0; i < paths.size(); ++i) {
+    if (decoded[i] == nullptr) continue;
+    Prefetched& entry = cache[paths[i]];
+    if (entry.pictures.empty()) entry.maxSide = maxSide;
+    if (entry.maxSide == maxSide) entry.pictures.push_back(std::move(decoded[i]));
+  }
+}
+
+void ForgetPrefetchedPictures() {
+  prefetched().clear();
+}
+
+vexilo::SurfacePtr TryLoadPicture(const std::string& path, std::string& error, int64_t maxSide) {
+  auto& cache = prefetched();
+  if (auto it = cache.find(path); it != cache.end() && it->second.maxSide == maxSide) {
+    vexilo::SurfacePtr picture = std::move(it->second.pictures.back());
+    it->second.pictures.pop_back();
+    if (it->second.pictures.empty()) cache.erase(it);
+    return picture;
+  }
+  return loadPicture(path, error, maxSide);
 }
 
 vexilo::SurfacePtr LoadPicture(const std::string& path) {

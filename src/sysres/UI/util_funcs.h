@@ -59,6 +59,14 @@ vexilo::SurfacePtr TryLoadPicture(const std::string& path, std::string& error, i
 // take far more memory than a handheld has, for an icon of 80 x 80.
 inline constexpr int64_t kMaxPictureSide = 4096;
 
+// Decodes the pictures at the paths on several threads, ahead of the TryLoadPicture calls (with
+// the same bound) that will ask for them: each such call takes one of them, as it would have
+// decoded it, instead of decoding it. A path given twice is decoded twice. A picture that
+// cannot be decoded here is left to its load, which meets the failure and says so where it
+// always did. ForgetPrefetchedPictures drops what no load took.
+void PrefetchPictures(const std::vector<std::string>& paths, int64_t maxSide);
+void ForgetPrefetchedPictures();
+
 // Shows the back buffer on the screen.
 void SwapAndShow();
 
