@@ -35,6 +35,12 @@ runtime=(libc6 libgcc-s1 libstdc++6 libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-imag
   libsdl2-gfx-1.0-0 libsdbus-c++1 libsystemd0)
 stamp="$sysroot/.pocketron-packages"
 want="${roots[*]} / ${runtime[*]}"
+# One set-up at a time: test runs of several worktrees may start together.
+lock="$(dirname "$sysroot")/.armhf-setup.lock"
+"${sudo_cmd[@]}" mkdir -p "$(dirname "$sysroot")"
+"${sudo_cmd[@]}" touch "$lock"
+exec 9<"$lock"
+flock 9
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then
   echo "$sysroot"
   exit 0
