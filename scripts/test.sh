@@ -23,6 +23,14 @@ for flavour in normal asan; do
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 done
 
+# The smooth scaler's plain loops alone, as a target without SSE2 or NEON runs them: its tests
+# against the scalar references.
+echo "== plain scaling loops"
+cmake -S . -B build/portable -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXILO_VECTOR_KERNELS=OFF \
+  -DPOCKETRON_BENCH=OFF >/dev/null
+cmake --build build/portable -j "$jobs" --target unit_transform_test
+build/portable/unit_transform_test --gtest_brief=1
+
 # What a packager builds: no tests, no benchmarks. Its Debian package is unpacked and its
 # installed preview compared with the build tree's.
 echo "== release build and Debian package"
