@@ -129,10 +129,31 @@ TEST_F(FileTest, SharedStreamsKeepTheirOwnPlaces) {
 TEST_F(FileTest, OpeningForStreamsFailsAsAStreamDoes) {
   ASSERT_EQ(mkfifo(at("fifo").c_str(), 0600), 0);
   for (const char* name : {"missing", "fifo"}) {
-    std::string streamError, fdError;
+    std::string streamError, fdError, wholeError, bytes;
     EXPECT_EQ(vexilo::file::OpenStream(at(name), streamError), nullptr);
     EXPECT_FALSE(vexilo::file::OpenForStreams(at(name), fdError));
+    EXPECT_EQ(vexilo::file::OpenWholeStream(at(name), bytes, wholeError), nullptr);
     EXPECT_EQ(fdError, streamError) << name;
+    EXPECT_EQ(wholeError, streamError) << name;
+  }
+}
+
+// Read whole into memory, across the steps the reader grows its buffer by, and when empty.
+TEST_F(FileTest, AWholeStreamHoldsTheWholeFile) {
+  std::string text(200 * 1024 + 7, '\0');
+  for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>(i * 7 % 251);
+  WriteText(at("big"), text);
+  WriteText(at("empty"), "");
+  for (const char* name : {"big", "empty"}) {
+    std::string bytes, error;
+    SDL_RWops* rw = vexilo::file::OpenWholeStream(at(name), bytes, error);
+    ASSERT_NE(rw, nullptr) << error;
+    const std::string& want = std::string(name) == "big" ? text : std::string();
+    ASSERT_EQ(SDL_RWsize(rw), static_cast<Sint64>(want.size())) << name;
+    std::string got(want.size(), '\0');
+    EXPECT_EQ(SDL_RWread(rw, got.data(), 1, got.size()), got.size());
+    EXPECT_EQ(got, want) << name;
+    SDL_RWclose(rw);
   }
 }
 

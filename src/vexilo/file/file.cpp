@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -42,33 +43,61 @@ int Fd::release() {
   return fd;
 }
 
-Fd OpenRegular(const std::string& path, std::string& error) {
-  // The kind is looked at before opening, so a device is never opened at all; the open itself
-  // does not wait (O_NONBLOCK), and what was opened is looked at again in case the path
-  // changed in between.
+namespace {
+
+Fd notRegularFile(const std::string& path, mode_t mode, std::string& error) {
+  error = "open " + path + ": not a regular file (" + kindOf(mode) + ")";
+  return Fd();
+}
+
+Fd failed(const std::string& path, std::string& error) {
+  error = "open " + path + ": " + ErrorText(errno);
+  return Fd();
+}
+
+// What the path names, opened as a place only (O_PATH opens no device and waits for no FIFO),
+// then, if it is a regular file, opened for reading through the process's own descriptor of
+// it: the file that was looked at is the file that is read, after one status query. Invalid
+// with the error left empty where the system has no /proc to reopen through.
+Fd openThroughPlace(const std::string& path, std::string& error) {
+  Fd place(::open(path.c_str(), O_PATH | O_CLOEXEC));
+  if (!place) return failed(path, error);
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) {
-    error = "open " + path + ": " + ErrorText(errno);
-    return Fd();
-  }
-  auto notRegular = [&](mode_t mode) {
-    error = "open " + path + ": not a regular file (" + kindOf(mode) + ")";
-    return Fd();
-  };
-  if (!S_ISREG(st.st_mode)) return notRegular(st.st_mode);
+  if (::fstat(place.get(), &st) != 0) return failed(path, error);
+  if (!S_ISREG(st.st_mode)) return notRegularFile(path, st.st_mode, error);
+  char self[32];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", place.get());
+  Fd fd(::open(self, O_RDONLY | O_NOCTTY | O_CLOEXEC));
+  if (!fd && errno != ENOENT) return failed(path, error);
+  return fd;
+}
+
+// The same without /proc: the kind is looked at before opening, so a device is never opened at
+// all; the open itself does not wait (O_NONBLOCK), and what was opened is looked at again in
+// case the path changed in between.
+Fd openChecked(const std::string& path, std::string& error) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return failed(path, error);
+  if (!S_ISREG(st.st_mode)) return notRegularFile(path, st.st_mode, error);
   Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!fd) {
-    error = "open " + path + ": " + ErrorText(errno);
-    return Fd();
-  }
-  if (::fstat(fd.get(), &st) != 0) {
-    error = "open " + path + ": " + ErrorText(errno);
-    return Fd();
-  }
-  if (!S_ISREG(st.st_mode)) return notRegular(st.st_mode);
+  if (!fd) return failed(path, error);
+  if (::fstat(fd.get(), &st) != 0) return failed(path, error);
+  if (!S_ISREG(st.st_mode)) return notRegularFile(path, st.st_mode, error);
   // Reads of a regular file never wait anyway; the stream readers expect a plain descriptor.
   ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
   return fd;
+}
+
+}  // namespace
+
+Fd OpenRegular(const std::string& path, std::string& error) {
+  std::string why;
+  Fd fd = openThroughPlace(path, why);
+  if (fd || !why.empty()) {
+    if (!fd) error = why;
+    return fd;
+  }
+  return openChecked(path, error);
 }
 
 bool ReadRegular(const std::string& path, size_t limit, std::string& text, std::string& error) {
@@ -110,9 +139,10 @@ Fd OpenForStreams(const std::string& path, std::string& error) {
   return fd;
 }
 
-SDL_RWops* OpenStream(const std::string& path, std::string& error) {
-  Fd fd = OpenForStreams(path, error);
-  if (!fd) return nullptr;
+namespace {
+
+// The stdio stream over the descriptor, which it owns from then on.
+SDL_RWops* stdioStream(Fd fd, const std::string& path, std::string& error) {
   const std::string couldNot = "Couldn't open " + path;
   FILE* fp = ::fdopen(fd.get(), "rb");
   if (fp == nullptr) {
@@ -126,6 +156,50 @@ SDL_RWops* OpenStream(const std::string& path, std::string& error) {
     std::fclose(fp);
   }
   return rw;
+}
+
+// Reads from the start to the end of the file, in growing steps (no status query for its size).
+bool readWhole(int fd, std::string& bytes) {
+  constexpr size_t kMost = size_t{1} << 30;
+  bytes.clear();
+  size_t used = 0;
+  for (size_t step = 64 * 1024;; step = std::min(step * 2, size_t{8} << 20)) {
+    if (used > kMost) return false;
+    bytes.resize(used + step);
+    ssize_t n = ::pread(fd, bytes.data() + used, step, static_cast<off_t>(used));
+    while (n > 0) {
+      used += static_cast<size_t>(n);
+      if (used == bytes.size()) break;
+      n = ::pread(fd, bytes.data() + used, bytes.size() - used, static_cast<off_t>(used));
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) {
+      bytes.resize(used);
+      return true;
+    }
+  }
+}
+
+}  // namespace
+
+SDL_RWops* OpenStream(const std::string& path, std::string& error) {
+  Fd fd = OpenForStreams(path, error);
+  if (!fd) return nullptr;
+  return stdioStream(std::move(fd), path, error);
+}
+
+SDL_RWops* OpenWholeStream(const std::string& path, std::string& bytes, std::string& error) {
+  Fd fd = OpenForStreams(path, error);
+  if (!fd) return nullptr;
+  if (readWhole(fd.get(), bytes)) {
+    // An empty buffer still needs a valid address for SDL.
+    if (bytes.empty()) bytes.reserve(1);
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (rw != nullptr) return rw;
+  }
+  bytes.clear();
+  return stdioStream(std::move(fd), path, error);
 }
 
 namespace {

@@ -43,6 +43,11 @@ bool ReadRegular(const std::string& path, size_t limit, std::string& text, std::
 // libraries' messages quote: "Couldn't open <path>", and for a special file
 // "Couldn't open <path>: not a regular file (a FIFO)".
 SDL_RWops* OpenStream(const std::string& path, std::string& error);
+// OpenStream for a reader that reads the file from end to end (a picture decoder): the whole
+// file is read into bytes, which must outlive the stream, and the stream reads from memory, with
+// no system call per read or seek. A file that cannot be read whole (a read error, beyond 1 GiB)
+// gets OpenStream's stream instead.
+SDL_RWops* OpenWholeStream(const std::string& path, std::string& bytes, std::string& error);
 // The descriptor OpenStream would read, for streams that share it (SharedStream); the error
 // is worded as OpenStream's.
 Fd OpenForStreams(const std::string& path, std::string& error);

@@ -32,6 +32,9 @@ std::optional<std::pair<int64_t, int64_t>> pngSize(SDL_RWops* stream) {
   return std::make_pair(big(16), big(20));
 }
 
+// What a thread keeps of its picture buffer between pictures.
+constexpr size_t kKeptBuffer = size_t{1} << 20;
+
 std::string tooLarge(int64_t w, int64_t h, int64_t maxSide) {
   return "is " + std::to_string(w) + " x " + std::to_string(h) + " pixels, over " +
          std::to_string(maxSide) + " on a side";
@@ -40,7 +43,16 @@ std::string tooLarge(int64_t w, int64_t h, int64_t maxSide) {
 }  // namespace
 
 SurfacePtr Decode(const std::string& path, std::string& error, int64_t maxSide) {
-  SDL_RWops* stream = file::OpenStream(path, error);
+  // The file's bytes, read by the stream until it is closed. One buffer per thread, used again
+  // for each picture: a menu's pictures are decoded one after another on a few threads, and a
+  // fresh buffer for each would leave the heap riddled with the holes they leave.
+  thread_local std::string bytes;
+  struct Shrink {
+    ~Shrink() {
+      if (bytes.capacity() > kKeptBuffer) std::string().swap(bytes);
+    }
+  } shrink;
+  SDL_RWops* stream = file::OpenWholeStream(path, bytes, error);
   if (stream == nullptr) return nullptr;
   if (maxSide > 0) {
     if (auto size = pngSize(stream); size && (size->first > maxSide || size->second > maxSide)) {
