@@ -194,6 +194,36 @@ TEST_F(MenuTreeTest, UsesPicturesBesideEntriesOrGeneratesLetters) {
   EXPECT_EQ(icon(page(1), 4)->ImageName, "Menu/20_Q/Pics.png");
 }
 
+// Links in a folder are followed as before, wherever the listing alone would tell another kind:
+// a linked picture is found and a dangling one is not, a linked script is a script, a linked
+// folder a sub-menu, and a link to a folder named like a script is no script.
+TEST_F(MenuTreeTest, LinksAreTakenForWhatTheyLeadTo) {
+  script("Menu/10_P/real.txt");
+  WritePng("Menu/10_P/art/Pic.png", 8, 8);
+  fs::create_symlink("art/Pic.png", "Menu/10_P/Linked.png");
+  fs::create_symlink("art/None.png", "Menu/10_P/Dangling.png");
+  fs::create_symlink("real.txt", "Menu/10_P/10_Linked.sh");
+  fs::create_symlink("real.txt", "Menu/10_P/20_Dangling.sh");
+  fs::create_directories("Menu/10_P/sub/inner");
+  script("Menu/10_P/sub/inner/i.sh");
+  fs::create_symlink("sub", "Menu/10_P/30_Folder");
+  fs::create_symlink("sub", "Menu/10_P/40_NotAScript.sh");
+  read();
+
+  ASSERT_EQ(screen->Pages.size(), 1u);
+  const IconList& icons = page(0)->GetIcons();
+  std::vector<std::string> names;
+  for (const auto& i : icons) names.push_back(i->GetLabelText());
+  EXPECT_EQ(names, (std::vector<std::string>{"Linked", "Dangling", "Folder", "NotAScript.sh", "art",
+                                             "sub"}));
+  EXPECT_EQ(icon(page(0), 0)->ImageName, "Menu/10_P/Linked.png");
+  EXPECT_TRUE(icon(page(0), 1)->ImageName.empty());
+  EXPECT_EQ(icon(page(0), 2)->GetMyType(), Lookup(ICON_TYPES, "DIR"));
+  EXPECT_EQ(icon(page(0), 3)->GetMyType(), Lookup(ICON_TYPES, "DIR"));
+  EXPECT_NE(fs::status("Menu/10_P/real.txt").permissions() & fs::perms::owner_exec,
+            fs::perms::none);
+}
+
 // A menu in a user's data place: its entries keep the full paths, and a skin still replaces its
 // pictures by the path below that place.
 TEST_F(MenuTreeTest, AMenuFromAnotherPlaceKeepsFullPathsAndTheSkinsPictures) {

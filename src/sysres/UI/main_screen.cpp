@@ -1,11 +1,13 @@
 #include "sysres/UI/main_screen.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <optional>
+#include <unordered_map>
 
 #include "sysres/DBUS/dbus.h"
 #include "sysres/UI/constants.h"
@@ -16,6 +18,7 @@
 #include "sysres/UI/lookup.h"
 #include "sysres/UI/menu_check.h"
 #include "sysres/UI/page.h"
+#include "sysres/UI/system_pictures.h"
 #include "sysres/UI/title_bar.h"
 #include "sysres/UI/untitled_icon.h"
 #include "sysres/UI/util_funcs.h"
@@ -34,7 +37,7 @@ const vexilo::Color kWhite{255, 255, 255, 255};
 
 // The names in a directory, sorted byte by byte; one that cannot be listed is a fatal stop, or,
 // with a problem sink installed, reported and read as empty.
-std::vector<std::string> listDir(const std::string& path) {
+DirListing listDirKinds(const std::string& path) {
   DirListing listing = ListDir(path);
   if (!listing.Error.empty()) {
     if (CurrentProblemSink() == nullptr) vexilo::log::Abort(listing.Error);
@@ -42,7 +45,11 @@ std::vector<std::string> listDir(const std::string& path) {
            "cannot be listed (" + listing.Error +
                "): the launcher stops here; nothing in it is shown");
   }
-  return std::move(listing.Names);
+  return listing;
+}
+
+std::vector<std::string> listDir(const std::string& path) {
+  return std::move(listDirKinds(path).Names);
 }
 
 std::string toLower(std::string s) {
@@ -71,6 +78,62 @@ std::string realPath(const std::string& path) {
 }
 
 }  // namespace
+
+// A menu folder as the reader goes through it. What the listing says of a name that is not a
+// link answers the questions about it that would otherwise each take a status query (is it a
+// folder, a file, is there a picture of that name); the folder's real path, where its pictures
+// are looked up and the blank picture are each found once. Every answer is the one the plain
+// query would give.
+struct MainScreen::ReadFolder {
+  ReadFolder(const std::string& dir, std::vector<std::string> names,
+             std::vector<unsigned char> types)
+      : Path(dir), Names(std::move(names)), Pictures(dir) {
+    for (size_t i = 0; i < Names.size() && i < types.size(); ++i)
+      kinds_.emplace(Names[i], types[i]);
+  }
+
+  std::string Path;
+  std::vector<std::string> Names;
+  MenuPictureFolder Pictures;
+
+  // The kind the listing gives, DT_UNKNOWN when it gives none or the name is a link.
+  unsigned char Kind(const std::string& name) const {
+    auto it = kinds_.find(name);
+    if (it == kinds_.end() || it->second == DT_LNK) return DT_UNKNOWN;
+    return it->second;
+  }
+  bool IsDirectory(const std::string& name) const {
+    const unsigned char kind = Kind(name);
+    return kind == DT_UNKNOWN ? UI::IsDirectory(Path + "/" + name) : kind == DT_DIR;
+  }
+  bool IsAFile(const std::string& name) const {
+    const unsigned char kind = Kind(name);
+    return kind == DT_UNKNOWN ? UI::IsAFile(Path + "/" + name) : kind == DT_REG;
+  }
+  // Whether a file of the path exists, for a picture looked up as Pictures.Path(name).
+  bool PictureExists(const std::string& path, const std::string& name) const {
+    if (!Pictures.IsOwn(path, name)) return FileExists(path);
+    auto it = kinds_.find(name);
+    if (it == kinds_.end()) return false;
+    return it->second == DT_LNK || it->second == DT_UNKNOWN ? FileExists(path) : true;
+  }
+  // The entry's path with every link resolved: below the folder's own real path when the
+  // entry is not a link.
+  std::string RealPath(const std::string& name) {
+    if (Kind(name) == DT_UNKNOWN) return realPath(Path + "/" + name);
+    if (!real_) real_ = realPath(Path);
+    return real_->empty() ? realPath(Path + "/" + name) : *real_ + "/" + name;
+  }
+  const std::string& BlankPicture() {
+    if (!blank_) blank_ = SystemPicturePath(kBlankPicture);
+    return *blank_;
+  }
+
+ private:
+  std::unordered_map<std::string, unsigned char> kinds_;
+  std::optional<std::string> real_;
+  std::optional<std::string> blank_;
+};
 
 MainScreen::MainScreen() = default;
 
@@ -123,7 +186,9 @@ bool MenuDescent::Holds(const std::string& path) const {
 
 void MainScreen::ReadTheDirIntoPages(const std::string& path, int64_t depth, PageInterface* page) {
   if (!FileExists(path) && !IsDirectory(path)) return;
-  std::vector<std::string> names = listDir(path);
+  DirListing listing = listDirKinds(path);
+  ReadFolder read(path, std::move(listing.Names), std::move(listing.Types));
+  const std::vector<std::string>& names = read.Names;
   if (readDescent.Depth() == 0) menuRoot = realPath(path);
   MenuDescent::Step step(readDescent, path);
   const bool checking = Checking();
@@ -131,9 +196,9 @@ void MainScreen::ReadTheDirIntoPages(const std::string& path, int64_t depth, Pag
 
   for (const std::string& name : names) {
     const std::string full = path + "/" + name;
-    if (!IsDirectory(full)) {
-      if (depth > 0 && IsAFile(full) && toLower(name).ends_with(IconExt)) {
-        const IconItemInterface* icon = addScriptIcon(path, name, page);
+    if (!read.IsDirectory(name)) {
+      if (depth > 0 && read.IsAFile(name) && toLower(name).ends_with(IconExt)) {
+        const IconItemInterface* icon = addScriptIcon(read, name, page);
         if (checking) folder.Entry(name, ExtraName(name), *icon, *page);
       } else if (checking) {
         folder.Skipped(name);
@@ -156,21 +221,22 @@ void MainScreen::ReadTheDirIntoPages(const std::string& path, int64_t depth, Pag
       if (checking) folder.Page(name, *topPage, Pages.front());
       ReadTheDirIntoPages(full, 1, topPage);
     } else {
-      const IconItemInterface* icon = addDirIcon(path, name, depth, page);
+      const IconItemInterface* icon = addDirIcon(read, name, depth, page);
       if (checking) folder.Entry(name, ExtraName(name), *icon, *page);
     }
   }
   if (checking) folder.Finish(page, Pages.empty());
 }
 
-const IconItemInterface* MainScreen::addScriptIcon(const std::string& dir, const std::string& name,
+const IconItemInterface* MainScreen::addScriptIcon(ReadFolder& folder, const std::string& name,
                                                    PageInterface* page) {
+  const std::string& dir = folder.Path;
   const std::string shown = ExtraName(name);
   std::unique_ptr<IconItem> icon = NewIconItem();
   icon->CmdPath = dir + "/" + name;
   // A link that leads out of the menu tree must not make the file it names executable; the
   // entry stays, with its mode as it is. A checker changes nothing on disk at all.
-  const std::string real = realPath(icon->CmdPath);
+  const std::string real = folder.RealPath(name);
   if (!real.empty() && !menuRoot.empty() && !real.starts_with(menuRoot + "/")) {
     if (!ReportProblem({icon->CmdPath, Severity::Warning,
                         "leads out of the menu tree (to " + real +
@@ -182,12 +248,13 @@ const IconItemInterface* MainScreen::addScriptIcon(const std::string& dir, const
     MakeExecutable(icon->CmdPath);
   }
   icon->MyType = Lookup(ICON_TYPES, "EXE");
-  const std::string img = MenuPicturePath(dir + "/" + MenuPictureName(shown, true));
-  if (FileExists(img)) {
+  const std::string picture = MenuPictureName(shown, true);
+  const std::string img = folder.Pictures.Path(picture);
+  if (folder.PictureExists(img, picture)) {
     icon->ImageName = img;
     icon->GeneratedFrom = shown;
   } else {
-    icon->SetImgSurf(GeneratedIcon(shown));
+    icon->SetImgSurf(GeneratedIcon(shown, folder.BlankPicture()));
   }
   icon->AddLabel(shown.substr(0, shown.find('.')), IconFont);
   const IconItemInterface* added = icon.get();
@@ -195,19 +262,21 @@ const IconItemInterface* MainScreen::addScriptIcon(const std::string& dir, const
   return added;
 }
 
-const IconItemInterface* MainScreen::addDirIcon(const std::string& dir, const std::string& name,
+const IconItemInterface* MainScreen::addDirIcon(ReadFolder& folder, const std::string& name,
                                                 int64_t depth, PageInterface* page) {
+  const std::string& dir = folder.Path;
   const std::string full = dir + "/" + name;
   const std::string shown = ExtraName(name);
   std::unique_ptr<IconItem> icon = NewIconItem();
   icon->AddLabel(shown, IconFont);
-  const std::string img = MenuPicturePath(dir + "/" + MenuPictureName(shown, false));
-  if (FileExists(img)) {
+  const std::string picture = MenuPictureName(shown, false);
+  const std::string img = folder.Pictures.Path(picture);
+  if (folder.PictureExists(img, picture)) {
     icon->ImageName = img;
     icon->GeneratedFrom = shown;
   } else {
     vexilo::log::Println(img);
-    icon->SetImgSurf(GeneratedIcon(shown));
+    icon->SetImgSurf(GeneratedIcon(shown, folder.BlankPicture()));
   }
   if (IsPluginPackage(full)) {
     icon->MyType = Lookup(ICON_TYPES, "FUNC");

@@ -116,15 +116,16 @@ class MainScreen {
   bool IsEmulatorPackage(const std::string& dir);
 
  private:
+  struct ReadFolder;
   MenuDescent readDescent;
   // The real path of the menu tree being read: only scripts whose real path lies below it are
   // made executable.
   std::string menuRoot;
   // Each returns the icon it added to page.
-  const IconItemInterface* addScriptIcon(const std::string& dir, const std::string& name,
+  const IconItemInterface* addScriptIcon(ReadFolder& folder, const std::string& name,
                                          PageInterface* page);
-  const IconItemInterface* addDirIcon(const std::string& dir, const std::string& name,
-                                      int64_t depth, PageInterface* page);
+  const IconItemInterface* addDirIcon(ReadFolder& folder, const std::string& name, int64_t depth,
+                                      PageInterface* page);
 };
 
 // PosY 25, Width 320, Height 195, an empty page stack, the fonts "veramono20" and "varela15";

@@ -14,6 +14,7 @@
 #include "sysres/UI/page.h"
 #include "sysres/UI/util_funcs.h"
 #include "sysres/problems.h"
+#include "sysres/sysres.h"
 #include "vexilo/datadir/datadir.h"
 #include "vexilo/log/log.h"
 
@@ -75,6 +76,28 @@ std::string MenuPicturePath(const std::string& path) {
   const std::string inPlace = path.substr(place.size());
   const std::string mapped = SkinMap(inPlace);
   return mapped == inPlace ? path : mapped;
+}
+
+MenuPictureFolder::MenuPictureFolder(const std::string& dir) : dir_(dir) {
+  // The folder as SkinMap sees its pictures' paths: inside the place that holds "Menu".
+  const std::string place = vexilo::datadir::PlaceOf("Menu");
+  const std::string inPlace =
+      !place.empty() && dir.starts_with(place) ? dir.substr(place.size()) : dir;
+  // SkinMap replaces every ".." of such a path: left to it.
+  if (inPlace.compare(0, 2, "..") == 0) return;
+  // No picture lies in a skin folder that does not exist.
+  const std::string chosen = vexilo::datadir::Find("skin/" + SKIN) + "/" + inPlace;
+  const std::string fallback = vexilo::datadir::Find("skin/default") + "/" + inPlace;
+  skinMayReplace_ = IsDirectory(chosen) || (fallback != chosen && IsDirectory(fallback));
+}
+
+std::string MenuPictureFolder::Path(const std::string& name) const {
+  return skinMayReplace_ ? MenuPicturePath(dir_ + "/" + name) : dir_ + "/" + name;
+}
+
+bool MenuPictureFolder::IsOwn(const std::string& path, const std::string& name) const {
+  return path.size() == dir_.size() + 1 + name.size() && path.starts_with(dir_) &&
+         path[dir_.size()] == '/' && path.ends_with(name);
 }
 
 void CheckMenuPicture(const std::string& path, int64_t depth) {

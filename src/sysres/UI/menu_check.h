@@ -21,6 +21,20 @@ std::string MenuPictureName(const std::string& shown, bool script);
 // Where the reader looks for a menu picture of that path: the skin's copy of it (below the skin,
 // at its path inside the place that holds "Menu"), else the path itself.
 std::string MenuPicturePath(const std::string& path);
+// MenuPicturePath for the pictures of one menu folder: whether the skins hold the folder's
+// counterpart at all is asked once, so a folder that no skin replaces pictures in costs no
+// question per picture. The same answers as MenuPicturePath(dir + "/" + name).
+class MenuPictureFolder {
+ public:
+  explicit MenuPictureFolder(const std::string& dir);
+  std::string Path(const std::string& name) const;
+  // The path is the folder's own picture of that name, not a skin's.
+  bool IsOwn(const std::string& path, const std::string& name) const;
+
+ private:
+  std::string dir_;
+  bool skinMayReplace_ = true;
+};
 
 // What a menu picture file will look like: reported when it cannot be decoded, is huge, is
 // scaled or placed other than drawn, or has a depth that is converted. Sub-menu pages (depth 2

@@ -157,22 +157,34 @@ SDL_Surface* UntitledIcon::Surface() {
   return BG.get();
 }
 
-std::unique_ptr<UntitledIcon> NewUntitledIcon() {
+namespace {
+
+std::unique_ptr<UntitledIcon> newUntitledIcon(const std::string& blankPng) {
   auto icon = std::make_unique<UntitledIcon>();
   icon->FontObj = Lookup(Fonts, "varela40");
   icon->Color = std::make_shared<const vexilo::Color>(83, 83, 83, 255);
-  icon->BlankPng = SystemPicturePath(kBlankPicture);
+  icon->BlankPng = blankPng;
   return icon;
 }
 
+}  // namespace
+
+std::unique_ptr<UntitledIcon> NewUntitledIcon() {
+  return newUntitledIcon(SystemPicturePath(kBlankPicture));
+}
+
 vexilo::SurfacePtr GeneratedIcon(const std::string& text) {
+  return GeneratedIcon(text, SystemPicturePath(kBlankPicture));
+}
+
+vexilo::SurfacePtr GeneratedIcon(const std::string& text, const std::string& blankPng) {
   std::vector<std::string> words{"P", "k"};
   if (text.size() >= 2) {
     words = {text.substr(0, 1), text.substr(1, 1)};
   } else if (text.size() == 1) {
     words = {text, text};
   }
-  std::unique_ptr<UntitledIcon> icon = NewUntitledIcon();
+  std::unique_ptr<UntitledIcon> icon = newUntitledIcon(blankPng);
   icon->Init();
   icon->SetWords(words);
   icon->Surface();

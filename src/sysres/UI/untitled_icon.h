@@ -43,5 +43,8 @@ std::unique_ptr<UntitledIcon> NewUntitledIcon();
 // The generated picture of a menu entry whose display name is text: its first and second byte,
 // the one byte twice, or "P" and "k" for an empty text.
 vexilo::SurfacePtr GeneratedIcon(const std::string& text);
+// The same on the blank picture at blankPng, as SystemPicturePath(kBlankPicture) gives it: a
+// reader making many icons looks the blank picture up once.
+vexilo::SurfacePtr GeneratedIcon(const std::string& text, const std::string& blankPng);
 
 }  // namespace sysres::UI

@@ -96,7 +96,8 @@ void MakeExecutable(const std::string& path) {
   }
   mode_t mode = st.st_mode & 07777;
   // Each read bit (owner, group, others) lies two places above its execute bit.
-  (void)::chmod(path.c_str(), mode | ((mode >> 2) & 0111));
+  const mode_t wanted = mode | ((mode >> 2) & 0111);
+  if (wanted != mode) (void)::chmod(path.c_str(), wanted);
 }
 
 std::string ReplaceSuffix(const std::string& path, const std::string& suffix) {
@@ -113,19 +114,26 @@ DirListing ListDir(const std::string& path) {
     listing.Error = "open " + path + ": " + ErrorText(errno);
     return listing;
   }
+  std::vector<std::pair<std::string, unsigned char>> entries;
   errno = 0;
   while (dirent* e = ::readdir(dir)) {
     std::string name = e->d_name;
-    if (name != "." && name != "..") listing.Names.push_back(std::move(name));
+    if (name != "." && name != "..") entries.emplace_back(std::move(name), e->d_type);
   }
   const int err = errno;
   ::closedir(dir);
   if (err != 0) {
     listing.Error = "readdirent " + path + ": " + ErrorText(err);
-    listing.Names.clear();
     return listing;
   }
-  std::sort(listing.Names.begin(), listing.Names.end());  // std::string compares unsigned bytes
+  // std::string compares unsigned bytes; names are unique.
+  std::sort(entries.begin(), entries.end());
+  listing.Names.reserve(entries.size());
+  listing.Types.reserve(entries.size());
+  for (auto& [name, type] : entries) {
+    listing.Names.push_back(std::move(name));
+    listing.Types.push_back(type);
+  }
   return listing;
 }
 

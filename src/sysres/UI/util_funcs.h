@@ -43,6 +43,9 @@ std::string ReplaceSuffix(const std::string& path, const std::string& suffix);
 // not be listed ("open <path>: <system text>").
 struct DirListing {
   std::vector<std::string> Names;
+  // What the listing says each name is (a dirent d_type: DT_REG, DT_DIR, DT_LNK, DT_UNKNOWN...),
+  // in the order of Names. A link's or an unknown kind needs a status query to tell.
+  std::vector<unsigned char> Types;
   std::string Error;  // empty when listed
 };
 DirListing ListDir(const std::string& path);
