@@ -3,7 +3,6 @@
 #include "sysres/DBUS/dbus.h"
 #include "sysres/UI/icon_item.h"
 #include "sysres/UI/icon_pool.h"
-#include "sysres/UI/multi_icon_item.h"
 #include "sysres/UI/page.h"
 #include "sysres/UI/util_funcs.h"
 #include "vexilo/datadir/datadir.h"
@@ -22,18 +21,6 @@ std::string surfaceText(const SDL_Surface* s) {
 
 std::string setText(const void* p) {
   return p == nullptr ? "nil" : "set";
-}
-
-// The menu pictures that laying out the pages will load, sub-menus included.
-void collectPictures(const UI::PageInterface& page, std::vector<std::string>& paths) {
-  for (const auto& icon : page.GetIcons()) {
-    const auto* item = dynamic_cast<const UI::IconItem*>(icon.get());
-    if (item != nullptr && dynamic_cast<const UI::MultiIconItem*>(item) == nullptr &&
-        item->GetImgSurf() == nullptr && !item->ImageName.empty()) {
-      paths.push_back(item->ImageName);
-    }
-    if (const UI::PageInterface* sub = icon->GetLinkPage()) collectPictures(*sub, paths);
-  }
 }
 
 }  // namespace
@@ -93,11 +80,11 @@ Shell StartShell(SDL_Surface* back, const StartOptions& options) {
   }
   screen.TitleBar = shell.titleBar.get();
   screen.FootBar = shell.footBar.get();
+  // The menu's pictures are decoded on helper threads while the tree is read; laying out the
+  // pages takes them in its own order.
+  UI::BeginPictureDecoding(UI::IconItem::PictureBound());
   screen.ReadTheDirIntoPages(vexilo::datadir::Find("Menu"), 0, nullptr);
-  // The pictures are decoded on several threads; laying out takes them in its own order.
-  std::vector<std::string> pictures;
-  for (const UI::PageInterface* page : screen.Pages) collectPictures(*page, pictures);
-  UI::PrefetchPictures(pictures, UI::IconItem::PictureBound());
+  UI::EndPictureDecoding();
   screen.FartherPages();
   UI::ForgetPrefetchedPictures();
   if (options.beforeFirstDraw) options.beforeFirstDraw(shell);

@@ -253,6 +253,7 @@ const IconItemInterface* MainScreen::addScriptIcon(ReadFolder& folder, const std
   if (folder.PictureExists(img, picture)) {
     icon->ImageName = img;
     icon->GeneratedFrom = shown;
+    QueuePicture(img);
   } else {
     icon->SetImgSurf(GeneratedIcon(shown, folder.BlankPicture()));
   }
@@ -274,6 +275,7 @@ const IconItemInterface* MainScreen::addDirIcon(ReadFolder& folder, const std::s
   if (folder.PictureExists(img, picture)) {
     icon->ImageName = img;
     icon->GeneratedFrom = shown;
+    QueuePicture(img);
   } else {
     vexilo::log::Println(img);
     icon->SetImgSurf(GeneratedIcon(shown, folder.BlankPicture()));

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <unordered_map>
 
@@ -164,32 +167,93 @@ std::unordered_map<std::string, Prefetched>& prefetched() {
 
 }  // namespace
 
-void PrefetchPictures(const std::vector<std::string>& paths, int64_t maxSide) {
-  if (paths.empty()) return;
+namespace {
+
+// The decoding that BeginPictureDecoding started: the queued paths, each with the picture a
+// helper thread decoded for it, and the helpers. Jobs are appended only; a deque keeps the
+// ones being decoded where they are.
+struct Decoding {
+  struct Job {
+    std::string path;
+    vexilo::SurfacePtr picture;
+  };
+  int64_t maxSide = 0;
+  std::mutex lock;
+  std::condition_variable wake;
+  std::deque<Job> jobs;
+  size_t next = 0;  // the first job no helper has taken
+  bool ending = false;
+  std::vector<std::thread> helpers;
+
+  void work() {
+    std::string error;
+    for (;;) {
+      Job* job = nullptr;
+      {
+        std::unique_lock<std::mutex> hold(lock);
+        wake.wait(hold, [&] { return next < jobs.size() || ending; });
+        if (next == jobs.size()) return;
+        job = &jobs[next++];
+      }
+      job->picture = loadPicture(job->path, error, maxSide);
+    }
+  }
+};
+
+// Only the thread that reads the menu begins, feeds and ends a decoding: no lock for this.
+Decoding* decoding = nullptr;
+
+}  // namespace
+
+void BeginPictureDecoding(int64_t maxSide) {
+  EndPictureDecoding();
   // SDL2_image starts its PNG reader on first use; start it here, before the threads share it.
   IMG_Init(IMG_INIT_PNG);
-  std::vector<vexilo::SurfacePtr> decoded(paths.size());
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    std::string error;
-    for (size_t i = next++; i < paths.size(); i = next++) {
-      decoded[i] = loadPicture(paths[i], error, maxSide);
-    }
-  };
-  // Each thread decodes a few dozen pictures at least; the calling thread decodes too.
-  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  const size_t helpers = std::min({cores, size_t{8}, (paths.size() + 31) / 32}) - 1;
-  std::vector<std::thread> threads;
-  for (size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
-  work();
-  for (std::thread& t : threads) t.join();
-  auto& cache = prefetched();
-  for (size_t i = 0; i < paths.size(); ++i) {
-    if (decoded[i] == nullptr) continue;
-    Prefetched& entry = cache[paths[i]];
-    if (entry.pictures.empty()) entry.maxSide = maxSide;
-    if (entry.maxSide == maxSide) entry.pictures.push_back(std::move(decoded[i]));
+  decoding = new Decoding;
+  decoding->maxSide = maxSide;
+}
+
+void QueuePicture(const std::string& path) {
+  if (decoding == nullptr) return;
+  Decoding& d = *decoding;
+  size_t waiting;
+  {
+    std::lock_guard<std::mutex> hold(d.lock);
+    d.jobs.push_back({path, nullptr});
+    waiting = d.jobs.size() - d.next;
   }
+  d.wake.notify_one();
+  // One more helper for every 16 pictures waiting, up to one per core (4 at most: more decode
+  // no faster here, and each keeps a heap of its own).
+  const size_t most = std::min<size_t>(4, std::max(1u, std::thread::hardware_concurrency()));
+  if (d.helpers.size() < most && waiting > 16 * d.helpers.size()) {
+    d.helpers.emplace_back([&d] { d.work(); });
+  }
+}
+
+void EndPictureDecoding() {
+  if (decoding == nullptr) return;
+  std::unique_ptr<Decoding> d(decoding);
+  decoding = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(d->lock);
+    d->ending = true;
+  }
+  d->wake.notify_all();
+  for (std::thread& t : d->helpers) t.join();
+  auto& cache = prefetched();
+  for (Decoding::Job& job : d->jobs) {
+    if (job.picture == nullptr) continue;
+    Prefetched& entry = cache[job.path];
+    if (entry.pictures.empty()) entry.maxSide = d->maxSide;
+    if (entry.maxSide == d->maxSide) entry.pictures.push_back(std::move(job.picture));
+  }
+}
+
+void PrefetchPictures(const std::vector<std::string>& paths, int64_t maxSide) {
+  BeginPictureDecoding(maxSide);
+  for (const std::string& path : paths) QueuePicture(path);
+  EndPictureDecoding();
 }
 
 void ForgetPrefetchedPictures() {

@@ -69,6 +69,13 @@ inline constexpr int64_t kMaxPictureSide = 4096;
 // always did. ForgetPrefetchedPictures drops what no load took.
 void PrefetchPictures(const std::vector<std::string>& paths, int64_t maxSide);
 void ForgetPrefetchedPictures();
+// The same while the caller goes on: from Begin to End, each queued path is decoded on a helper
+// thread (more of them as more pictures wait), and End hands what they decoded to the loads
+// that follow, as PrefetchPictures does. A reader queues each picture as it finds it; queueing
+// with no decoding begun does nothing. Begin, Queue and End are called from one thread.
+void BeginPictureDecoding(int64_t maxSide);
+void QueuePicture(const std::string& path);
+void EndPictureDecoding();
 
 // Shows the back buffer on the screen.
 void SwapAndShow();
