@@ -254,7 +254,11 @@ void StartOpeningFonts(const std::string& folder) {
   Opener& o = opener();
   std::lock_guard<std::mutex> hold(o.lock);
   const bool reported = CurrentProblemSink() != nullptr;
-  o.thread = std::thread([folder, reported, &o] { openAll(folder, reported, o.outcome); });
+  o.thread = std::thread([folder, reported, &o] {
+    openAll(folder, reported, o.outcome);
+    // SDL keeps an error text per thread; a thread SDL did not start frees it itself.
+    SDL_TLSCleanup();
+  });
 }
 
 }  // namespace sysres::UI

@@ -192,11 +192,13 @@ struct Decoding {
       {
         std::unique_lock<std::mutex> hold(lock);
         wake.wait(hold, [&] { return next < jobs.size() || ending; });
-        if (next == jobs.size()) return;
+        if (next == jobs.size()) break;
         job = &jobs[next++];
       }
       job->picture = loadPicture(job->path, error, maxSide);
     }
+    // SDL keeps an error text per thread; a thread SDL did not start frees it itself.
+    SDL_TLSCleanup();
   }
 };
 
