@@ -86,7 +86,7 @@ void BM_LauncherStartToFirstPicture(benchmark::State& state) {
     mappedSum += msBetween(s.app->Started(), s.mapped);
     shownSum += msBetween(s.app->Started(), s.shown);
     ++n;
-    e2e::Key(s.x, s.win, "q");
+    e2e::KeyDown(s.x, s.win, "q");
     s.app->WaitExit();
     state.ResumeTiming();
   }
@@ -116,7 +116,7 @@ void BM_LauncherIdleCpu(benchmark::State& state) {
       break;
     }
     state.counters["idle_cpu_percent"] = cpuPercent(*s.app, milliseconds(5000));
-    e2e::Key(s.x, s.win, "q");
+    e2e::KeyDown(s.x, s.win, "q");
     s.app->WaitExit();
   }
 }
@@ -137,7 +137,7 @@ void BM_LauncherPauseCpu(benchmark::State& state) {
     s.app->WaitForLine(e2e::Contains("Key=\"T\""));
     state.counters["pause_cpu_percent"] = cpuPercent(*s.app, milliseconds(800));
     std::this_thread::sleep_for(milliseconds(400));
-    e2e::Key(s.x, s.win, "q");
+    e2e::KeyDown(s.x, s.win, "q");
     s.app->WaitExit();
   }
 }

@@ -1,14 +1,26 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds, and starts the launcher on the demonstration menu from the
-# repository root. Where the machine lacks a system bus, a mixer or a display, it brings up a
-# private bus, a PulseAudio server with a null sink, or a virtual X server for the launcher's
-# lifetime. Without a display it writes the first screen to build/screenshot.png.
+# Sets up the machine, builds, and starts a program on the demonstration menu from the
+# repository root: the launcher, or with --shell pocketron-shell (any further arguments are
+# passed to it). Where the machine lacks a system bus, a mixer or a display, it brings up a
+# private bus, a PulseAudio server with a null sink, or a virtual X server for the program's
+# lifetime. Without a display it writes the first screen to build/screenshot.png, ends the
+# program and ends with the program's status.
+#
+#   scripts/run.sh                      # launcher
+#   scripts/run.sh --shell              # pocketron-shell
+#   scripts/run.sh --shell --frame-budget 16
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+program=launcher
+if [ "${1:-}" = --shell ]; then
+  program=pocketron-shell
+  shift
+fi
+args=("$@")
 bash scripts/setup.sh
 cmake -S . -B build/normal -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/normal -j "$(nproc)" --target launcher
+cmake --build build/normal -j 4 --target "$program"
 
 work=$(mktemp -d)
 pids=()
@@ -54,8 +66,9 @@ fi
 
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 if [ -n "${DISPLAY:-}" ]; then
-  "$root/build/normal/launcher"
-  exit $?
+  status=0
+  "$root/build/normal/$program" "${args[@]}" || status=$?
+  exit "$status"
 fi
 
 # No display: run under a virtual X server and keep the first screen as a picture.
@@ -63,15 +76,60 @@ Xvfb -displayfd 1 -screen 0 320x240x24 -nolisten tcp >"$work/display" 2>/dev/nul
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$work/display")"
-"$root/build/normal/launcher" >"$work/launcher.out" 2>&1 &
-launcher=$!
-pids+=($launcher)
-win=$(timeout 10 xdotool search --sync --name '^vexilo$' | head -n1)
-# The first screen is complete once the main screen has written its dump line.
-for _ in $(seq 200); do grep -q '^MainScreen' "$work/launcher.out" && break; sleep 0.05; done
+if [ "$program" = pocketron-shell ]; then
+  # Its start-up line (the main screen's dump) is a diagnostic line; the state it keeps
+  # belongs to this run only, so the picture is always the fresh home page.
+  args=(--trace "${args[@]}")
+  export XDG_STATE_HOME="$work/state"
+fi
+"$root/build/normal/$program" "${args[@]}" >"$work/program.out" 2>&1 &
+app=$!
+pids+=($app)
+
+# Shows what the program wrote and ends with its status, when it ended before its first screen.
+endedEarly() {
+  local status=0
+  wait "$app" || status=$?
+  echo "$program ended before its first screen was shown, with status $status; its output:" >&2
+  cat "$work/program.out" >&2
+  [ "$status" -eq 0 ] && status=1
+  exit "$status"
+}
+
+# The window, then the first screen, which is complete once the main screen has written its
+# dump line; each wait ends at once if the program ends.
+win=
+for _ in $(seq 200); do
+  kill -0 "$app" 2>/dev/null || endedEarly
+  win=$(xdotool search --name '^vexilo$' 2>/dev/null | head -n1 || true)
+  [ -n "$win" ] && break
+  sleep 0.05
+done
+if [ -z "$win" ]; then
+  echo "$program showed no window within 10 s; its output:" >&2
+  cat "$work/program.out" >&2
+  exit 1
+fi
+for _ in $(seq 200); do
+  grep -q '^MainScreen' "$work/program.out" && break
+  kill -0 "$app" 2>/dev/null || endedEarly
+  sleep 0.05
+done
 sleep 0.2
 import -window "$win" "$root/build/screenshot.png"
-echo "no display here: the launcher ran under a virtual X server;"
+echo "no display here: $program ran under a virtual X server;"
 echo "its first screen is in $root/build/screenshot.png"
-xdotool key --window "$win" Escape
-wait "$launcher" || true
+# Only a key press: the launcher quits on it, and a release would go to a window already gone.
+# Escape is the menu key of pocketron-shell, which ends on SIGTERM instead.
+if [ "$program" = launcher ]; then
+  xdotool keydown --window "$win" Escape
+else
+  kill -TERM "$app"
+fi
+status=0
+wait "$app" || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "$program ended with status $status; its output:" >&2
+  cat "$work/program.out" >&2
+fi
+exit "$status"
