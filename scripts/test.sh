@@ -55,6 +55,6 @@ bash tests/install/package_test.sh build/armhf/pocketron_*_armhf.deb build/armhf
 echo "== benchmarks (one brief run each)"
 for b in build/normal/bench_*; do
   [ -x "$b" ] || continue
-  "$b" --benchmark_min_time=0.01 >/dev/null
+  POCKETRON_BENCH_BRIEF=1 "$b" --benchmark_min_time=0.01 >/dev/null
   echo "ran $(basename "$b")"
 done

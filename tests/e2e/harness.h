@@ -216,11 +216,19 @@ class Process {
   // that matches; returns it, or fails the test and returns nullopt when the time runs out or
   // the output ends first.
   std::optional<std::string> WaitForLine(const LineMatch& match, milliseconds timeout = kTimeout) {
+    Clock::time_point ignored;
+    return WaitForLine(match, ignored, timeout);
+  }
+  // The same, also giving when the line was read from the pipe (for benchmarks: the wait
+  // itself may start after the line came).
+  std::optional<std::string> WaitForLine(const LineMatch& match, Clock::time_point& arrived,
+                                         milliseconds timeout = kTimeout) {
     std::unique_lock lock(mu_);
     auto deadline = Clock::now() + timeout;
     for (;;) {
       while (cursor_ < lines_.size()) {
-        const std::string& line = lines_[cursor_++];
+        const std::string& line = lines_[cursor_];
+        arrived = lineTimes_[cursor_++];
         if (match(line)) return line;
       }
       if (outClosed_) break;
@@ -361,6 +369,7 @@ class Process {
         size_t nl;
         while ((nl = partial_.find('\n')) != std::string::npos) {
           lines_.push_back(partial_.substr(0, nl));
+          lineTimes_.push_back(Clock::now());
           partial_.erase(0, nl + 1);
         }
       }
@@ -369,7 +378,10 @@ class Process {
     close(fd);
     std::lock_guard lock(mu_);
     if (isStdout) {
-      if (!partial_.empty()) lines_.push_back(partial_);
+      if (!partial_.empty()) {
+        lines_.push_back(partial_);
+        lineTimes_.push_back(Clock::now());
+      }
       partial_.clear();
       outClosed_ = true;
     } else {
@@ -388,6 +400,7 @@ class Process {
   std::condition_variable cv_;
   std::string out_, err_, partial_;
   std::vector<std::string> lines_;
+  std::vector<Clock::time_point> lineTimes_;  // when each line was read
   size_t cursor_ = 0;
   bool outClosed_ = false;
   bool errClosed_ = false;
