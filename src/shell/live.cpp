@@ -42,14 +42,15 @@ constexpr std::chrono::milliseconds kStopGrace{2000};
 // How long the message about a program that ended badly stays without a key.
 constexpr std::chrono::milliseconds kMessageTime{3000};
 
-// A repeat of a held key that is not the last key-down waiting: keys repeat faster than a
-// move is drawn, and handling every queued repeat would run the menu on after the key is let
-// go. Keys pressed one by one are never skipped.
-bool staleRepeat(const vexilo::event::Event& e) {
-  auto repeat = e.Data.find("Repeat");
-  if (repeat == e.Data.end() || repeat->second != "1") return false;
+// A repeat of a held key with another repeat of it waiting: keys repeat faster than a move is
+// drawn, and handling every queued repeat would run the menu on after the key is let go. A
+// key-down marked as a repeat but followed by another key is handled (quick presses of
+// different keys can arrive marked so), and keys pressed one by one are never skipped.
+bool staleRepeat(const SDL_Event& ev) {
+  if (ev.type != SDL_KEYDOWN || ev.key.repeat == 0) return false;
   SDL_Event next;
-  return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0;
+  return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0 &&
+         next.key.repeat != 0 && next.key.keysym.sym == ev.key.keysym.sym;
 }
 
 class Session {
@@ -107,7 +108,7 @@ class Session {
         if (!runChosen(e.Data["Msg"])) break;
         continue;
       }
-      if (e.Type != vexilo::event::EVENT_KEYDOWN || staleRepeat(e)) continue;
+      if (e.Type != vexilo::event::EVENT_KEYDOWN || staleRepeat(ev)) continue;
       // The clock drawn with this key is the current minute's.
       shownMinute_ = minuteNow();
       shell_.screen->KeyDown(e);

@@ -44,6 +44,24 @@ TEST(ShellLoop, KeysPressedDuringAMoveAreHandledAfterItInOrder) {
   EXPECT_TRUE(MatchesPreview(run, {"Right", "Right", "Right", "Left"}, "queued"));
 }
 
+TEST(ShellLoop, KeysSentWithoutPausesAreAllHandled) {
+  // Sent with no pause between them, the presses of two keys arrive marked as repeats (the
+  // window system's releases are lost): none of them is taken for a held key's repeat.
+  // Moves of some 60 ms, so that the keys wait in the queue.
+  e2e::ShellRun run(menuOptions(), {"--frame-budget", "2"});
+  ASSERT_TRUE(run.Ready()) << run.App().Describe();
+  std::vector<std::string> keys;
+  for (int i = 0; i < 25; ++i) {
+    keys.push_back("Right");
+    keys.push_back("Left");
+  }
+  keys.push_back("Right");
+  std::vector<std::string> sent{"--delay", "0"};
+  sent.insert(sent.end(), keys.begin(), keys.end());
+  e2e::Key(run.X(), run.Win(), sent);
+  EXPECT_TRUE(MatchesPreview(run, keys, "quick"));
+}
+
 TEST(ShellLoop, EscapeIsTheMenuKeyAndDoesNotQuit) {
   e2e::ShellRun run(menuOptions());
   ASSERT_TRUE(run.Ready()) << run.App().Describe();
