@@ -9,8 +9,8 @@
 //   IdleCpu       the CPU time of the shell's threads (ns, from schedstat) over 12 s within
 //                 one minute, the drawing thread apart from the status worker, beside the
 //                 launcher's (which asks nothing while idle) over the same 12 s, side by side.
-//   Memory        resident size after start-up, after 10 000 moves (no pacing) and after 200
-//                 runs; the peer is the same shell's size after its first 100 moves (warm).
+//   Memory        resident size after start-up, after 10 000 moves sent (no pacing) and after
+//                 200 runs; the peer is the same shell's size after its first 100 moves (warm).
 // With POCKETRON_BENCH_BRIEF set (the test script's one brief run) each does a little of its
 // work only, to show that it still works.
 #include <benchmark/benchmark.h>
@@ -62,16 +62,14 @@ Spread spread(std::vector<double> v) {
   return s;
 }
 
-// The home page: the entry chosen at start runs `true` after writing one line; moves go
-// between it and its neighbours.
+// The home page: five entries whose scripts write one line and run `true`; the one chosen at
+// start is the one the round trip runs, and the moves go between it and its neighbours.
 const std::string kScript = "#!/bin/sh\necho ran\ntrue\n";
 const std::string kEntry = "Menu/10_Home/20_True.sh";
 void writeMenu(const e2e::RuntimeTree& t) {
-  t.Write("Menu/10_Home/10_One.sh", "#!/bin/sh\n", true);
-  t.Write(kEntry, kScript, true);
-  t.Write("Menu/10_Home/30_Three.sh", "#!/bin/sh\n", true);
-  t.Write("Menu/10_Home/40_Four.sh", "#!/bin/sh\n", true);
-  t.Write("Menu/10_Home/50_Five.sh", "#!/bin/sh\n", true);
+  for (const char* name : {"10_One", "20_True", "30_Three", "40_Four", "50_Five"}) {
+    t.Write("Menu/10_Home/" + std::string(name) + ".sh", kScript, true);
+  }
 }
 
 std::string readFile(const std::string& path) {
@@ -107,6 +105,21 @@ double spawnShell(const std::string& text, const std::string& dir, std::string& 
   return r == 0 ? msBetween(t0, Clock::now()) : -1;
 }
 
+// After its exit: line the shell shows its window again and discards the keys pressed
+// meanwhile: the next key waits for the window and a moment more.
+bool backAgain(e2e::Xvfb& x) {
+  for (int i = 0; i < 500; ++i) {
+    e2e::RunResult r =
+        e2e::Run({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "^vexilo$"}, x.Env());
+    if (r.status == 0 && !e2e::Trim(r.out).empty()) {
+      std::this_thread::sleep_for(milliseconds(50));
+      return true;
+    }
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  return false;
+}
+
 void BM_RunRoundTrip(benchmark::State& state) {
   e2e::LauncherRun::Options o;
   o.prepare = writeMenu;
@@ -132,7 +145,12 @@ void BM_RunRoundTrip(benchmark::State& state) {
       }
       shell.push_back(msBetween(started, redrawn));
       after.push_back(msBetween(ended, redrawn));
+      const bool back = backAgain(run.X());
       e2e::KeyUp(run.X(), run.Win(), "k");
+      if (!back) {
+        state.SkipWithError("the window did not come back");
+        return;
+      }
       // The peers, alternating with the shell under the same load.
       shTrue.push_back(spawnShell("true", run.Tree().Dir(), peerOut));
       shEntry.push_back(spawnShell(kEntry, run.Tree().Dir(), peerOut));
@@ -200,13 +218,36 @@ void BM_IdleCpu(benchmark::State& state) {
       std::this_thread::sleep_for(milliseconds(200));
     }
     const Cpu s0 = cpuOf(shell.App().Pid()), l0 = cpuOf(launcher.App().Pid());
-    std::this_thread::sleep_for(milliseconds(brief() ? 500 : 12000));
+    // Sampled every 10 ms: the worker's time comes in bursts, one a check.
+    std::vector<double> bursts;
+    double open = 0, last = s0.others;
+    int quiet = 0;
+    const auto end = Clock::now() + milliseconds(brief() ? 500 : 12000);
+    while (Clock::now() < end) {
+      std::this_thread::sleep_for(milliseconds(10));
+      const double now = cpuOf(shell.App().Pid()).others;
+      if (now > last) {
+        open += now - last;
+        quiet = 0;
+      } else if (open > 0 && ++quiet >= 20) {
+        bursts.push_back(open / 1000);
+        open = 0;
+      }
+      last = now;
+    }
+    if (open > 0) bursts.push_back(open / 1000);
     const Cpu s1 = cpuOf(shell.App().Pid()), l1 = cpuOf(launcher.App().Pid());
     state.counters["shell_drawing_thread_us"] = (s1.main - s0.main) / 1000;
     state.counters["shell_other_threads_us"] = (s1.others - s0.others) / 1000;
-    // Two or three 5 s checks fall in 12 s; the battery's 30 s check at most once.
-    state.counters["shell_us_per_5s_check_at_most"] = (s1.others - s0.others) / 1000 / 2;
-    state.counters["launcher_all_threads_us"] = (l1.main + l1.others - l0.main - l0.others) / 1000;
+    state.counters["shell_checks"] = static_cast<double>(bursts.size());
+    if (!bursts.empty()) {
+      const Spread b = spread(bursts);
+      state.counters["shell_us_per_check"] = b.median;
+      state.counters["shell_us_per_check_low"] = b.low;
+      state.counters["shell_us_per_check_high"] = b.high;
+    }
+    state.counters["launcher_drawing_thread_us"] = (l1.main - l0.main) / 1000;
+    state.counters["launcher_other_threads_us"] = (l1.others - l0.others) / 1000;
   }
 }
 BENCHMARK(BM_IdleCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -234,15 +275,17 @@ void BM_Memory(benchmark::State& state) {
     return;
   }
   std::this_thread::sleep_for(milliseconds(500));
-  // After its exit: line the shell takes the screen back and discards the keys pressed
-  // meanwhile: the next key waits for that.
-  // The key is let go only then, as a person's would be after a short program.
+  // The key is let go once the window is back: a release sent while it is hidden does not
+  // reach the shell, which would take the next press for a held key's.
   auto run = [&] {
     e2e::KeyDown(x, win, "k");
-    if (!app.WaitForLine(e2e::Contains("exit: " + kEntry), milliseconds(120000))) return false;
-    std::this_thread::sleep_for(milliseconds(100));
+    // Any entry will do: all run the same script.
+    if (!app.WaitForLine(e2e::Contains("exit: Menu/10_Home/"), milliseconds(120000))) {
+      return false;
+    }
+    const bool back = backAgain(x);
     e2e::KeyUp(x, win, "k");
-    return true;
+    return back;
   };
   // Right, Left pairs bring the choice back to the entry, whose run ends the batch.
   auto moves = [&](int pairs) {
@@ -262,13 +305,18 @@ void BM_Memory(benchmark::State& state) {
   for (auto _ : state) {
     const long start = rssKiB(app.Pid());
     if (!moves(50)) {
-      state.SkipWithError("the moves did not end with the entry's run");
+      state.SkipWithError("the moves did not end with a run");
       return;
     }
     const long warm = rssKiB(app.Pid());
-    if (!moves(brief() ? 50 : 5000)) {
-      state.SkipWithError("the moves did not end with the entry's run");
-      return;
+    // In quarters, to tell a steady growth from a step.
+    for (int quarter = 1; quarter <= 4; ++quarter) {
+      if (!moves(brief() ? 10 : 1250)) {
+        state.SkipWithError("the moves did not end with a run");
+        return;
+      }
+      state.counters["rss_after_" + std::to_string(quarter * 2500) + "_moves_KiB"] =
+          static_cast<double>(rssKiB(app.Pid()));
     }
     const long afterMoves = rssKiB(app.Pid());
     for (int r = 0, runs = brief() ? 5 : 200; r < runs; ++r) {
@@ -280,7 +328,7 @@ void BM_Memory(benchmark::State& state) {
     const long afterRuns = rssKiB(app.Pid());
     state.counters["rss_start_KiB"] = static_cast<double>(start);
     state.counters["rss_warm_KiB"] = static_cast<double>(warm);
-    state.counters["rss_after_10000_moves_KiB"] = static_cast<double>(afterMoves);
+    state.counters["growth_by_moves_KiB"] = static_cast<double>(afterMoves - warm);
     state.counters["rss_after_200_runs_KiB"] = static_cast<double>(afterRuns);
     state.counters["growth_from_warm_KiB"] = static_cast<double>(afterRuns - warm);
     state.counters["ratio_to_warm"] = static_cast<double>(afterRuns) / static_cast<double>(warm);
