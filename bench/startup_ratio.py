@@ -31,6 +31,8 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 MARKERS = {"bare": "first frame shown", "launcher": "MainScreen ", "pocketron-shell": "MainScreen "}
 BINARIES = {"bare": "bare_sdl", "launcher": "launcher", "pocketron-shell": "pocketron-shell"}
+# pocketron-shell writes the screens' lines, the dump line among them, only when asked to.
+ARGUMENTS = {"pocketron-shell": ["--trace"]}
 
 
 def start_daemon(argv, **kw):
@@ -58,10 +60,11 @@ def resident_kib(pid):
     return 0
 
 
-def one_run(binary, marker, cwd, env):
+def one_run(argv, marker, cwd, env):
     """Milliseconds from the start to the marker line, and the resident size then."""
+    binary = argv[0]
     t0 = time.monotonic()
-    proc = subprocess.Popen([binary], cwd=cwd, env=env, stdout=subprocess.PIPE,
+    proc = subprocess.Popen(argv, cwd=cwd, env=env, stdout=subprocess.PIPE,
                             stderr=subprocess.DEVNULL, text=True, bufsize=1)
     for line in proc.stdout:
         if line.startswith(marker):
@@ -89,6 +92,7 @@ def main():
     ap.add_argument("--pairs", type=int, default=15)
     ap.add_argument("--pause", type=float, default=0.1)
     ap.add_argument("--program", default="launcher", choices=["launcher", "pocketron-shell"])
+    # The peer may be the same program on another menu.
     ap.add_argument("--peer", default="bare", choices=sorted(BINARIES))
     ap.add_argument("--menu")
     ap.add_argument("--peer-menu")
@@ -109,8 +113,6 @@ def main():
         xvfb, display = start_daemon(["Xvfb", "-displayfd", "1", "-screen", "0", "320x240x24",
                                       "-nolisten", "tcp"])
         daemons.append(xvfb)
-        home = os.path.join(base, "home")
-        os.makedirs(home)
         env = dict(os.environ)
         for name in ("MIXER_RECORD", "MIXER_STATUS", "MIXER_KILL", "MIXER_HANG", "XDG_RUNTIME_DIR"):
             env.pop(name, None)
@@ -121,7 +123,6 @@ def main():
             "DBUS_SYSTEM_BUS_ADDRESS": address,
             "PATH": os.path.join(ROOT, "tests/fixtures/mixer") + ":" + env.get("PATH", "/usr/bin:/bin"),
             "MIXER_OUTPUT": os.path.join(ROOT, "tests/fixtures/mixer/pactl_null_sink.txt"),
-            "HOME": home,
         })
         sides = [
             (args.program, runtime_tree(base, "program", args.menu)),
@@ -133,8 +134,12 @@ def main():
             order = (0, 1) if i % 2 == 0 else (1, 0)
             for side in order:
                 name, tree = sides[side]
-                ms, rss = one_run(os.path.abspath(os.path.join(args.build, BINARIES[name])),
-                                  MARKERS[name], tree, env)
+                # A home of each side's own: pocketron-shell keeps where it was left there.
+                home = os.path.join(tree, "home")
+                os.makedirs(home, exist_ok=True)
+                argv = [os.path.abspath(os.path.join(args.build, BINARIES[name]))]
+                ms, rss = one_run(argv + ARGUMENTS.get(name, []), MARKERS[name], tree,
+                                  dict(env, HOME=home))
                 times[side].append(ms)
                 sizes[side].append(rss)
                 time.sleep(args.pause)
