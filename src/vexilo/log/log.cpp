@@ -1,9 +1,11 @@
 #include "vexilo/log/log.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include <unistd.h>
@@ -110,8 +112,18 @@ void LineBatch::AddRepeated(std::string_view bytes, uint64_t count) {
   const uint64_t perPiece = bytes.size() >= kBatchLimit ? 1 : kBatchLimit / bytes.size();
   while (count > 0) {
     const uint64_t n = count < perPiece ? count : perPiece;
-    reserve(static_cast<size_t>(n) * bytes.size());
-    for (uint64_t i = 0; i < n; ++i) buffer_.append(bytes);
+    const size_t total = static_cast<size_t>(n) * bytes.size();
+    reserve(total);
+    // One copy of the bytes, then the copies made so far copied again, doubling each time.
+    const size_t start = buffer_.size();
+    buffer_.resize(start + total);
+    char* out = buffer_.data() + start;
+    std::memcpy(out, bytes.data(), bytes.size());
+    for (size_t done = bytes.size(); done < total;) {
+      const size_t more = std::min(done, total - done);
+      std::memcpy(out + done, out, more);
+      done += more;
+    }
     count -= n;
   }
 }
