@@ -18,9 +18,10 @@ constexpr int32_t kWidth = 320;
 constexpr int32_t kHeight = 240;
 
 int run() {
-  // The title bar's volume question is asked while SDL starts.
-  sysres::UI::PrefetchVolume();
   vexilo::display::Init();
+  // The title bar's volume question is asked while the window is made. Not before SDL's start,
+  // which changes the environment that the command's start reads.
+  sysres::UI::PrefetchVolume();
   sysres::UI::AwaitFonts();
   SDL_Surface* back = vexilo::display::SetMode(kWidth, kHeight, 0, 32);
   programs::Shell shell = programs::StartShell(back);

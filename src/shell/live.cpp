@@ -59,9 +59,10 @@ class Session {
       : options_(options), pacer_(std::chrono::microseconds(options.frameBudgetUs)) {}
 
   int Run() {
-    // The title bar's volume question is asked while SDL starts.
-    UI::PrefetchVolume();
     vexilo::display::Init();
+    // The title bar's volume question is asked while the window is made. Not before SDL's start,
+    // which changes the environment that the command's start reads.
+    UI::PrefetchVolume();
     UI::AwaitFonts();
     SDL_Surface* back = vexilo::display::SetMode(kWidth, kHeight, 0, 32);
     vexilo::display::SetFlipHook(&pacer_);

@@ -130,8 +130,9 @@ void fill(const FontFamily& family, TTF_Font* first, const FontFile* file) {
 }
 
 // One family, reporting a file that cannot be opened instead of stopping.
-void openReported(const FontFamily& family, const std::string& path, Outcome& outcome) {
-  const std::string fallback = FontFolder("default") + "/" + family.File;
+void openReported(const FontFamily& family, const std::string& path,
+                  const std::string& defaultFolder, Outcome& outcome) {
+  const std::string fallback = defaultFolder + "/" + family.File;
   std::string reason;
   FontFile* file = nullptr;
   TTF_Font* first = openFile(path, family.From, file, reason);
@@ -159,11 +160,14 @@ void openReported(const FontFamily& family, const std::string& path, Outcome& ou
 
 // Fills the table from the folder; stops at the first file that cannot be opened unless
 // problems are reported.
-void openAll(const std::string& folder, bool reported, Outcome& outcome) {
+// defaultFolder: the default skin's font folder, where reported problems fall back to; found
+// by the caller, since finding it reads the environment.
+void openAll(const std::string& folder, bool reported, const std::string& defaultFolder,
+             Outcome& outcome) {
   for (const FontFamily& f : FontFamilies()) {
     const std::string path = folder + "/" + f.File;
     if (reported) {
-      openReported(f, path, outcome);
+      openReported(f, path, defaultFolder, outcome);
       continue;
     }
     std::string error;
@@ -244,7 +248,8 @@ void OpenFonts(const std::string& folder) {
   AwaitFonts();
   vexilo::font::Init();
   Outcome outcome;
-  openAll(folder, CurrentProblemSink() != nullptr, outcome);
+  const bool reported = CurrentProblemSink() != nullptr;
+  openAll(folder, reported, reported ? FontFolder("default") : "", outcome);
   settle(outcome);
 }
 
@@ -254,8 +259,10 @@ void StartOpeningFonts(const std::string& folder) {
   Opener& o = opener();
   std::lock_guard<std::mutex> hold(o.lock);
   const bool reported = CurrentProblemSink() != nullptr;
-  o.thread = std::thread([folder, reported, &o] {
-    openAll(folder, reported, o.outcome);
+  // Read here: the environment may change while the thread runs (SDL's start sets a variable).
+  const std::string defaultFolder = reported ? FontFolder("default") : "";
+  o.thread = std::thread([folder, reported, defaultFolder, &o] {
+    openAll(folder, reported, defaultFolder, o.outcome);
     // SDL keeps an error text per thread; a thread SDL did not start frees it itself.
     SDL_TLSCleanup();
   });

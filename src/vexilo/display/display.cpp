@@ -36,7 +36,8 @@ namespace {
 // SDL's start parses the locale's whole table (several thousand sequences), about a third of
 // SDL's start under X. Key events do not depend on the table: SDL sends a key that the input
 // method filters all the same. The variable is put back as it was before anything else reads
-// the environment, so what the programs start later sees it unchanged.
+// the environment, so what the programs start later sees it unchanged. No other thread may read
+// the environment meanwhile (setenv may move it): the programs ask nothing of it until Init ends.
 class EmptyComposeTable {
  public:
   EmptyComposeTable() {
