@@ -112,6 +112,9 @@ std::pair<int64_t, int64_t> Page::Coord() const {
 }
 
 void Page::Draw() {
+  // Every icon writes a line: the page's lines go out together, in their order, with one write
+  // (a page of thousands of icons would otherwise make thousands of system calls a frame).
+  vexilo::log::LineBatch lines;
   Page::ClearCanvas();
   Page::DrawIcons();
   Page::DrawPageSelector();
