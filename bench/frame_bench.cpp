@@ -2,6 +2,8 @@
 // dummy video driver, in the same run:
 //   PageFrame   a five-icon page with captions: Page::Draw, then the main screen's canvas onto
 //               the back buffer and Flip (MainScreen::SwapAndShow).
+//   BigPageFrame the same for a page of 2 500 icons, nearly all of them off the canvas (each
+//               still writes its line).
 //   BarsFrame   the title bar and foot bar drawn onto the back buffer (no network client: the
 //               Wi-Fi questions are the bus's time, not the bar's); TitleBarDraw and
 //               FootBarDraw are its two halves.
@@ -65,7 +67,11 @@ struct World {
   std::unique_ptr<UI::TitleBar> titleBar;
   std::unique_ptr<UI::FootBar> footBar;
   std::string mixerDir;
+  // A page of kBigPage icons on the same screen, most of them off the canvas.
+  std::unique_ptr<UI::Page> bigPage;
 };
+
+constexpr int kBigPage = 2500;
 
 World* built = nullptr;
 
@@ -102,6 +108,21 @@ World& world() {
     page.Adjust();
     page.SetOnShow(true);
     screen.CurrentPage = &page;
+
+    w->bigPage = UI::NewPage();
+    UI::Page& big = *w->bigPage;
+    big.Name = "Everything";
+    for (int i = 0; i < kBigPage; ++i) {
+      auto icon = UI::NewIconItem();
+      icon->ImageName = icons[i % 5][0];
+      icon->AddLabel(std::string(icons[i % 5][1]) + std::to_string(i), screen.IconFont);
+      big.AppendIcon(std::move(icon));
+    }
+    big.SetCanvasHWND(screen.CanvasHWND.get());
+    big.UpdateIconNumbers();
+    big.SetScreen(&screen);
+    big.Adjust();
+    big.SetOnShow(true);
 
     // The title bar reads the volume once at Init: a stand-in mixer answers.
     std::string dir = (std::filesystem::temp_directory_path() / "frame_bench.XXXXXX").string();
@@ -151,7 +172,8 @@ struct PlainIcon {
   int captionW, captionH;
 };
 
-struct Plain {
+// A page's picture in plain SDL: its icons, captions and selector, taken after layout.
+struct PlainPage {
   SDL_Surface* canvas;  // 320 x 195
   TTF_Font* iconFont;
   SDL_Color textColor;
@@ -159,6 +181,10 @@ struct Plain {
   std::vector<PlainIcon> icons;
   SDL_Surface* selector;
   SDL_Rect selectorPos;
+};
+
+struct Plain : PlainPage {
+  PlainPage big;
   // Bars.
   SDL_Surface* titleCanvas;
   SDL_Surface* footCanvas;
@@ -174,16 +200,14 @@ struct Plain {
   std::string footTexts[5];
 };
 
-Plain& plain() {
-  static Plain* p = [] {
-    World& w = world();
-    auto* p = new Plain;
-    p->canvas = SDL_CreateRGBSurfaceWithFormat(0, 320, 195, 32, SDL_PIXELFORMAT_RGBA32);
-    p->iconFont = w.screen->IconFont;
-    p->textColor = SDL_Color{83, 83, 83, 255};
-    p->white = SDL_MapRGBA(p->canvas->format, 255, 255, 255, 255);
-    const auto [px, py] = w.page->Coord();
-    for (const auto& icon : w.page->GetIcons()) {
+void takePage(World& w, UI::Page& page, PlainPage* p) {
+  p->canvas = SDL_CreateRGBSurfaceWithFormat(0, 320, 195, 32, SDL_PIXELFORMAT_RGBA32);
+  p->iconFont = w.screen->IconFont;
+  p->textColor = SDL_Color{83, 83, 83, 255};
+  p->white = SDL_MapRGBA(p->canvas->format, 255, 255, 255, 255);
+  {
+    const auto [px, py] = page.Coord();
+    for (const auto& icon : page.GetIcons()) {
       auto* item = dynamic_cast<UI::IconItem*>(icon.get());
       PlainIcon pi;
       pi.image = item->ImgSurf;
@@ -201,15 +225,24 @@ Plain& plain() {
       p->icons.push_back(pi);
     }
     // The selector as the page places it: x after the selector's icon, y after the chosen one.
-    auto* ps = dynamic_cast<UI::PageSelector*>(w.page->Ps.get());
-    const auto& pageIcons = w.page->GetIcons();
+    auto* ps = dynamic_cast<UI::PageSelector*>(page.Ps.get());
+    const auto& pageIcons = page.GetIcons();
     p->selector = ps->IconSurf;
-    p->selectorPos = SDL_Rect{
-        static_cast<int>(std::min<int64_t>(
-            pageIcons[w.page->PsIndex]->Coord().first + px - ps->Width / 2, w.page->Width)),
-        static_cast<int>(std::min<int64_t>(
-            pageIcons[w.page->IconIndex]->Coord().second - ps->Height / 2, w.page->Height)),
-        0, 0};
+    p->selectorPos =
+        SDL_Rect{static_cast<int>(std::min<int64_t>(
+                     pageIcons[page.PsIndex]->Coord().first + px - ps->Width / 2, page.Width)),
+                 static_cast<int>(std::min<int64_t>(
+                     pageIcons[page.IconIndex]->Coord().second - ps->Height / 2, page.Height)),
+                 0, 0};
+  }
+}
+
+Plain& plain() {
+  static Plain* p = [] {
+    World& w = world();
+    auto* p = new Plain;
+    takePage(w, *w.page, p);
+    takePage(w, *w.bigPage, &p->big);
 
     p->titleCanvas = SDL_CreateRGBSurfaceWithFormat(0, 320, 25, 32, SDL_PIXELFORMAT_RGBA32);
     p->footCanvas = SDL_CreateRGBSurfaceWithFormat(0, 320, 20, 32, SDL_PIXELFORMAT_RGBA32);
@@ -255,7 +288,7 @@ void blitFrame(SDL_Surface* dst, SDL_Surface* strip, int size, int frame, int x,
   SDL_BlitSurface(strip, &area, dst, &pos);
 }
 
-void plainPageFrame(World& w, Plain& p) {
+void plainPageFrame(World& w, PlainPage& p) {
   SDL_FillRect(p.canvas, nullptr, p.white);
   for (const PlainIcon& icon : p.icons) {
     std::printf("IconItem Draw VCenter: %d %d %s\n", icon.captionW, icon.captionH,
@@ -347,6 +380,13 @@ struct FramePair {
 std::vector<FramePair> framePairs() {
   return {
       {"PageFrame", [] { shellPageFrame(world()); }, [] { plainPageFrame(world(), plain()); }},
+      {"BigPageFrame",
+       [] {
+         World& w = world();
+         w.bigPage->Draw();
+         w.screen->SwapAndShow();
+       },
+       [] { plainPageFrame(world(), plain().big); }},
       {"BarsFrame", [] { shellBarsFrame(world()); }, [] { plainBarsFrame(world(), plain()); }},
       {"TitleBarDraw", [] { world().titleBar->Draw(world().page->GetName()); },
        [] { plainTitleBar(world(), plain()); }},
