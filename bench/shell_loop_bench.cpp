@@ -210,7 +210,7 @@ void BM_IdleCpu(benchmark::State& state) {
   for (auto _ : state) {
     // Settled, and 12 s that hold no minute's change.
     std::this_thread::sleep_for(milliseconds(1500));
-    for (;;) {
+    while (!brief()) {
       const std::time_t now = std::time(nullptr);
       std::tm local{};
       localtime_r(&now, &local);
