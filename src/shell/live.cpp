@@ -106,6 +106,9 @@ class Session {
       vexilo::event::Event& e = vexilo::event::map_events(&ev);
       if (e.Type == vexilo::event::EVENT_QUIT) break;
       if (e.Type == vexilo::event::EVENT_USER) {
+        // The run events share one text: a second choice made before the first run began
+        // leaves its event with none. The script runs once.
+        if (e.Data["Msg"].empty()) continue;
         if (!runChosen(e.Data["Msg"])) break;
         continue;
       }
