@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "vexilo/log/log.h"
+
 namespace check {
 
 namespace {
@@ -87,32 +89,13 @@ Summary Findings::Write(FILE* out, bool json) const {
     return sum;
   }
   for (const sysres::Problem& p : sorted) {
-    std::fprintf(out, "%s: %s: %s\n", EscapeLine(p.Path).c_str(), severityName(p.Level),
-                 EscapeLine(p.Message).c_str());
+    std::fprintf(out, "%s: %s: %s\n", vexilo::log::EscapeControls(p.Path).c_str(), severityName(p.Level),
+                 vexilo::log::EscapeControls(p.Message).c_str());
   }
   std::fprintf(out, "%s, %s, %s\n", counted(sum.Errors, "error", "errors").c_str(),
                counted(sum.Warnings, "warning", "warnings").c_str(),
                counted(sum.Notes, "note", "notes").c_str());
   return sum;
-}
-
-std::string EscapeLine(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (b < 0x20 || b == 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", b);
-      out += hex;
-    } else {
-      out += c;
-    }
-  }
-  return out;
 }
 
 std::string JsonString(const std::string& text) {

@@ -30,8 +30,6 @@ class Findings : public sysres::ProblemSink {
   std::vector<sysres::Problem> found_;
 };
 
-// A text for one line of output: control characters as \n, \t, \xHH.
-std::string EscapeLine(const std::string& text);
 // A JSON string literal; bytes that are not UTF-8 are read as Latin-1.
 std::string JsonString(const std::string& text);
 

@@ -16,7 +16,6 @@
 #include "shell/state_paths.h"
 #include "shell/status.h"
 #include "shell/supervisor.h"
-#include "shell/text.h"
 #include "shell/wake.h"
 #include "sysres/UI/fonts.h"
 #include "sysres/UI/label.h"
@@ -129,7 +128,7 @@ class Session {
   // came during the run (the program has been stopped).
   bool runChosen(const std::string& message) {
     const RunRequest request = RequestFor(message, *shell_.screen);
-    const std::string shown = EscapeControls(request.text);
+    const std::string shown = vexilo::log::EscapeControls(request.text);
     vexilo::log::ProgramLine("run: " + shown);
     std::string problem;
     RunSupervisor::Spec spec;
@@ -168,7 +167,7 @@ class Session {
   }
 
   static void reportProblem(const std::string& problem) {
-    std::fprintf(stderr, "pocketron-shell: %s\n", EscapeControls(problem).c_str());
+    std::fprintf(stderr, "pocketron-shell: %s\n", vexilo::log::EscapeControls(problem).c_str());
     std::fflush(stderr);
   }
 

@@ -14,7 +14,6 @@
 #include "programs/startup.h"
 #include "shell/opaque.h"
 #include "shell/run_command.h"
-#include "shell/text.h"
 #include "sysres/DBUS/dbus.h"
 #include "sysres/UI/fonts.h"
 #include "sysres/UI/main_screen.h"
@@ -109,7 +108,7 @@ void reportRuns(const UI::MainScreen& screen) {
     vexilo::event::Event& e = vexilo::event::map_events(&ev);
     if (e.Type == vexilo::event::EVENT_USER) {
       const RunRequest request = RequestFor(e.Data["Msg"], screen);
-      vexilo::log::ProgramLine("would run: " + EscapeControls(request.text));
+      vexilo::log::ProgramLine("would run: " + vexilo::log::EscapeControls(request.text));
     }
   }
 }

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "shell/text.h"
+#include "vexilo/log/log.h"
+
 
 namespace shell {
 
@@ -11,7 +12,7 @@ void ProblemLog::Report(const sysres::Problem& problem) {
                       : problem.Level == sysres::Severity::Warning ? "warning"
                                                                    : "note";
   const std::string line =
-      EscapeControls(std::string(level) + ": " + problem.Path + ": " + problem.Message);
+      vexilo::log::EscapeControls(std::string(level) + ": " + problem.Path + ": " + problem.Message);
   std::lock_guard lock(mu_);
   if (!seen_.insert(line).second) return;
   std::fprintf(stderr, "pocketron-shell: %s\n", line.c_str());

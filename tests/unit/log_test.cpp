@@ -219,4 +219,18 @@ TEST(Log, SprintfFormatsAnyLength) {
   EXPECT_EQ(log::Sprintf("<%s>%d", longText.c_str(), -7), "<" + longText + ">-7");
 }
 
+TEST(Log, EscapeControlsKeepsAnyTextOnOneLine) {
+  const struct {
+    std::string text, shown;
+  } cases[] = {
+      {"Menu/a\nb.sh", "Menu/a\\nb.sh"},
+      {"a\tb", "a\\tb"},
+      {std::string("\0\x1b\x1f\x7f", 4), "\\x00\\x1B\\x1F\\x7F"},
+      // A backslash, a space and bytes above 0x7F (UTF-8 or not) are left as they are.
+      {"a\\n b \xc3\x9c\xff", "a\\n b \xc3\x9c\xff"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(log::EscapeControls(c.text), c.shown) << c.shown;
+}
+
 }  // namespace

@@ -55,6 +55,11 @@ class LineBatch {
 // Abort: the message and a line end on standard error, exit status 2.
 [[noreturn]] void Abort(std::string_view message);
 
+// The text with its control characters written out, for a line of output that must stay one
+// line whatever a file name holds: line feed as \n, tab as \t, every other byte below 0x20 and
+// 0x7F as \xHH (upper-case digits). Everything else, backslashes included, stays as it is.
+std::string EscapeControls(std::string_view text);
+
 // printf-style formatting into a std::string.
 std::string Sprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
