@@ -27,11 +27,10 @@ const Rgb kBlack{0, 0, 0};
 
 class Kitdemo : public ::testing::Test {
  protected:
-  void start(const std::string& cwd = REPO_ROOT) {
-    app = std::make_unique<e2e::Process>(
-        std::vector<std::string>{KITDEMO_BIN}, cwd,
-        e2e::EnvChanges{
-            {"DISPLAY", x.Display()}, {"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}});
+  void start(const std::string& cwd = REPO_ROOT, e2e::EnvChanges env = {}) {
+    env.insert(
+        {{"DISPLAY", x.Display()}, {"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}});
+    app = std::make_unique<e2e::Process>(std::vector<std::string>{KITDEMO_BIN}, cwd, env);
   }
   // Starts it in the repository root and waits for its window and last measurement line.
   void startShown() {
@@ -92,10 +91,13 @@ TEST_F(Kitdemo, WithoutTheSkinItStopsLoadingTheCorners) {
   // could remove it before this kitdemo enters it.
   std::string empty = (std::filesystem::temp_directory_path() / "kitdemo-no-skin-XXXXXX").string();
   ASSERT_NE(mkdtemp(empty.data()), nullptr);
-  start(empty);
+  // Its own empty HOME too: a skin in the data places of the machine's user would be found.
+  start(empty, {{"HOME", empty}, {"XDG_DATA_HOME", std::nullopt}});
   std::optional<e2e::Exit> exit = app->WaitExit();
   ASSERT_TRUE(exit);
   EXPECT_TRUE(exit->exited && exit->code != 0) << *exit;
+  // Its exit can be seen before the reader threads have taken the last of its output.
+  ASSERT_TRUE(app->WaitOutputClosed()) << app->Describe();
   EXPECT_NE(
       app->Stderr().find("Load skin/default/sys.res/pocketron/icons/roundcorners.png failed: "),
       std::string::npos)
