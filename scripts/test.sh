@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sets up the machine, then builds and runs every test twice: a normal build and an
-# AddressSanitizer + UndefinedBehaviorSanitizer build. The armhf cross build runs the toolkit's
-# unit tests under qemu-arm. Each benchmark runs once, briefly, only to show it still works.
-# POCKETRON_JOBS caps the parallel jobs (default: the number of processors).
+# Sets up the machine, then builds and runs every test three times: a normal build, an
+# AddressSanitizer + UndefinedBehaviorSanitizer build and a ThreadSanitizer build. The armhf
+# cross build runs the toolkit's unit tests under qemu-arm. Each benchmark runs once, briefly,
+# only to show it still works. POCKETRON_JOBS caps the parallel jobs (default: the number of
+# processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -11,11 +12,13 @@ sysroot=$(bash scripts/setup-armhf.sh)
 jobs=${POCKETRON_JOBS:-$(nproc)}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 
-for flavour in normal asan; do
+for flavour in normal asan tsan; do
   dir=build/$flavour
   extra=()
   [ "$flavour" = asan ] && extra=(-DPOCKETRON_SANITIZE=ON -DPOCKETRON_BENCH=OFF)
+  [ "$flavour" = tsan ] && extra=(-DPOCKETRON_TSAN=ON -DPOCKETRON_BENCH=OFF)
   echo "== $flavour build"
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}" >/dev/null
   cmake --build "$dir" -j "$jobs"
