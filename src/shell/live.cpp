@@ -82,7 +82,11 @@ class Session {
     shell_ = programs::StartShell(back, start);
     StatusWatch::Sources sources;
     sources.wifi = wifi_.get();
-    sources.volume = [] { return UI::GetVolume(); };
+    sources.volume = [] {
+      UI::VolumeReply reply = UI::GetVolume();
+      if (!reply.Error.empty()) UI::ReportVolumeFailure(reply);
+      return reply;
+    };
     sources.battery = [] { return UI::ReadBattery(sysres::Battery); };
     status_ = std::make_unique<StatusWatch>(sources, StatusIntervals{}, PushWake);
     status_->Start();

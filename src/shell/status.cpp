@@ -76,11 +76,13 @@ void StatusWatch::run() {
     if (now >= nextVolume) {
       if (sources_.volume) {
         const sysres::UI::VolumeReply reply = sources_.volume();
+        // A failed query shows the icon's lowest frame, the frame of volume 0, until a later
+        // query answers.
+        const int64_t volume = reply.Error.empty() ? reply.Volume : 0;
         std::lock_guard lock(mu_);
-        // A failed query keeps the volume last shown.
-        if (reply.Error.empty() && (!latest_.volumeKnown || latest_.volume != reply.Volume)) {
+        if (!latest_.volumeKnown || latest_.volume != volume) {
           latest_.volumeKnown = true;
-          latest_.volume = reply.Volume;
+          latest_.volume = volume;
           changed = true;
         }
       }

@@ -18,51 +18,13 @@ namespace {
 
 using namespace shelltest;
 
-std::string clockNow() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[8];
-  std::strftime(text, sizeof text, "%H:%M", &local);
-  return text;
-}
-
-// The live title bar comes to match the preview's with the current clock and these options.
-::testing::AssertionResult barShows(e2e::ShellRun& run, const std::vector<std::string>& status,
-                                    const std::string& name) {
-  std::string previewClock;
-  e2e::Picture want;
-  auto ready = [&](const e2e::Picture& shot) {
-    if (const std::string c = clockNow(); c != previewClock) {
-      previewClock = c;
-      std::vector<std::string> args{"--clock", c};
-      args.insert(args.end(), status.begin(), status.end());
-      want = Rows(e2e::RunPreview(run.Tree(), args, "bar-" + name).Picture(0), 0, 25);
-    }
-    return Rows(shot, 0, 25).rgb == want.rgb;
-  };
-  e2e::Picture shot = e2e::ScreenshotWhen(run.X(), run.Win(), ready);
-  ready(shot);
-  return e2e::SamePixels(Rows(shot, 0, 25), want, name);
-}
-
-std::string nullSink(const std::string& percent) {
-  std::ifstream in(REPO_ROOT "/tests/fixtures/mixer/pactl_null_sink.txt");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  for (size_t at = text.find("42%"); at != std::string::npos;
-       at = text.find("42%", at + percent.size())) {
-    text.replace(at, 3, percent);
-  }
-  return text;
-}
-
 // The stand-in mixer answers from mixer.txt in the tree (its working directory is the
 // shell's), so the test can change the volume.
 e2e::LauncherRun::Options barOptions(pocketron::test::Answers wicd) {
   e2e::LauncherRun::Options o;
   o.prepare = [](const e2e::RuntimeTree& t) {
     WriteMenu(t);
-    t.Write("mixer.txt", nullSink("42%"));
+    t.Write("mixer.txt", NullSink("42%"));
   };
   o.env["MIXER_OUTPUT"] = "mixer.txt";
   o.wicd = std::move(wicd);
@@ -73,12 +35,12 @@ TEST(ShellBars, VolumeAndWifiChangesShow) {
   e2e::ShellRun run(barOptions(pocketron::test::WicdConnected(80, 0)));
   ASSERT_TRUE(run.Ready()) << run.App().Describe();
   // The start-up read 42 %; the network answers 80 % soon after.
-  EXPECT_TRUE(barShows(run, {"--volume", "42", "--wifi", "80"}, "start"));
+  EXPECT_TRUE(BarShows(run, {"--volume", "42", "--wifi", "80"}, "start"));
   // Written aside and renamed over, so that the mixer never reads half a file.
-  run.Tree().Write("mixer.new", nullSink("90%"));
+  run.Tree().Write("mixer.new", NullSink("90%"));
   std::filesystem::rename(run.Tree().Path("mixer.new"), run.Tree().Path("mixer.txt"));
   run.Wicd()->SetAnswers(pocketron::test::WicdConnected(30, 0));
-  EXPECT_TRUE(barShows(run, {"--volume", "90", "--wifi", "30"}, "changed"));
+  EXPECT_TRUE(BarShows(run, {"--volume", "90", "--wifi", "30"}, "changed"));
 }
 
 TEST(ShellBars, AHangingDaemonDelaysNoFrame) {
@@ -92,7 +54,7 @@ TEST(ShellBars, AHangingDaemonDelaysNoFrame) {
   EXPECT_TRUE(MatchesPreview(run, {}, "first"));
   e2e::Key(run.X(), run.Win(), "Right");
   EXPECT_TRUE(MatchesPreview(run, {"Right"}, "moved"));
-  EXPECT_TRUE(barShows(run, {"--volume", "42"}, "no-network"));
+  EXPECT_TRUE(BarShows(run, {"--volume", "42"}, "no-network"));
 }
 
 }  // namespace

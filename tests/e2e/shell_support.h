@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -118,6 +121,47 @@ inline ::testing::AssertionResult MatchesPreview(e2e::ShellRun& run,
   e2e::Picture shot = e2e::ScreenshotWhen(
       run.X(), run.Win(), [&](const e2e::Picture& s) { return Rows(s, 25, 240).rgb == want.rgb; });
   return e2e::SamePixels(Rows(shot, 25, 240), want, name);
+}
+
+// The local time as the title bar shows it.
+inline std::string ClockNow() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[8];
+  std::strftime(text, sizeof text, "%H:%M", &local);
+  return text;
+}
+
+// The live title bar comes to match the preview's with the current clock and these options.
+inline ::testing::AssertionResult BarShows(e2e::ShellRun& run,
+                                           const std::vector<std::string>& status,
+                                           const std::string& name) {
+  std::string previewClock;
+  e2e::Picture want;
+  auto ready = [&](const e2e::Picture& shot) {
+    if (const std::string c = ClockNow(); c != previewClock) {
+      previewClock = c;
+      std::vector<std::string> args{"--clock", c};
+      args.insert(args.end(), status.begin(), status.end());
+      want = Rows(e2e::RunPreview(run.Tree(), args, "bar-" + name).Picture(0), 0, 25);
+    }
+    return Rows(shot, 0, 25).rgb == want.rgb;
+  };
+  e2e::Picture shot = e2e::ScreenshotWhen(run.X(), run.Win(), ready);
+  ready(shot);
+  return e2e::SamePixels(Rows(shot, 0, 25), want, name);
+}
+
+// The null sink's pactl listing with its 42 % replaced by percent.
+inline std::string NullSink(const std::string& percent) {
+  std::ifstream in(REPO_ROOT "/tests/fixtures/mixer/pactl_null_sink.txt");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (size_t at = text.find("42%"); at != std::string::npos;
+       at = text.find("42%", at + percent.size())) {
+    text.replace(at, 3, percent);
+  }
+  return text;
 }
 
 }  // namespace shelltest

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "shell_support.h"
+#include "support/problem_sink.h"
+#include "sysres/UI/system_pictures.h"
 
 namespace sysres::UI {
 namespace {
@@ -97,6 +99,41 @@ TEST(IconPoolTest, TheDefaultSkinHasThePicturesTheShellAsksFor) {
   EXPECT_NE(pool->GetImgSurf("blueselector"), nullptr);
   EXPECT_NE(pool->GetImgSurf("roundcorners"), nullptr);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+}
+
+// With a problem sink nothing of a skin's pictures stops the program: each problem is one
+// report, and what stands in is drawn instead.
+TEST(IconPoolTest, WithAProblemSinkUnusablePicturesAreReportedAndReplaced) {
+  ScratchDir dir;
+  pocketron::test::CollectedProblems problems;
+  shelltest::WriteFile("icons/broken.png", "not a png at all");
+  WritePng("icons/good.png", 3, 2);
+  IconPool pool;
+  pool.PocketronIconPath = "icons";
+  pool.Init();
+  EXPECT_EQ(keysOf(pool), std::set<std::string>{"good"});
+  pool.PocketronIconPath = "missing/icons";
+  pool.Init();
+  EXPECT_EQ(problems.Text(),
+            "icons/broken.png: cannot be used (Unsupported image format): nothing is drawn in its "
+            "place\n"
+            "missing/icons: cannot be listed (open missing/icons: no such file or directory): none "
+            "of its pictures is drawn\n");
+
+  // A system picture that neither this skin nor the default skin has: a transparent strip of
+  // all its frames, so that the bar cuts its frames where it always does.
+  vexilo::SurfacePtr strip = LoadSystemPicture(kWifiPicture, "skin/x/wifi.png");
+  ASSERT_NE(strip, nullptr);
+  EXPECT_EQ(strip->w, 18);
+  EXPECT_EQ(strip->h, 18 * 5);
+  const auto* px = static_cast<const uint32_t*>(strip->pixels);
+  for (int i = 0; i < strip->w * strip->h; ++i) ASSERT_EQ(px[i] & strip->format->Amask, 0u);
+  EXPECT_NE(problems.Text().find("skin/x/wifi.png: cannot be used (Couldn't open skin/x/wifi.png), "
+                                 "nor can the default skin's skin/default/sysres/pocketron/"
+                                 "titlebar_icons/wifi.png (Couldn't open "),
+            std::string::npos)
+      << problems.Text();
+  EXPECT_NE(problems.Text().find("): nothing is drawn in its place\n"), std::string::npos);
 }
 
 TEST(IconPoolDeathTest, AFolderThatCannotBeListedStopsTheProgram) {

@@ -105,10 +105,12 @@ TEST(StatusWatch, ReportsOnlyAnswersThatChanged) {
     std::lock_guard lock(mu);
     volume = {0, "timed out after 2 s"};
   }
-  ASSERT_TRUE(unit::WaitFor([&] { return source.Asked() >= askedBefore + 10; }));
-  shell::StatusWatch::Latest latest = watch.Take(changed);
-  EXPECT_FALSE(changed) << "a failed query keeps the last volume";
-  EXPECT_EQ(latest.volume, 42);
+  // A failed query shows the lowest frame (volume 0) until a query answers again.
+  shell::StatusWatch::Latest latest;
+  ASSERT_TRUE(unit::WaitFor([&] {
+    latest = watch.Take(changed);
+    return changed && latest.volume == 0;
+  }));
   {
     std::lock_guard lock(mu);
     volume = {90, ""};

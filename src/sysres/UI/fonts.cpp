@@ -1,5 +1,6 @@
 #include "sysres/UI/fonts.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -88,12 +89,19 @@ std::string sizesText(const std::vector<int64_t>& sizes) {
   return (sizes.size() == 1 ? "size " : "sizes ") + text;
 }
 
+// used: the file opened in path's place ("" for none); defaultCopy: it is the default skin's
+// copy of the same file, and is named so.
 Problem failure(const std::string& path, const std::string& file, const std::vector<int64_t>& sizes,
-                const std::string& reason, bool fellBack) {
+                const std::string& reason, const std::string& used, bool defaultCopy) {
   std::string message =
       "cannot be opened at " + sizesText(sizes) + " (" + reason + "): the launcher stops here";
-  message +=
-      fellBack ? "; the default skin's " + file + " is used instead" : "; no font replaces it";
+  if (used.empty()) {
+    message += "; no font replaces it";
+  } else if (defaultCopy) {
+    message += "; the default skin's " + file + " is used instead";
+  } else {
+    message += "; " + used + " is used instead";
+  }
   return Problem{path, Severity::Error, message};
 }
 
@@ -129,10 +137,33 @@ void fill(const FontFamily& family, TTF_Font* first, const FontFile* file) {
   }
 }
 
-// One family, reporting a file that cannot be opened instead of stopping.
-void openReported(const FontFamily& family, const std::string& path,
-                  const std::string& defaultFolder, Outcome& outcome) {
+// What stands in for a family's own file in folder that cannot be opened, in order: the default
+// skin's copy of it, the skin's other fonts, then the default skin's other fonts.
+std::vector<std::string> replacements(const FontFamily& family, const std::string& folder,
+                                      const std::string& defaultFolder) {
+  const std::string own = folder + "/" + family.File;
+  std::vector<std::string> files;
+  auto add = [&](const std::string& file) {
+    if (file != own && std::find(files.begin(), files.end(), file) == files.end())
+      files.push_back(file);
+  };
+  add(defaultFolder + "/" + family.File);
+  for (const FontFamily& f : FontFamilies()) add(folder + "/" + f.File);
+  for (const FontFamily& f : FontFamilies()) add(defaultFolder + "/" + f.File);
+  return files;
+}
+
+// One family, reporting a file that cannot be opened instead of stopping; false when no file
+// at all opened for it. Every file tried is added to tried.
+bool openReported(const FontFamily& family, const std::string& folder,
+                  const std::string& defaultFolder, Outcome& outcome,
+                  std::vector<std::string>& tried) {
+  auto note = [&tried](const std::string& file) {
+    if (std::find(tried.begin(), tried.end(), file) == tried.end()) tried.push_back(file);
+  };
+  const std::string path = folder + "/" + family.File;
   const std::string fallback = defaultFolder + "/" + family.File;
+  note(path);
   std::string reason;
   FontFile* file = nullptr;
   TTF_Font* first = openFile(path, family.From, file, reason);
@@ -140,13 +171,21 @@ void openReported(const FontFamily& family, const std::string& path,
     file->reported = true;
     file->fallback = fallback != path ? fallback : "";
     fill(family, first, file);
-    return;
+    return true;
   }
   // What cannot be opened at its first size cannot be opened at any.
   std::vector<int64_t> sizes;
   for (int64_t size = family.From; size <= family.To; ++size) sizes.push_back(size);
-  std::string ignored;
-  if (fallback != path) first = openFile(fallback, family.From, file, ignored);
+  std::string used;
+  for (const std::string& other : replacements(family, folder, defaultFolder)) {
+    note(other);
+    std::string ignored;
+    first = openFile(other, family.From, file, ignored);
+    if (first != nullptr) {
+      used = other;
+      break;
+    }
+  }
   if (first != nullptr) {
     file->reported = true;
     fill(family, first, file);
@@ -155,7 +194,8 @@ void openReported(const FontFamily& family, const std::string& path,
       Fonts.Set(nameOf(family, size), nullptr);
     }
   }
-  outcome.problems.push_back(failure(path, family.File, sizes, reason, first != nullptr));
+  outcome.problems.push_back(failure(path, family.File, sizes, reason, used, used == fallback));
+  return first != nullptr;
 }
 
 // Fills the table from the folder; stops at the first file that cannot be opened unless
@@ -164,10 +204,12 @@ void openReported(const FontFamily& family, const std::string& path,
 // by the caller, since finding it reads the environment.
 void openAll(const std::string& folder, bool reported, const std::string& defaultFolder,
              Outcome& outcome) {
+  std::vector<std::string> tried;
+  bool allOpened = true;
   for (const FontFamily& f : FontFamilies()) {
     const std::string path = folder + "/" + f.File;
     if (reported) {
-      openReported(f, path, defaultFolder, outcome);
+      allOpened = openReported(f, folder, defaultFolder, outcome, tried) && allOpened;
       continue;
     }
     std::string error;
@@ -178,6 +220,13 @@ void openAll(const std::string& folder, bool reported, const std::string& defaul
       return;
     }
     fill(f, first, file);
+  }
+  // Only a program that reports its problems gets here with a family unopened: it goes on with
+  // any font it could open, and stops only when there was none (a checker reports instead).
+  if (!allOpened && !Checking()) {
+    std::string files;
+    for (const std::string& file : tried) files += (files.empty() ? "" : ", ") + file;
+    outcome.stop = "No font can be opened; tried " + files;
   }
 }
 
@@ -224,7 +273,8 @@ void FontTable::openWaiting(Map::iterator entry) const {
     std::string ignored;
     if (!file.fallback.empty()) font = vexilo::font::OpenFont(file.fallback, size, ignored);
     const std::string name = file.path.substr(file.path.find_last_of('/') + 1);
-    const Problem p = failure(file.path, name, {size}, error, font != nullptr);
+    const Problem p =
+        failure(file.path, name, {size}, error, font != nullptr ? file.fallback : "", true);
     Report(p.Path, p.Level, p.Message);
   }
   entry->second = font;

@@ -70,8 +70,10 @@ std::string FontFolder(const std::string& skin);
 // Starts the TrueType library and fills the table with the 61 fonts of the four families from
 // the folder, opening each family's file at its first size, in order. A file that cannot be
 // opened is the font module's fatal stop; with a problem sink installed it is reported once per
-// file instead, and the default skin's file is used in its place (null fonts when that fails
-// too). A later size that cannot be opened from a file that opened stops (or is reported) the
+// file instead, and the default skin's copy of the file is used in its place, else another font
+// of the skin, else another of the default skin. When no file at all opens, the program stops
+// naming every file it tried (a checker's sink gets null fonts and the report instead). A later
+// size that cannot be opened from a file that opened stops (or is reported) the
 // same way when it is first used.
 void OpenFonts(const std::string& folder);
 // OpenFonts on a thread of its own, so that the files are opened while the program starts SDL;

@@ -110,7 +110,7 @@ void FootBar::Init(MainScreen* mainScreen) {
 
 void FootBar::ReadFootBarIcons(const std::string& folder) {
   if (!FileExists(folder) && !IsDirectory(folder)) return;
-  KeyStrip = vexilo::image::Load(icon_base_path + kFootBarPicture.File);
+  KeyStrip = LoadSystemPicture(kFootBarPicture, icon_base_path + kFootBarPicture.File);
   for (size_t i = 0; i < kSlots.size(); ++i) {
     auto item = NewFootBarIconItem();
     item->MyType = Lookup(ICON_TYPES, "NAV");

@@ -6,6 +6,7 @@
 #include "sysres/UI/lookup.h"
 #include "sysres/UI/system_pictures.h"
 #include "sysres/UI/util_funcs.h"
+#include "sysres/problems.h"
 #include "vexilo/image/image.h"
 #include "vexilo/log/log.h"
 
@@ -25,10 +26,35 @@ std::vector<std::string> IconPoolFiles(const std::string& folder,
 }
 
 void IconPool::Init() {
+  // Without a problem sink (the launcher) a folder that cannot be listed and a picture that
+  // cannot be loaded are stops; with one, they are reported and the pool goes without them:
+  // nothing is drawn where a missing pool picture would be.
+  const bool reported = CurrentProblemSink() != nullptr;
   DirListing listing = ListDir(PocketronIconPath);
-  if (!listing.Error.empty()) vexilo::log::Fatal(listing.Error);
+  if (!listing.Error.empty()) {
+    if (!reported) vexilo::log::Fatal(listing.Error);
+    if (!Checking()) {
+      Report(PocketronIconPath, Severity::Error,
+             "cannot be listed (" + listing.Error + "): none of its pictures is drawn");
+    }
+    return;
+  }
   for (const std::string& name : IconPoolFiles(PocketronIconPath, listing.Names)) {
-    Icons[IconPoolKey(name)] = vexilo::image::Load(PocketronIconPath + "/" + name);
+    const std::string path = PocketronIconPath + "/" + name;
+    if (!reported) {
+      Icons[IconPoolKey(name)] = vexilo::image::Load(path);
+      continue;
+    }
+    std::string error;
+    vexilo::SurfacePtr picture = vexilo::image::Decode(path, error);
+    if (picture == nullptr) {
+      if (!Checking()) {
+        Report(path, Severity::Error,
+               "cannot be used (" + error + "): nothing is drawn in its place");
+      }
+      continue;
+    }
+    Icons[IconPoolKey(name)] = std::move(picture);
   }
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "vexilo/surface/surface.h"
+
 namespace sysres::UI {
 
 struct SystemPicture {
@@ -123,6 +125,13 @@ const std::vector<SystemPicture>& SystemPictures();
 // Where the shell loads the picture from with the current skin (the path unchanged when neither
 // this skin nor the default one has it).
 std::string SystemPicturePath(const SystemPicture& picture);
+
+// The system picture at path (its place in the current skin), as the bars use it: converted to
+// 32 bits when the table says so. Without a problem sink (the launcher) a picture that cannot
+// be loaded is the image module's stop. With one, the default skin's copy is used instead, and
+// when that cannot be loaded either, a transparent strip of the picture's frames; either is
+// reported.
+vexilo::SurfacePtr LoadSystemPicture(const SystemPicture& picture, const std::string& path);
 
 // The icon pool's key for a file of its folder: the name up to its first '.'.
 std::string IconPoolKey(const std::string& file);

@@ -15,6 +15,7 @@
 #include "sysres/UI/skin_manager.h"
 #include "sysres/UI/util_funcs.h"
 #include "sysres/UI/volume.h"
+#include "sysres/problems.h"
 #include "sysres/sysres.h"
 #include "vexilo/draw/line.h"
 #include "vexilo/file/file.h"
@@ -132,12 +133,16 @@ std::unique_ptr<TitleBar> NewTitleBar() {
   return bar;
 }
 
-TitleBarIconItem* TitleBar::makeItem(const std::string& key, const std::string& picture,
+TitleBarIconItem* TitleBar::makeItem(const std::string& key, const SystemPicture& picture,
                                      int64_t x) {
   auto item = NewTitleBarIconItem();
   item->MyType = Lookup(ICON_TYPES, "STAT");
-  item->ImageName = icon_base_path + picture;
+  item->ImageName = icon_base_path + picture.File;
   item->Parent = this;
+  // A program that reports problems gets a replacement for a picture it cannot load; the
+  // launcher loads it in Adjust, with its stop.
+  if (CurrentProblemSink() != nullptr)
+    item->SetImgSurf(LoadSystemPicture(picture, item->ImageName));
   // Centred in the bar: 9 + 3 = 12 with the default sizes.
   item->Adjust(x, IconHeight / 2 + (BarHeight - IconHeight) / 2, IconWidth, IconHeight, 0);
   TitleBarIconItem* raw = item.get();
@@ -152,16 +157,16 @@ void TitleBar::Init(MainScreen* mainScreen, bool readStatus) {
   SkinManager = mainScreen->SkinManager.get();
   DBusManager = mainScreen->DBusManager.get();
 
-  makeItem("wifistatus", kWifiPicture.File, IconWidth + 5);
-  makeItem("battery_charging", kChargingPicture.File, 2 * IconWidth + 8);
-  makeItem("battery_discharging", kDischargingPicture.File, 2 * IconWidth + 8);
-  makeItem("battery_unknown", kBatteryUnknownPicture.File, 2 * IconWidth + 8);
+  makeItem("wifistatus", kWifiPicture, IconWidth + 5);
+  makeItem("battery_charging", kChargingPicture, 2 * IconWidth + 8);
+  makeItem("battery_discharging", kDischargingPicture, 2 * IconWidth + 8);
+  makeItem("battery_unknown", kBatteryUnknownPicture, 2 * IconWidth + 8);
   if (readStatus) {
     CheckBatteryStat();
   } else {
     ShowBattery(BatteryState::Unknown, 0);
   }
-  makeItem("soundvolume", kSoundVolumePicture.File, 2 * IconWidth + 8);
+  makeItem("soundvolume", kSoundVolumePicture, 2 * IconWidth + 8);
   if (readStatus) {
     SyncSoundVolume();
   } else {
@@ -227,9 +232,23 @@ void TitleBar::ShowBattery(BatteryState state, int64_t level) {
   Icons["battery"] = item;
 }
 
+bool ReportVolumeFailure(const VolumeReply& reply) {
+  std::string command;
+  for (const std::string& word : MixerCommand(ProgramMixer()))
+    command += (command.empty() ? "" : " ") + word;
+  return ReportProblem({command, Severity::Error,
+                        "get volume failed: " + reply.Error +
+                            "; the volume icon's lowest frame is shown until a later query "
+                            "answers"});
+}
+
 void TitleBar::SyncSoundVolume() {
   VolumeReply reply = GetVolume();
-  if (!reply.Error.empty()) vexilo::log::Abort("get volume failed: " + reply.Error);
+  if (!reply.Error.empty()) {
+    if (!ReportVolumeFailure(reply)) vexilo::log::Abort("get volume failed: " + reply.Error);
+    ShowSoundVolume(0);
+    return;
+  }
   vexilo::log::Println(
       vexilo::log::Sprintf("current volume: %lld", static_cast<long long>(reply.Volume)));
   ShowSoundVolume(reply.Volume);

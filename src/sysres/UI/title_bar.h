@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "sysres/UI/multi_icon_item.h"
+#include "sysres/UI/system_pictures.h"
+#include "sysres/UI/volume.h"
 #include "vexilo/surface/surface.h"
 
 namespace sysres::DBUS {
@@ -53,6 +55,11 @@ struct BatteryReading {
 };
 // Reads the battery file; touches no bar, so any thread may call it.
 BatteryReading ReadBattery(const std::string& path);
+
+// Hands a failed volume query to the problem sink, naming the mixer command and saying that the
+// volume icon's lowest frame is shown until a later query answers; false when no sink is
+// installed. The volume to show for a failed query is 0.
+bool ReportVolumeFailure(const VolumeReply& reply);
 
 class TitleBar {
  public:
@@ -100,7 +107,8 @@ class TitleBar {
   static constexpr size_t kMaxBatteryFileSize = 64 * 1024;
   // The same from the given file.
   void CheckBatteryStat(const std::string& path);
-  // Picks the sound frame from the system volume; a failing query stops the program.
+  // Picks the sound frame from the system volume. A failing query stops the program; with a
+  // problem sink it is reported (ReportVolumeFailure) and the lowest frame is shown.
   void SyncSoundVolume();
   // Points "battery" at the picture of the state, with the frame of the charge level.
   void ShowBattery(BatteryState state, int64_t level);
@@ -114,7 +122,7 @@ class TitleBar {
   void SetBatteryStat(int64_t level);
 
  private:
-  TitleBarIconItem* makeItem(const std::string& key, const std::string& picture, int64_t x);
+  TitleBarIconItem* makeItem(const std::string& key, const SystemPicture& picture, int64_t x);
   void drawItem(const std::string& key);
 };
 

@@ -1,0 +1,211 @@
+// What the menu, the skin or the system may do wrong never stops pocketron-shell: a mixer that
+// fails or hangs, no system bus or a daemon answering with the wrong types, a skin with a bad
+// colour, missing or broken pictures and missing fonts. Each problem is one line on standard
+// error, written once however often it is met, and the screen shows what is used instead.
+// Only when no font at all opens does it stop.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/harness.h"
+#include "e2e/shell_run.h"
+#include "e2e/shell_support.h"
+
+namespace {
+
+using namespace shelltest;
+namespace fs = std::filesystem;
+
+// The lines of standard error holding the text.
+size_t linesWith(const std::string& err, const std::string& text) {
+  size_t n = 0;
+  for (size_t start = 0; start < err.size();) {
+    size_t end = err.find('\n', start);
+    if (end == std::string::npos) end = err.size();
+    if (err.substr(start, end - start).find(text) != std::string::npos) ++n;
+    start = end + 1;
+  }
+  return n;
+}
+
+e2e::LauncherRun::Options withMenu() {
+  e2e::LauncherRun::Options o;
+  o.prepare = [](const e2e::RuntimeTree& t) { WriteMenu(t); };
+  return o;
+}
+
+TEST(ShellProblems, AFailingOrHangingVolumeCommandShowsTheLowestFrame) {
+  const struct {
+    const char* name;
+    e2e::EnvChanges env;
+    const char* why;
+  } cases[] = {
+      {"prints no volume", {{"MIXER_OUTPUT", "/dev/null"}}, "no volume found"},
+      {"never ends", {{"MIXER_HANG", "/dev/null"}}, "(timed out after 2 s)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    e2e::LauncherRun::Options o = withMenu();
+    o.env = c.env;
+    e2e::ShellRun run(o);
+    ASSERT_TRUE(run.Ready()) << run.App().Describe();
+    EXPECT_TRUE(BarShows(run, {"--volume", "0"}, "lowest"));
+    e2e::Key(run.X(), run.Win(), "Right");
+    EXPECT_TRUE(MatchesPreview(run, {"Right"}, "moved"));
+    const std::string err = run.App().Stderr();
+    EXPECT_EQ(linesWith(err, "pocketron-shell: error: pactl list sinks: get volume failed: "), 1u)
+        << err;
+    EXPECT_NE(err.find(c.why), std::string::npos) << err;
+    EXPECT_NE(err.find("the volume icon's lowest frame is shown until a later query answers"),
+              std::string::npos)
+        << err;
+  }
+}
+
+TEST(ShellProblems, TheVolumeIsAskedAgainAndTheFailureToldOnce) {
+  e2e::LauncherRun::Options o = withMenu();
+  o.env = {{"MIXER_OUTPUT", "mixer.txt"}, {"MIXER_RECORD", "asked.txt"}};
+  o.prepare = [](const e2e::RuntimeTree& t) {
+    WriteMenu(t);
+    t.Write("mixer.txt", "");
+  };
+  e2e::ShellRun run(o);
+  ASSERT_TRUE(run.Ready()) << run.App().Describe();
+  EXPECT_TRUE(BarShows(run, {"--volume", "0"}, "failed"));
+  // The next check fails the same way; then the mixer answers again.
+  fs::remove(run.Tree().Path("asked.txt"));
+  const auto deadline = std::chrono::steady_clock::now() + e2e::kTimeout;
+  while (!fs::exists(run.Tree().Path("asked.txt")) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(fs::exists(run.Tree().Path("asked.txt"))) << "the volume was not asked again";
+  run.Tree().Write("mixer.new", NullSink("90%"));
+  fs::rename(run.Tree().Path("mixer.new"), run.Tree().Path("mixer.txt"));
+  EXPECT_TRUE(BarShows(run, {"--volume", "90"}, "answered"));
+  EXPECT_EQ(linesWith(run.App().Stderr(), "get volume failed: "), 1u) << run.App().Describe();
+}
+
+TEST(ShellProblems, WithoutAUsableNetworkDaemonWifiIsShownOff) {
+  pocketron::test::Answers wrongTypes = pocketron::test::WicdConnected(80, 0);
+  wrongTypes["CheckIfWirelessConnecting"] =
+      pocketron::test::Reply("s", pocketron::test::Text("no"));
+  const struct {
+    const char* name;
+    std::optional<pocketron::test::Answers> wicd;
+    bool noBus;
+    const char* line;
+  } cases[] = {
+      {"no system bus", std::nullopt, true,
+       "pocketron-shell: error: system bus: Failed to connect to system bus:"},
+      {"wrong types", wrongTypes, false,
+       "pocketron-shell: error: org.wicd.daemon: unusable reply to "
+       "org.wicd.daemon.wireless.CheckIfWirelessConnecting: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    e2e::LauncherRun::Options o = withMenu();
+    o.wicd = c.wicd;
+    if (c.noBus) o.env["DBUS_SYSTEM_BUS_ADDRESS"] = "unix:path=/nonexistent/bus";
+    e2e::ShellRun run(o);
+    ASSERT_TRUE(run.Ready()) << run.App().Describe();
+    // The worker has asked the network by the time the bar shows no Wi-Fi after a move.
+    e2e::Key(run.X(), run.Win(), "Right");
+    EXPECT_TRUE(MatchesPreview(run, {"Right"}, "moved"));
+    EXPECT_TRUE(BarShows(run, {"--volume", "42"}, "no-wifi"));
+    const auto deadline = std::chrono::steady_clock::now() + e2e::kTimeout;
+    while (linesWith(run.App().Stderr(), c.line) == 0 &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string err = run.App().Stderr();
+    EXPECT_EQ(linesWith(err, c.line), 1u) << err;
+    EXPECT_NE(err.find("Wi-Fi shown as off"), std::string::npos) << err;
+    EXPECT_TRUE(run.App().Alive());
+  }
+}
+
+// A skin with a colour that does not parse, a title-bar picture missing, another that is not a
+// picture, no foot-bar picture and no fonts looks exactly like the default skin, whose pictures
+// and fonts stand in, with one line for each problem.
+TEST(ShellProblems, ABrokenSkinFallsBackToTheDefaultOne) {
+  e2e::LauncherRun::Options o = withMenu();
+  o.prepare = [](const e2e::RuntimeTree& t) {
+    WriteMenu(t);
+    t.Detach("skin/broken");
+    t.Write("skin/broken/config.cfg", "[Colors]\nTitleBg = #e4e4\nWhite = #ffffff\n");
+    const std::string bar = "skin/broken/sysres/pocketron/titlebar_icons/";
+    t.MakeDir(bar);
+    for (const char* file : {"withcharging.png", "without_charging.png", "battery_unknown.png"}) {
+      fs::copy_file(REPO_ROOT "/skin/default/sysres/pocketron/titlebar_icons/" + std::string(file),
+                    t.Path(bar + file));
+    }
+    t.Write(bar + "soundvolume.png", "not a picture");  // and no wifi.png
+    t.MakeDir("skin/broken/sysres/pocketron/footbar_icons");
+    t.MakeDir("skin/broken/truetype");
+  };
+  e2e::ShellRun run(o, {"--skin", "broken"});
+  ASSERT_TRUE(run.Ready()) << run.App().Describe();
+  EXPECT_TRUE(MatchesPreview(run, {}, "home"));
+  e2e::Key(run.X(), run.Win(), "Right");
+  EXPECT_TRUE(MatchesPreview(run, {"Right"}, "moved"));
+  EXPECT_TRUE(BarShows(run, {"--volume", "42"}, "bar"));
+  const std::string err = run.App().Stderr();
+  const std::string bar = "skin/broken/sysres/pocketron/titlebar_icons/";
+  for (const std::string& line : std::vector<std::string>{
+           "pocketron-shell: error: skin/broken/config.cfg: TitleBg = #e4e4: not of the form "
+           "#RRGGBB, so the launcher stops; the default #e4e4e4 is used instead",
+           "pocketron-shell: error: " + bar + "wifi.png: cannot be used (Couldn't open " + bar +
+               "wifi.png): the default skin's skin/default/sysres/pocketron/titlebar_icons/"
+               "wifi.png is used instead",
+           "pocketron-shell: error: " + bar + "soundvolume.png: cannot be used (",
+           "pocketron-shell: error: skin/broken/sysres/pocketron/footbar_icons/footbar.png: "
+           "cannot be used (",
+           "pocketron-shell: error: skin/broken/truetype/VarelaRound-Regular.ttf: cannot be "
+           "opened at sizes 12-40 (Couldn't open skin/broken/truetype/VarelaRound-Regular.ttf): "
+           "the launcher stops here; the default skin's VarelaRound-Regular.ttf is used instead",
+       }) {
+    EXPECT_EQ(linesWith(err, line), 1u) << line << "\n" << err;
+  }
+  EXPECT_TRUE(run.App().Alive());
+}
+
+TEST(ShellProblems, AMissingFontIsReplacedByAnotherFontOfTheSkin) {
+  e2e::LauncherRun::Options o = withMenu();
+  o.prepare = [](const e2e::RuntimeTree& t) {
+    WriteMenu(t);
+    t.Detach("skin/default/truetype/VeraMono.ttf");
+  };
+  e2e::ShellRun run(o);
+  ASSERT_TRUE(run.Ready()) << run.App().Describe();
+  EXPECT_NE(run.App().Stderr().find(
+                "pocketron-shell: error: skin/default/truetype/VeraMono.ttf: cannot be opened at "
+                "sizes 10-25 (Couldn't open skin/default/truetype/VeraMono.ttf): the launcher "
+                "stops here; skin/default/truetype/VarelaRound-Regular.ttf is used instead\n"),
+            std::string::npos)
+      << run.App().Describe();
+  EXPECT_TRUE(run.App().Alive());
+}
+
+TEST(ShellProblems, WithNoFontAtAllItStopsNamingEveryFileItTried) {
+  e2e::LauncherRun::Options o = withMenu();
+  o.waitShown = false;
+  o.prepare = [](const e2e::RuntimeTree& t) {
+    WriteMenu(t);
+    t.Detach("skin/default/truetype/VeraMono.ttf");
+    fs::remove_all(t.Path("skin/default/truetype"));
+  };
+  e2e::ShellRun run(o);
+  std::optional<e2e::Exit> exit = run.App().WaitExit();
+  ASSERT_TRUE(exit);
+  EXPECT_TRUE(exit->exited && exit->code != 0) << *exit;
+  const std::string f = "skin/default/truetype/";
+  EXPECT_NE(run.App().Stderr().find("No font can be opened; tried " + f +
+                                    "VarelaRound-Regular.ttf, " + f + "VeraMono.ttf, " + f +
+                                    "NotoSansMono-Regular.ttf, " + f + "NotoSansCJK-Regular.ttf\n"),
+            std::string::npos)
+      << run.App().Describe();
+}
+
+}  // namespace
