@@ -7,6 +7,7 @@
 #include "draw_testing.h"
 #include "vexilo/draw/polygon.h"
 #include "vexilo/draw/rect.h"
+#include "vexilo/log/log.h"
 #include "vexilo/surface/surface.h"
 
 namespace draw = vexilo::draw;
@@ -132,6 +133,47 @@ TEST(DrawPolygon, RespectsTheClipRectangleAndLimitsTheBoxToIt) {
   // Right and bottom stop at clip.X + W = 4 and clip.Y + H = 4.
   EXPECT_EQ(r, (SDL_Rect{1, 1, 4, 4}));
   EXPECT_TRUE(DrawsPicture(s.get(), {"......", ".###..", ".###..", ".###..", "......"}, kRed));
+}
+
+// Found by fuzzing: a point 2^31 rows away made the fill walk every row, for minutes, also
+// when no line is written. Without the lines only the visible rows are walked, with the same
+// pixels as the walk of every row.
+TEST(DrawPolygon, WithoutLinesOnlyTheVisibleRowsAreWalked) {
+  const struct {
+    const char* name;
+    draw::Points points;
+    SDL_Rect clip;
+    bool walkable;  // few enough rows to walk them all with the lines shown
+  } cases[] = {
+      {"the fuzzer's",
+       {{23, 2147483645}, {-40, -40}, {-40, -40}, {-40, -40}},
+       {19, 1, 5, 5},
+       false},
+      {"far above and below",
+       {{3, -(int64_t{1} << 40)}, {9, int64_t{1} << 40}, {-2, 7}},
+       {0, 0, 8, 6},
+       false},
+      {"within reach", {{3, -3000}, {9, 4000}, {-2, 7}}, {0, 1, 8, 4}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto quiet = vexilo::surface::Surface(8, 6);
+    SDL_SetClipRect(quiet.get(), &c.clip);
+    vexilo::log::SetDiagnostics(false);
+    const SDL_Rect r = draw::Polygon(quiet.get(), kRed, c.points, 0);
+    vexilo::log::SetDiagnostics(true);
+    if (c.walkable) {
+      auto walked = vexilo::surface::Surface(8, 6);
+      SDL_SetClipRect(walked.get(), &c.clip);
+      testing::internal::CaptureStdout();
+      const SDL_Rect all = draw::Polygon(walked.get(), kRed, c.points, 0);
+      testing::internal::GetCapturedStdout();
+      EXPECT_EQ(r, all);
+      const drawtest::Picture want = drawtest::PictureOf(walked.get());
+      EXPECT_NE(drawtest::Show(want).find('#'), std::string::npos);
+      EXPECT_TRUE(DrawsPicture(quiet.get(), want, kRed));
+    }
+  }
 }
 
 TEST(DrawPolygon, PositiveWidthDrawsTheClosedOutline) {

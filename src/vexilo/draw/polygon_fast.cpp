@@ -101,9 +101,18 @@ void draw_fillpoly(SDL_Surface* surf, const int64_t* xs, const int64_t* ys, int6
       edges.push_back(Edge{xs[i], ys[i], xs[prev], ys[prev]});
     }
   }
+  // Each row writes its line, so with the lines shown every row is walked; without them a row
+  // outside the clip rectangle does nothing, and only the visible ones are (a point 2^31 rows
+  // away would otherwise take minutes).
+  int64_t firstRow = b.miny, lastRow = b.maxy;
+  if (!log::DiagnosticsShown()) {
+    firstRow = max(firstRow, clip.y);
+    lastRow = min(lastRow, clipBottom - 1);
+    if (firstRow > lastRow) return;
+  }
   const CountLines countLines(edges.size());
   std::vector<int64_t> ints(edges.size() < 2 ? 2 : edges.size());
-  for (int64_t y = b.miny;; ++y) {
+  for (int64_t y = firstRow;; ++y) {
     size_t found = 0;
     const bool visible = y >= clip.y && y < clipBottom;
     if (y != b.maxy) {
@@ -124,7 +133,7 @@ void draw_fillpoly(SDL_Surface* surf, const int64_t* xs, const int64_t* ys, int6
       for (size_t j = 0; j + 1 < found; j += 2)
         drawhorzlineclip(surf, color, ints[j], y, ints[j + 1]);
     }
-    if (y == b.maxy) break;
+    if (y == lastRow) break;
   }
 }
 
