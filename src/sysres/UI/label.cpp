@@ -17,7 +17,7 @@ const vexilo::Color kWhite{255, 255, 255, 255};
 const vexilo::Color kBlack{0, 0, 0, 255};
 
 ColorRef defaultLabelColor() {
-  return std::make_shared<const vexilo::Color>(83, 83, 83, 255);
+  return std::make_shared<const vexilo::Color>(vexilo::Color{83, 83, 83, 255});
 }
 
 // Cuts the text at every single space; neighbouring spaces give empty words, and an empty text

@@ -162,7 +162,7 @@ namespace {
 std::unique_ptr<UntitledIcon> newUntitledIcon(const std::string& blankPng) {
   auto icon = std::make_unique<UntitledIcon>();
   icon->FontObj = Lookup(Fonts, "varela40");
-  icon->Color = std::make_shared<const vexilo::Color>(83, 83, 83, 255);
+  icon->Color = std::make_shared<const vexilo::Color>(vexilo::Color{83, 83, 83, 255});
   icon->BlankPng = blankPng;
   return icon;
 }
