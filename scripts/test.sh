@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Sets up the machine, then builds and runs every test three times: a normal build, an
-# AddressSanitizer + UndefinedBehaviorSanitizer build and a ThreadSanitizer build. The armhf
-# cross build runs the toolkit's unit tests under qemu-arm. Each benchmark runs once, briefly,
-# only to show it still works. POCKETRON_JOBS caps the parallel jobs (default: the number of
-# processors).
+# AddressSanitizer + UndefinedBehaviorSanitizer build and a ThreadSanitizer build. Each fuzz
+# target runs for 30 s. The armhf cross build runs the toolkit's unit tests under qemu-arm. Each
+# benchmark runs once, briefly, only to show it still works. POCKETRON_JOBS caps the parallel
+# jobs (default: the number of processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -33,6 +33,11 @@ cmake -S . -B build/portable -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXILO
   -DPOCKETRON_BENCH=OFF >/dev/null
 cmake --build build/portable -j "$jobs" --target unit_transform_test
 build/portable/unit_transform_test --gtest_brief=1
+
+# The readers, parsers, scalers and drawing primitives on inputs libFuzzer makes up: 30 s each,
+# as many at once as there are jobs.
+echo "== fuzzing (30 s per target)"
+POCKETRON_JOBS=$jobs bash scripts/fuzz.sh 30
 
 # What a packager builds: no tests, no benchmarks. Its Debian package is unpacked and its
 # installed preview compared with the build tree's.
