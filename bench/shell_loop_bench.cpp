@@ -9,12 +9,14 @@
 //   IdleCpu       the CPU time of the shell's threads (ns, from schedstat) over 12 s within
 //                 one minute, the drawing thread apart from the status worker, beside the
 //                 launcher's (which asks nothing while idle) over the same 12 s, side by side.
+//   QuitOnSigterm SIGTERM to the end of an idle shell, beside the launcher's end on it.
 //   Memory        resident size after start-up, after 10 000 moves sent (no pacing) and after
 //                 200 runs; the peer is the same shell's size after its first 100 moves (warm).
 // With POCKETRON_BENCH_BRIEF set (the test script's one brief run) each does a little of its
 // work only, to show that it still works.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -251,6 +253,46 @@ void BM_IdleCpu(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_IdleCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// SIGTERM to the end of the process, polled every millisecond.
+double msToEnd(e2e::Process& app) {
+  const auto t0 = Clock::now();
+  app.Signal(SIGTERM);
+  while (app.Alive() && Clock::now() - t0 < std::chrono::seconds(10)) {
+    std::this_thread::sleep_for(milliseconds(1));
+  }
+  return msBetween(t0, Clock::now());
+}
+
+// An idle program asked to end with SIGTERM: the shell beside the launcher, which leaves the
+// signal to SDL (a quit event, seen when its wait next looks at the queue).
+void BM_QuitOnSigterm(benchmark::State& state) {
+  e2e::LauncherRun::Options o;
+  o.prepare = writeMenu;
+  std::vector<double> shell, launcher;
+  for (auto _ : state) {
+    for (int rep = 0, reps = brief() ? 1 : 7; rep < reps; ++rep) {
+      e2e::ShellRun s(o);
+      e2e::LauncherRun l(o);
+      if (!s.Ready() || !l.Ready()) {
+        state.SkipWithError("a program did not show its first picture");
+        return;
+      }
+      std::this_thread::sleep_for(milliseconds(300));
+      shell.push_back(msToEnd(s.App()));
+      launcher.push_back(msToEnd(l.App()));
+    }
+  }
+  const Spread a = spread(shell), b = spread(launcher);
+  state.counters["shell_ms"] = a.median;
+  state.counters["shell_ms_low"] = a.low;
+  state.counters["shell_ms_high"] = a.high;
+  state.counters["launcher_ms"] = b.median;
+  state.counters["launcher_ms_low"] = b.low;
+  state.counters["launcher_ms_high"] = b.high;
+  state.counters["ratio"] = a.median / b.median;
+}
+BENCHMARK(BM_QuitOnSigterm)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 long rssKiB(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
