@@ -18,10 +18,9 @@ constexpr int32_t kWidth = 320;
 constexpr int32_t kHeight = 240;
 
 int run() {
-  vexilo::display::Init();
-  // The title bar's volume question is asked while the window is made. Not before SDL's start,
-  // which changes the environment that the command's start reads.
+  // The title bar's volume command runs while SDL starts.
   sysres::UI::PrefetchVolume();
+  vexilo::display::Init();
   sysres::UI::AwaitFonts();
   SDL_Surface* back = vexilo::display::SetMode(kWidth, kHeight, 0, 32);
   programs::Shell shell = programs::StartShell(back);

@@ -58,10 +58,9 @@ class Session {
       : options_(options), pacer_(std::chrono::microseconds(options.frameBudgetUs)) {}
 
   int Run() {
-    vexilo::display::Init();
-    // The title bar's volume question is asked while the window is made. Not before SDL's start,
-    // which changes the environment that the command's start reads.
+    // The title bar's volume command runs while SDL starts.
     UI::PrefetchVolume();
+    vexilo::display::Init();
     UI::AwaitFonts();
     SDL_Surface* back = vexilo::display::SetMode(kWidth, kHeight, 0, 32);
     vexilo::display::SetFlipHook(&pacer_);

@@ -112,12 +112,23 @@ std::string readUntil(int fd, Clock::time_point deadline, std::string& out) {
   }
 }
 
-RunResult run(const std::vector<std::string>& argv) {
-  RunResult result;
+// A command that has been started (or failed to start): what finish waits for.
+struct Started {
+  pid_t pid = 0;
+  int out = -1;  // our end of the command's standard output
+  Clock::time_point deadline;
+  RunResult result;  // holds the error when it did not start
+};
+
+// Everything of a run that reads the environment: the command line's search and the
+// command's environment.
+Started start(const std::vector<std::string>& argv) {
+  Started started;
+  RunResult& result = started.result;
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
     result.Error = std::string("pipe: ") + std::strerror(errno);
-    return result;
+    return started;
   }
   // Only our end: the command's end stays blocking, as programs expect of their output.
   ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
@@ -142,7 +153,7 @@ RunResult run(const std::vector<std::string>& argv) {
   envp.push_back(nullptr);
 
   pid_t pid = 0;
-  const auto deadline = Clock::now() + kCommandDeadline;
+  started.deadline = Clock::now() + kCommandDeadline;
   int err = posix_spawnp(&pid, args[0], &actions, &attr, args.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
@@ -150,11 +161,20 @@ RunResult run(const std::vector<std::string>& argv) {
   if (err != 0) {
     ::close(fds[0]);
     result.Error = "exec \"" + argv[0] + "\": " + std::strerror(err);
-    return result;
+    return started;
   }
+  started.pid = pid;
+  started.out = fds[0];
+  return started;
+}
 
-  const std::string stopped = readUntil(fds[0], deadline, result.Output);
-  ::close(fds[0]);
+// Reads the started command's output to its end or the deadline, and reaps it.
+RunResult finish(Started started) {
+  RunResult result = std::move(started.result);
+  if (started.out < 0) return result;
+  const pid_t pid = started.pid;
+  const std::string stopped = readUntil(started.out, started.deadline, result.Output);
+  ::close(started.out);
   if (!stopped.empty()) ::kill(-pid, SIGKILL);
 
   int status = 0;
@@ -172,6 +192,17 @@ RunResult run(const std::vector<std::string>& argv) {
     result.Error = std::string("signal: ") + strsignal(WTERMSIG(status));
   }
   return result;
+}
+
+RunResult run(const std::vector<std::string>& argv) {
+  return finish(start(argv));
+}
+
+VolumeReply replyOf(Mixer mixer, const std::vector<std::string>& argv, const RunResult& r) {
+  if (!r.Error.empty()) {
+    return VolumeReply{0, "failed to execute \"" + joined(argv) + "\" (" + r.Error + ")"};
+  }
+  return ParseVolume(mixer, r.Output);
 }
 
 }  // namespace
@@ -219,11 +250,7 @@ VolumeReply ParseVolume(Mixer mixer, const std::string& output) {
 
 VolumeReply QueryVolume(Mixer mixer) {
   std::vector<std::string> argv = MixerCommand(mixer);
-  RunResult r = run(argv);
-  if (!r.Error.empty()) {
-    return VolumeReply{0, "failed to execute \"" + joined(argv) + "\" (" + r.Error + ")"};
-  }
-  return ParseVolume(mixer, r.Output);
+  return replyOf(mixer, argv, run(argv));
 }
 
 namespace {
@@ -256,7 +283,14 @@ void PrefetchVolume() {
   Prefetch& p = prefetch();
   std::lock_guard<std::mutex> hold(p.lock);
   if (p.thread.joinable()) return;
-  p.thread = std::thread([&p] { p.reply = QueryVolume(ProgramMixer()); });
+  // The command is started here, which reads the environment; only waiting for its answer goes
+  // to the helper, so the program may change its environment meanwhile (SDL's start does).
+  const Mixer mixer = ProgramMixer();
+  std::vector<std::string> argv = MixerCommand(mixer);
+  Started started = start(argv);
+  p.thread = std::thread([&p, mixer, argv = std::move(argv), started = std::move(started)] {
+    p.reply = replyOf(mixer, argv, finish(started));
+  });
 }
 
 }  // namespace sysres::UI

@@ -42,9 +42,10 @@ VolumeReply QueryVolume(Mixer mixer);
 // QueryVolume with the program's mixer; the answer of a query that PrefetchVolume began when
 // one waits.
 VolumeReply GetVolume();
-// Begins GetVolume's query on a helper thread, so that a program's first question about the
-// volume (the title bar's, at start-up) is answered by a command that ran while SDL started.
-// The next GetVolume waits for that answer; later ones ask again.
+// Starts GetVolume's command and waits for its answer on a helper thread (which reads no
+// environment), so that a program's first question about the volume (the title bar's, at
+// start-up) is answered by a command that ran while SDL started. The next GetVolume waits for
+// that answer; later ones ask again.
 void PrefetchVolume();
 
 }  // namespace sysres::UI
