@@ -50,6 +50,10 @@ void checkFillDepth(SDL_Surface* surf);
 SDL_Rect fillPolygon(SDL_Surface* surf, const Color& color, const int64_t* xs, const int64_t* ys,
                      int64_t n);
 
+// fillPolygon for the four corners of an upright rectangle, b its bounds, without the box:
+// lock, the same pixels and lines, unlock.
+void fillUprightRect(SDL_Surface* surf, const Color& color, const Bounds& b);
+
 }  // namespace detail
 
 }  // namespace vexilo::draw

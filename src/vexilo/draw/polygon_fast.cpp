@@ -54,9 +54,21 @@ bool isUprightRectangle(const int64_t* xs, const int64_t* ys, int64_t n) {
 // maxx. When all four corners share a row, that row is the span and no line is written.
 void fillUprightRectangle(SDL_Surface* surf, const detail::Bounds& b, const Color& color,
                           log::LineBatch& lines) {
-  // Unsigned: the rows may span more than the signed range.
-  lines.AddRepeated("ints :  0\nints :  1\n",
-                    static_cast<uint64_t>(b.maxy) - static_cast<uint64_t>(b.miny));
+  // Unsigned: the rows may span more than the signed range. The lines of up to 256 rows are
+  // kept written out, so a rectangle of the screen's size adds them with one copy.
+  static constexpr std::string_view kRow = "ints :  0\nints :  1\n";
+  static constexpr uint64_t kKeptRows = 256;
+  static const std::string kept = [] {
+    std::string text;
+    for (uint64_t i = 0; i < kKeptRows; ++i) text += kRow;
+    return text;
+  }();
+  const uint64_t rows = static_cast<uint64_t>(b.maxy) - static_cast<uint64_t>(b.miny);
+  if (rows <= kKeptRows) {
+    lines.AddRepeated(std::string_view(kept).substr(0, rows * kRow.size()), 1);
+  } else {
+    lines.AddRepeated(kRow, rows);
+  }
   const SDL_Rect& clip = surf->clip_rect;
   const int64_t top = max(b.miny, clip.y);
   const int64_t bottom = min(b.maxy, static_cast<int64_t>(clip.y) + clip.h - 1);
@@ -136,5 +148,18 @@ void draw_fillpoly(SDL_Surface* surf, const int64_t* xs, const int64_t* ys, int6
     if (y == lastRow) break;
   }
 }
+
+namespace detail {
+
+void fillUprightRect(SDL_Surface* surf, const Color& color, const Bounds& b) {
+  if (SDL_LockSurface(surf) < 0) return;
+  {
+    log::LineBatch lines;
+    fillUprightRectangle(surf, b, color, lines);
+  }
+  SDL_UnlockSurface(surf);
+}
+
+}  // namespace detail
 
 }  // namespace vexilo::draw

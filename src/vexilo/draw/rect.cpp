@@ -20,11 +20,12 @@ void Rect(SDL_Surface* surf, const Color& color, const SDL_Rect& rect, int64_t w
     Polygon(surf, color, Points{{left, top}, {right, top}, {right, bottom}, {left, bottom}}, width);
     return;
   }
-  // The filled path of Polygon, without building a point list for four known corners.
+  // The filled path of Polygon for these four corners, which it would find to be an upright
+  // rectangle: without a point list, a search for the bounds or the box it returns.
   detail::checkFillDepth(surf);
-  const int64_t xs[4] = {left, right, right, left};
-  const int64_t ys[4] = {top, top, bottom, bottom};
-  detail::fillPolygon(surf, color, xs, ys, 4);
+  detail::fillUprightRect(surf, color,
+                          detail::Bounds{min(left, right), max(left, right), min(top, bottom),
+                                         max(top, bottom)});
 }
 
 }  // namespace vexilo::draw

@@ -41,8 +41,9 @@ struct Pattern {
       p += kPeriod;
       left -= kPeriod;
     }
-    // The tail starts on a pixel boundary of the pattern, as every piece before it did.
-    std::memcpy(p, bytes, left);
+    // The tail starts on a pixel boundary of the pattern, as every piece before it did; it is
+    // a few pixels, stored one by one rather than through a library call of unknown size.
+    for (; left >= BPP; left -= BPP, p += BPP) std::memcpy(p, bytes, BPP);
   }
 };
 

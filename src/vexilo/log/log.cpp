@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <stdio_ext.h>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -28,7 +29,7 @@ thread_local std::string spareBuffer;
 // Everything standard output holds first, then the bytes with as few writes as the system
 // takes; an error drops the rest, as the C library's own writes would.
 void writeOut(std::string_view bytes) {
-  std::fflush(stdout);
+  if (__fpending(stdout) > 0) std::fflush(stdout);
   const char* p = bytes.data();
   size_t left = bytes.size();
   while (left > 0) {
