@@ -52,23 +52,26 @@ bool isUprightRectangle(const int64_t* xs, const int64_t* ys, int64_t n) {
 // Such a rectangle, as the scan line fills it: its two vertical edges cross every row but the
 // last ("ints :  0", "ints :  1"), and each row from miny to maxy is one span from minx to
 // maxx. When all four corners share a row, that row is the span and no line is written.
-void fillUprightRectangle(SDL_Surface* surf, const detail::Bounds& b, const Color& color,
-                          log::LineBatch& lines) {
-  // Unsigned: the rows may span more than the signed range. The lines of up to 256 rows are
-  // kept written out, so a rectangle of the screen's size adds them with one copy.
-  static constexpr std::string_view kRow = "ints :  0\nints :  1\n";
-  static constexpr uint64_t kKeptRows = 256;
+constexpr std::string_view kRectangleRow = "ints :  0\nints :  1\n";
+// The lines of up to this many rows are kept written out, so a rectangle of the screen's size
+// gets its lines with one copy, or none.
+constexpr uint64_t kKeptRows = 256;
+
+const std::string& keptRectangleLines() {
   static const std::string kept = [] {
     std::string text;
-    for (uint64_t i = 0; i < kKeptRows; ++i) text += kRow;
+    for (uint64_t i = 0; i < kKeptRows; ++i) text += kRectangleRow;
     return text;
   }();
-  const uint64_t rows = static_cast<uint64_t>(b.maxy) - static_cast<uint64_t>(b.miny);
-  if (rows <= kKeptRows) {
-    lines.AddRepeated(std::string_view(kept).substr(0, rows * kRow.size()), 1);
-  } else {
-    lines.AddRepeated(kRow, rows);
-  }
+  return kept;
+}
+
+// Unsigned: the rows may span more than the signed range.
+uint64_t rowsWithLines(const detail::Bounds& b) {
+  return static_cast<uint64_t>(b.maxy) - static_cast<uint64_t>(b.miny);
+}
+
+void fillUprightBlock(SDL_Surface* surf, const detail::Bounds& b, const Color& color) {
   const SDL_Rect& clip = surf->clip_rect;
   const int64_t top = max(b.miny, clip.y);
   const int64_t bottom = min(b.maxy, static_cast<int64_t>(clip.y) + clip.h - 1);
@@ -78,6 +81,18 @@ void fillUprightRectangle(SDL_Surface* surf, const detail::Bounds& b, const Colo
   auto* first = static_cast<uint8_t*>(surf->pixels) + top * surf->pitch + left * bpp;
   detail::fillBlock(first, right - left + 1, bottom - top + 1, surf->pitch,
                     detail::colorBytes(color), bpp);
+}
+
+void fillUprightRectangle(SDL_Surface* surf, const detail::Bounds& b, const Color& color,
+                          log::LineBatch& lines) {
+  const uint64_t rows = rowsWithLines(b);
+  if (rows <= kKeptRows) {
+    lines.AddRepeated(std::string_view(keptRectangleLines()).substr(0, rows * kRectangleRow.size()),
+                      1);
+  } else {
+    lines.AddRepeated(kRectangleRow, rows);
+  }
+  fillUprightBlock(surf, b, color);
 }
 
 struct Edge {
@@ -153,7 +168,11 @@ namespace detail {
 
 void fillUprightRect(SDL_Surface* surf, const Color& color, const Bounds& b) {
   if (SDL_LockSurface(surf) < 0) return;
-  {
+  if (const uint64_t rows = rowsWithLines(b); rows <= kKeptRows) {
+    // The kept lines go out as they are: no batch to gather them in.
+    fillUprightBlock(surf, b, color);
+    log::PrintLines(std::string_view(keptRectangleLines()).substr(0, rows * kRectangleRow.size()));
+  } else {
     log::LineBatch lines;
     fillUprightRectangle(surf, b, color, lines);
   }

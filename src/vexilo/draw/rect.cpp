@@ -23,9 +23,9 @@ void Rect(SDL_Surface* surf, const Color& color, const SDL_Rect& rect, int64_t w
   // The filled path of Polygon for these four corners, which it would find to be an upright
   // rectangle: without a point list, a search for the bounds or the box it returns.
   detail::checkFillDepth(surf);
-  detail::fillUprightRect(surf, color,
-                          detail::Bounds{min(left, right), max(left, right), min(top, bottom),
-                                         max(top, bottom)});
+  detail::fillUprightRect(
+      surf, color,
+      detail::Bounds{min(left, right), max(left, right), min(top, bottom), max(top, bottom)});
 }
 
 }  // namespace vexilo::draw

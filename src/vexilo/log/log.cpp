@@ -1,10 +1,10 @@
 #include "vexilo/log/log.h"
 
+#include <stdio_ext.h>
 #include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
-#include <stdio_ext.h>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -72,6 +72,15 @@ void Println(std::string_view text) {
   }
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fputc('\n', stdout);
+}
+
+void PrintLines(std::string_view lines) {
+  if (!DiagnosticsShown() || lines.empty()) return;
+  if (currentBatch != nullptr) {
+    currentBatch->AddRepeated(lines, 1);
+    return;
+  }
+  writeOut(lines);
 }
 
 void Print(std::string_view text) {

@@ -20,6 +20,9 @@ void ProgramLine(std::string_view text);
 
 // Writes the text and a line end to standard output.
 void Println(std::string_view text);
+// Whole lines, each already ending in a line end, written with one write after whatever
+// standard output holds; inside a batch they join it.
+void PrintLines(std::string_view lines);
 // Writes the text to standard output as it is (no line end added).
 void Print(std::string_view text);
 
