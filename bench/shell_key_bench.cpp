@@ -26,6 +26,7 @@
 #include "bench_support.h"
 #include "programs/startup.h"
 #include "shell/opaque.h"
+#include "spread.h"
 #include "sysres/UI/icon_item.h"
 #include "sysres/UI/label.h"
 #include "sysres/UI/main_screen.h"
@@ -186,15 +187,6 @@ std::vector<Uint8> windowBytes() {
   return std::vector<Uint8>(p, p + static_cast<size_t>(s->pitch) * s->h);
 }
 
-struct Spread {
-  double median, low, high;
-};
-Spread spread(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return {n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2, v.front(), v.back()};
-}
-
 void BM_KeyToFirstFrame(benchmark::State& state) {
   World& w = world();
   // The plain side answers from the page as each move finds it: at icon 1 (Right goes to 2)
@@ -230,13 +222,9 @@ void BM_KeyToFirstFrame(benchmark::State& state) {
   }
   // The last move ends where the first began.
   if (right) shellKey(w, SDLK_LEFT);
-  const Spread s = spread(shell), p = spread(plain);
-  state.counters["shell_us"] = s.median;
-  state.counters["shell_us_low"] = s.low;
-  state.counters["shell_us_high"] = s.high;
-  state.counters["plain_us"] = p.median;
-  state.counters["plain_us_low"] = p.low;
-  state.counters["plain_us_high"] = p.high;
+  const benchsupport::Spread s = benchsupport::SpreadOf(shell), p = benchsupport::SpreadOf(plain);
+  benchsupport::ReportSpread(state, "shell_us", s);
+  benchsupport::ReportSpread(state, "plain_us", p);
   state.counters["ratio"] = s.median / p.median;
 }
 BENCHMARK(BM_KeyToFirstFrame)->Iterations(400)->Unit(benchmark::kMicrosecond);

@@ -34,6 +34,7 @@
 #include "e2e/harness.h"
 #include "e2e/launcher_run.h"
 #include "e2e/shell_run.h"
+#include "spread.h"
 
 extern char** environ;
 
@@ -48,20 +49,6 @@ bool brief() {
 
 double msBetween(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-struct Spread {
-  double median = 0, low = 0, high = 0;
-};
-Spread spread(std::vector<double> v) {
-  Spread s;
-  if (v.empty()) return s;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  s.median = n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-  s.low = v.front();
-  s.high = v.back();
-  return s;
 }
 
 // The home page: five entries whose scripts write one line and run `true`; the one chosen at
@@ -160,15 +147,12 @@ void BM_RunRoundTrip(benchmark::State& state) {
     }
   }
   if (!same) state.SkipWithError("the peer and the shell's run wrote different bytes");
-  const Spread s = spread(shell), p = spread(shTrue), q = spread(shEntry);
-  state.counters["shell_ms"] = s.median;
-  state.counters["shell_ms_low"] = s.low;
-  state.counters["shell_ms_high"] = s.high;
-  state.counters["sh_true_ms"] = p.median;
-  state.counters["sh_true_ms_low"] = p.low;
-  state.counters["sh_true_ms_high"] = p.high;
+  const benchsupport::Spread s = benchsupport::SpreadOf(shell), p = benchsupport::SpreadOf(shTrue),
+                             q = benchsupport::SpreadOf(shEntry);
+  benchsupport::ReportSpread(state, "shell_ms", s);
+  benchsupport::ReportSpread(state, "sh_true_ms", p);
   state.counters["sh_entry_ms"] = q.median;
-  state.counters["shell_exit_line_to_redrawn_ms"] = spread(after).median;
+  state.counters["shell_exit_line_to_redrawn_ms"] = benchsupport::SpreadOf(after).median;
   state.counters["beyond_sh_true_ms"] = s.median - p.median;
   state.counters["ratio_to_sh_true"] = s.median / p.median;
   state.counters["ratio_to_sh_entry"] = s.median / q.median;
@@ -243,10 +227,8 @@ void BM_IdleCpu(benchmark::State& state) {
     state.counters["shell_other_threads_us"] = (s1.others - s0.others) / 1000;
     state.counters["shell_checks"] = static_cast<double>(bursts.size());
     if (!bursts.empty()) {
-      const Spread b = spread(bursts);
-      state.counters["shell_us_per_check"] = b.median;
-      state.counters["shell_us_per_check_low"] = b.low;
-      state.counters["shell_us_per_check_high"] = b.high;
+      const benchsupport::Spread b = benchsupport::SpreadOf(bursts);
+      benchsupport::ReportSpread(state, "shell_us_per_check", b);
     }
     state.counters["launcher_drawing_thread_us"] = (l1.main - l0.main) / 1000;
     state.counters["launcher_other_threads_us"] = (l1.others - l0.others) / 1000;
@@ -283,13 +265,10 @@ void BM_QuitOnSigterm(benchmark::State& state) {
       launcher.push_back(msToEnd(l.App()));
     }
   }
-  const Spread a = spread(shell), b = spread(launcher);
-  state.counters["shell_ms"] = a.median;
-  state.counters["shell_ms_low"] = a.low;
-  state.counters["shell_ms_high"] = a.high;
-  state.counters["launcher_ms"] = b.median;
-  state.counters["launcher_ms_low"] = b.low;
-  state.counters["launcher_ms_high"] = b.high;
+  const benchsupport::Spread a = benchsupport::SpreadOf(shell),
+                             b = benchsupport::SpreadOf(launcher);
+  benchsupport::ReportSpread(state, "shell_ms", a);
+  benchsupport::ReportSpread(state, "launcher_ms", b);
   state.counters["ratio"] = a.median / b.median;
 }
 BENCHMARK(BM_QuitOnSigterm)->Iterations(1)->Unit(benchmark::kMillisecond);
