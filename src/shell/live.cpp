@@ -55,7 +55,7 @@ bool staleRepeat(const SDL_Event& ev) {
 class Session {
  public:
   explicit Session(const Options& options)
-      : options_(options), pacer_(std::chrono::microseconds(options.frameBudgetUs)) {}
+      : pacer_(std::chrono::microseconds(options.frameBudgetUs)) {}
 
   int Run() {
     // The title bar's volume command runs while SDL starts.
@@ -275,7 +275,6 @@ class Session {
   std::unique_ptr<StatusWatch> status_;
   int64_t shownMinute_ = 0;
   int64_t shownWifiFrame_ = 0;  // the cache starts "not connected"
-  const Options& options_;
   FramePacer pacer_;
   programs::Shell shell_;
 };
