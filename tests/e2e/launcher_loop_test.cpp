@@ -66,18 +66,18 @@ INSTANTIATE_TEST_SUITE_P(Keys, LauncherQuitKey,
 TEST(LauncherLoop, QuitKeyDuringThePauseIsDiscarded) {
   e2e::LauncherRun run;
   ASSERT_TRUE(run.Ready()) << run.App().Describe();
-  ASSERT_TRUE(e2e::Key(run.X(), run.Win(), "t"));
-  ASSERT_TRUE(run.App().WaitForLine(Contains(keyDump("T"))));
+  ASSERT_TRUE(e2e::Key(run.X(), run.Win(), "t")) << run.App().Describe();
+  ASSERT_TRUE(run.App().WaitForLine(Contains(keyDump("T")))) << run.App().Describe();
   auto paused = e2e::Clock::now();
-  ASSERT_TRUE(e2e::Key(run.X(), run.Win(), "q"));
+  ASSERT_TRUE(e2e::Key(run.X(), run.Win(), "q")) << run.App().Describe();
 
   // Time is the behaviour here: well past the one-second pause.
   std::this_thread::sleep_until(paused + milliseconds(1600));
   EXPECT_TRUE(run.App().Alive()) << run.App().Describe();
   EXPECT_FALSE(anyLine(run.App().TakeLines(), keyDump("Q"))) << run.App().Describe();
 
-  ASSERT_TRUE(e2e::KeyDown(run.X(), run.Win(), "q"));
-  EXPECT_TRUE(run.App().WaitForLine(Contains(keyDump("Q"))));
+  ASSERT_TRUE(e2e::KeyDown(run.X(), run.Win(), "q")) << run.App().Describe();
+  EXPECT_TRUE(run.App().WaitForLine(Contains(keyDump("Q")))) << run.App().Describe();
   EXPECT_EQ(run.App().WaitExitCode(), 0) << run.App().Describe();
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -40,6 +41,22 @@ bool waitFor(const std::function<bool()>& cond) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return true;
+}
+
+// The width, from the first column that differs to the last, of where `shot` differs from
+// `page`; 0 where it does not.
+int ChangedWidth(const e2e::Picture& page, const e2e::Picture& shot) {
+  if (shot.width != page.width || shot.height != page.height) return 0;
+  int first = page.width, last = -1;
+  for (int y = 0; y < page.height; ++y) {
+    for (int x = 0; x < page.width; ++x) {
+      if (page.At(x, y) != shot.At(x, y)) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+    }
+  }
+  return last < 0 ? 0 : last - first + 1;
 }
 
 // The home page's second icon (chosen at start) runs this script.
@@ -103,14 +120,18 @@ TEST(ShellLaunch, ABadEndShowsAMessageUntilAKeyOrThreeSeconds) {
   e2e::ShellRun run(withChosenScript("exit 1\n"));
   ASSERT_TRUE(run.Ready()) << run.App().Describe();
   const e2e::Picture page = Rows(run.Shot(), 25, 220);
-  auto boxShown = [&](const e2e::Picture& s) { return Rows(s, 25, 220).rgb != page.rgb; };
+  // The window comes back with its last frame, the "Launching...." box, before the shell draws
+  // again: that box must not pass for the message. The box font is monospaced, and the
+  // message's 25 characters make a box wider than 200 pixels, the 13 of "Launching...." one
+  // narrower.
+  auto boxShown = [&](const e2e::Picture& s) { return ChangedWidth(page, Rows(s, 25, 220)) > 200; };
   for (bool byKey : {true, false}) {
     e2e::Key(run.X(), run.Win(), "k");
     ASSERT_TRUE(
         run.App().WaitForLine(e2e::Contains("exit: Menu/10_Home/20_Green.sh status 1 in ")));
     ASSERT_TRUE(waitFor([&] { return windowVisible(run.X()); }));
-    EXPECT_TRUE(boxShown(e2e::ScreenshotWhen(run.X(), run.Win(), boxShown)))
-        << "no message about the bad end";
+    const e2e::Picture box = e2e::ScreenshotWhen(run.X(), run.Win(), boxShown);
+    EXPECT_TRUE(boxShown(box)) << "no message about the bad end";
     const auto shown = e2e::Clock::now();
     // The key that ends the message is used up: the choice does not move.
     if (byKey) e2e::Key(run.X(), run.Win(), "Right");
