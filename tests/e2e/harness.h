@@ -431,7 +431,10 @@ inline RunResult Run(std::vector<std::string> argv, const EnvChanges& env = {},
 // An Xvfb of this test's own (`-displayfd`, so parallel tests never share a display).
 class Xvfb {
  public:
-  explicit Xvfb(int width = 320, int height = 240) {
+  // The server's key repeat is off unless asked for: a press and release sent by xdotool can
+  // lie further apart than the repeat delay on a loaded machine, and the repeats would then
+  // reach the program as key presses of their own.
+  explicit Xvfb(int width = 320, int height = 240, bool keyRepeat = false) {
     std::string pattern = "/tmp/pocketron-xvfb-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
     dir_ = pattern;
@@ -446,6 +449,7 @@ class Xvfb {
     // poll before the program has connected), refusing connections while it does so.
     std::vector<std::string> argv{"/usr/bin/Xvfb", "-displayfd", "3",   "-screen", "0",
                                   screen,          "-nolisten",  "tcp", "-noreset"};
+    if (!keyRepeat) argv.push_back("-r");
     std::vector<char*> args;
     for (std::string& a : argv) args.push_back(a.data());
     args.push_back(nullptr);

@@ -124,7 +124,9 @@ TEST(LauncherLoop, MenuKeysAreOnlyDumped) {
 
 // A held key repeats: the repeated key-downs are dumped with Repeat="1".
 TEST(LauncherLoop, HeldKeyIsDumpedAgainAsARepeat) {
-  e2e::LauncherRun run;
+  e2e::LauncherRun::Options o;
+  o.keyRepeat = true;
+  e2e::LauncherRun run(o);
   ASSERT_TRUE(run.Ready()) << run.App().Describe();
   ASSERT_TRUE(e2e::KeyDown(run.X(), run.Win(), "j"));
   auto first = run.App().WaitForLine(Contains(keyDump("J")));

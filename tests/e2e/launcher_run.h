@@ -38,6 +38,8 @@ class LauncherRun {
     bool waitShown = true;
     // The program and its arguments; the launcher when empty.
     std::vector<std::string> command;
+    // A held key repeats (see Xvfb).
+    bool keyRepeat = false;
   };
 
   // The line the launcher writes once its first picture is on the screen (the main screen's
@@ -46,7 +48,7 @@ class LauncherRun {
 
   LauncherRun() : LauncherRun(Options{}) {}
   explicit LauncherRun(const Options& o) {
-    x_ = std::make_unique<Xvfb>();
+    x_ = std::make_unique<Xvfb>(320, 240, o.keyRepeat);
     tree_ = std::make_unique<RuntimeTree>();
     if (o.prepare) o.prepare(*tree_);
     bus_ = std::make_unique<pocketron::test::PrivateBus>();
