@@ -61,24 +61,33 @@ INSTANTIATE_TEST_SUITE_P(Keys, LauncherQuitKey,
                                            QuitKey{"escape", "Escape", "Escape", "0"}),
                          [](const auto& info) { return std::string(info.param.label); });
 
-// "T" starts a one-second input pause: a "Q" pressed at once is thrown away, and only a "Q"
-// after the pause ends the program.
+// "T" starts a one-second input pause: a "Q" pressed during it is thrown away, and only a "Q"
+// after the pause ends the program. The pause begins a moment after the key is handled, on a
+// task of its own: the "Q" is sent well inside it. On a loaded machine sending it can take
+// most of the second; such an attempt shows nothing and is made again with a new launcher.
 TEST(LauncherLoop, QuitKeyDuringThePauseIsDiscarded) {
-  e2e::LauncherRun run;
-  ASSERT_TRUE(run.Ready()) << run.App().Describe();
-  ASSERT_TRUE(e2e::Key(run.X(), run.Win(), "t")) << run.App().Describe();
-  ASSERT_TRUE(run.App().WaitForLine(Contains(keyDump("T")))) << run.App().Describe();
-  auto paused = e2e::Clock::now();
-  ASSERT_TRUE(e2e::Key(run.X(), run.Win(), "q")) << run.App().Describe();
+  bool shown = false;
+  for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
+    e2e::LauncherRun run;
+    ASSERT_TRUE(run.Ready()) << run.App().Describe();
+    ASSERT_TRUE(e2e::Key(run.X(), run.Win(), "t")) << run.App().Describe();
+    ASSERT_TRUE(run.App().WaitForLine(Contains(keyDump("T")))) << run.App().Describe();
+    const auto paused = e2e::Clock::now();
+    std::this_thread::sleep_until(paused + milliseconds(250));
+    ASSERT_TRUE(e2e::Key(run.X(), run.Win(), "q")) << run.App().Describe();
+    if (e2e::Clock::now() > paused + milliseconds(700)) continue;
+    shown = true;
 
-  // Time is the behaviour here: well past the one-second pause.
-  std::this_thread::sleep_until(paused + milliseconds(1600));
-  EXPECT_TRUE(run.App().Alive()) << run.App().Describe();
-  EXPECT_FALSE(anyLine(run.App().TakeLines(), keyDump("Q"))) << run.App().Describe();
+    // Time is the behaviour here: well past the one-second pause.
+    std::this_thread::sleep_until(paused + milliseconds(1600));
+    EXPECT_TRUE(run.App().Alive()) << run.App().Describe();
+    EXPECT_FALSE(anyLine(run.App().TakeLines(), keyDump("Q"))) << run.App().Describe();
 
-  ASSERT_TRUE(e2e::KeyDown(run.X(), run.Win(), "q")) << run.App().Describe();
-  EXPECT_TRUE(run.App().WaitForLine(Contains(keyDump("Q")))) << run.App().Describe();
-  EXPECT_EQ(run.App().WaitExitCode(), 0) << run.App().Describe();
+    ASSERT_TRUE(e2e::KeyDown(run.X(), run.Win(), "q")) << run.App().Describe();
+    EXPECT_TRUE(run.App().WaitForLine(Contains(keyDump("Q")))) << run.App().Describe();
+    EXPECT_EQ(run.App().WaitExitCode(), 0) << run.App().Describe();
+  }
+  EXPECT_TRUE(shown) << "the key never went out within the pause's first 700 ms";
 }
 
 // "P" posts the run event: the post's "Filtered : " line, then the event comes back through
