@@ -126,18 +126,21 @@ TEST(ShellLaunch, ABadEndShowsAMessageUntilAKeyOrThreeSeconds) {
   // narrower.
   auto boxShown = [&](const e2e::Picture& s) { return ChangedWidth(page, Rows(s, 25, 220)) > 200; };
   for (bool byKey : {true, false}) {
+    // The message's three seconds begin after the key that starts the run: counted from the
+    // press, the bound holds however late the test sees the box on a loaded machine.
+    const auto pressed = e2e::Clock::now();
     e2e::Key(run.X(), run.Win(), "k");
     ASSERT_TRUE(
         run.App().WaitForLine(e2e::Contains("exit: Menu/10_Home/20_Green.sh status 1 in ")));
     ASSERT_TRUE(waitFor([&] { return windowVisible(run.X()); }));
     const e2e::Picture box = e2e::ScreenshotWhen(run.X(), run.Win(), boxShown);
     EXPECT_TRUE(boxShown(box)) << "no message about the bad end";
-    const auto shown = e2e::Clock::now();
     // The key that ends the message is used up: the choice does not move.
     if (byKey) e2e::Key(run.X(), run.Win(), "Right");
     EXPECT_TRUE(MatchesPreview(run, {"K"}, byKey ? "after-key" : "after-time"));
     if (!byKey) {
-      EXPECT_GE(e2e::Clock::now() - shown, std::chrono::milliseconds(2500));
+      // 10 ms spare: the shell's wait counts whole milliseconds, truncated.
+      EXPECT_GE(e2e::Clock::now() - pressed, std::chrono::milliseconds(2990));
     }
   }
 }
