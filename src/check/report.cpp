@@ -89,8 +89,8 @@ Summary Findings::Write(FILE* out, bool json) const {
     return sum;
   }
   for (const sysres::Problem& p : sorted) {
-    std::fprintf(out, "%s: %s: %s\n", vexilo::log::EscapeControls(p.Path).c_str(), severityName(p.Level),
-                 vexilo::log::EscapeControls(p.Message).c_str());
+    std::fprintf(out, "%s: %s: %s\n", vexilo::log::EscapeControls(p.Path).c_str(),
+                 severityName(p.Level), vexilo::log::EscapeControls(p.Message).c_str());
   }
   std::fprintf(out, "%s, %s, %s\n", counted(sum.Errors, "error", "errors").c_str(),
                counted(sum.Warnings, "warning", "warnings").c_str(),

@@ -134,11 +134,11 @@ class Session {
     const std::string shown = vexilo::log::EscapeControls(request.text);
     vexilo::log::ProgramLine("run: " + shown);
     std::string problem;
-    RunSupervisor::Spec spec;
-    spec.text = request.text;
+    RunSupervisor::Job job;
+    job.text = request.text;
     // Menu entries' paths are relative to the folder that holds Menu.
-    spec.dir = programs::MenuHome();
-    spec.log = LogPath(request.entry, problem);
+    job.dir = programs::MenuHome();
+    job.log = LogPath(request.entry, problem);
     if (!problem.empty()) reportProblem(problem);
     problem.clear();
     // A program may end with the device switched off: where the menu was is kept first.
@@ -146,7 +146,7 @@ class Session {
     vexilo::display::ReleaseScreen();
     RunEnd end;
     bool quit = false;
-    if (supervisor_.Start(spec, end, problem)) {
+    if (supervisor_.Start(job, end, problem)) {
       if (!supervisor_.Wait(QuitFd(), end)) {
         supervisor_.Stop(kStopGrace, end);
         quit = true;

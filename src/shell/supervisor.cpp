@@ -88,12 +88,12 @@ RunSupervisor::~RunSupervisor() {
   if (pidfd_ >= 0) ::close(pidfd_);
 }
 
-bool RunSupervisor::Start(const Spec& spec, RunEnd& end, std::string& logProblem) {
+bool RunSupervisor::Start(const Job& job, RunEnd& end, std::string& logProblem) {
   end = RunEnd{};
   int logFd = -1;
-  if (!spec.log.empty()) {
-    logFd = ::open(spec.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (logFd < 0) logProblem = "cannot write " + spec.log + ": " + std::strerror(errno);
+  if (!job.log.empty()) {
+    logFd = ::open(job.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (logFd < 0) logProblem = "cannot write " + job.log + ": " + std::strerror(errno);
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -105,7 +105,7 @@ bool RunSupervisor::Start(const Spec& spec, RunEnd& end, std::string& logProblem
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
   }
-  if (!spec.dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, spec.dir.c_str());
+  if (!job.dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, job.dir.c_str());
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   // A group of its own (led by sh), every signal at its default and none blocked: the program
@@ -118,7 +118,7 @@ bool RunSupervisor::Start(const Spec& spec, RunEnd& end, std::string& logProblem
   posix_spawnattr_setpgroup(&attr, 0);
   posix_spawnattr_setsigdefault(&attr, &all);
   posix_spawnattr_setsigmask(&attr, &none);
-  std::string text = spec.text;
+  std::string text = job.text;
   char shName[] = "sh";
   char dashC[] = "-c";
   char* argv[] = {shName, dashC, text.data(), nullptr};

@@ -34,7 +34,7 @@ std::string EndMessage(const std::string& name, const RunEnd& end);
 
 class RunSupervisor {
  public:
-  struct Spec {
+  struct Job {
     std::string text;  // the command line for sh
     std::string dir;   // where it runs
     std::string log;   // its standard output and error, truncated first; "" for /dev/null
@@ -47,7 +47,7 @@ class RunSupervisor {
 
   // Starts the program; false with end.error filled when it cannot start. A log that cannot be
   // opened sends the output to /dev/null and is told in logProblem.
-  bool Start(const Spec& spec, RunEnd& end, std::string& logProblem);
+  bool Start(const Job& job, RunEnd& end, std::string& logProblem);
   // Waits until the program (sh, the group's leader) ends, or stopFd (when >= 0) becomes
   // readable. True with end filled when it ended; false when asked to stop.
   bool Wait(int stopFd, RunEnd& end);

@@ -16,6 +16,7 @@
 
 #include "e2e/harness.h"
 #include "e2e/shell_run.h"
+#include "support/clock_text.h"
 
 namespace shelltest {
 
@@ -123,14 +124,8 @@ inline ::testing::AssertionResult MatchesPreview(e2e::ShellRun& run,
   return e2e::SamePixels(Rows(shot, 25, 240), want, name);
 }
 
-// The local time as the title bar shows it.
 inline std::string ClockNow() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[8];
-  std::strftime(text, sizeof text, "%H:%M", &local);
-  return text;
+  return testsupport::ClockText();
 }
 
 // The live title bar comes to match the preview's with the current clock and these options.

@@ -11,6 +11,7 @@
 #include <regex>
 
 #include "bars_support.h"
+#include "support/clock_text.h"
 #include "support/private_bus.h"
 #include "sysres/DBUS/dbus.h"
 #include "sysres/UI/fonts.h"
@@ -25,15 +26,6 @@ namespace {
 
 using namespace barstest;
 using sysres::UI::Lookup;
-
-std::string clockNow() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%H:%M", &local);
-  return text;
-}
 
 // pactl's sink listing with the given volume on its one sink.
 std::string pactlListing(int64_t volume) {
@@ -341,11 +333,11 @@ TEST_F(TitleBarTest, DrawShowsEveryPartInItsPlace) {
   // The clock may turn over during the draw; then draw again.
   std::string clock, out;
   do {
-    clock = clockNow();
+    clock = testsupport::ClockText();
     ::testing::internal::CaptureStdout();
     bar_->Draw("Settings and more");
     out = ::testing::internal::GetCapturedStdout();
-  } while (clock != clockNow());
+  } while (clock != testsupport::ClockText());
   EXPECT_EQ(out, "wifi ge:  3\n");
   EXPECT_EQ(wifi.Questions, 2);
   EXPECT_EQ(bar_->Title, "Settings and more");
@@ -399,11 +391,11 @@ TEST_F(TitleBarTest, FortyPixelClockPutsTheBaseAt223) {
 
   std::string clock, out;
   do {
-    clock = clockNow();
+    clock = testsupport::ClockText();
     ::testing::internal::CaptureStdout();
     bar_->Draw("");
     out = ::testing::internal::GetCapturedStdout();
-  } while (clock != clockNow());
+  } while (clock != testsupport::ClockText());
   EXPECT_EQ(out, "");
   EXPECT_EQ(wifi.Questions, 1);
 
