@@ -9,6 +9,8 @@
 #include "sysres/UI/icon_pool.h"
 #include "sysres/UI/system_pictures.h"
 #include "sysres/UI/util_funcs.h"
+#include "sysres/platform/files.h"
+#include "sysres/platform/pictures.h"
 #include "sysres/problems.h"
 #include "sysres/sysres.h"
 #include "vexilo/datadir/datadir.h"
@@ -20,6 +22,7 @@ namespace {
 using sysres::Report;
 using sysres::Severity;
 namespace UI = sysres::UI;
+namespace platform = sysres::platform;
 
 std::string sizeText(int64_t w, int64_t h) {
   return std::to_string(w) + " x " + std::to_string(h);
@@ -93,7 +96,7 @@ void checkPicture(const UI::SystemPicture& p) {
     Report(own, Severity::Note, "not in this skin: the default skin's " + path + " is used");
   }
   std::string error;
-  vexilo::SurfacePtr s = UI::DecodePicture(path, error);
+  vexilo::SurfacePtr s = platform::DecodePicture(path, error);
   if (s == nullptr) {
     Report(path, p.Required ? Severity::Error : Severity::Warning,
            "cannot be decoded (" + error + "): " + withoutIt(p));
@@ -104,7 +107,7 @@ void checkPicture(const UI::SystemPicture& p) {
 
 void checkIconFolder() {
   const std::string folder = UI::SkinMap(UI::kIconFolder);
-  UI::DirListing listing = UI::ListDir(folder);
+  platform::DirListing listing = platform::ListDir(folder);
   if (!listing.Error.empty()) {
     Report(folder, Severity::Error, "cannot be listed (" + listing.Error + "): the launcher stops");
     return;
@@ -136,7 +139,7 @@ void checkIconFolder() {
     }
     if (used.count(key) != 0) continue;
     std::string error;
-    if (UI::DecodePicture(base + loaded[i], error) == nullptr) {
+    if (platform::DecodePicture(base + loaded[i], error) == nullptr) {
       Report(base + loaded[i], Severity::Error,
              "cannot be decoded (" + error +
                  "): the icon pool loads every picture of its folder, "

@@ -5,6 +5,7 @@
 #include "sysres/UI/icon_pool.h"
 #include "sysres/UI/page.h"
 #include "sysres/UI/util_funcs.h"
+#include "sysres/platform/pictures.h"
 #include "vexilo/datadir/datadir.h"
 #include "vexilo/font/font.h"
 #include "vexilo/log/log.h"
@@ -12,6 +13,7 @@
 namespace programs {
 
 namespace UI = sysres::UI;
+namespace platform = sysres::platform;
 
 namespace {
 
@@ -82,11 +84,11 @@ Shell StartShell(SDL_Surface* back, const StartOptions& options) {
   screen.FootBar = shell.footBar.get();
   // The menu's pictures are decoded on helper threads while the tree is read; laying out the
   // pages takes them in its own order.
-  UI::BeginPictureDecoding(UI::IconItem::PictureBound());
+  platform::BeginPictureDecoding(UI::IconItem::PictureBound());
   screen.ReadTheDirIntoPages(vexilo::datadir::Find("Menu"), 0, nullptr);
-  UI::EndPictureDecoding();
+  platform::EndPictureDecoding();
   screen.FartherPages();
-  UI::ForgetPrefetchedPictures();
+  platform::ForgetPrefetchedPictures();
   if (options.beforeFirstDraw) options.beforeFirstDraw(shell);
   screen.Draw();
   screen.SwapAndShow();

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "sysres/UI/ini_file.h"
 #include "sysres/UI/skin_manager.h"
+#include "sysres/platform/ini_file.h"
 #include "vexilo/log/log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -15,23 +15,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   std::string error;
   std::vector<std::string> badLines;
-  std::unique_ptr<ini::File> file = ini::File::Parse(text, "config.cfg", error, &badLines);
+  std::unique_ptr<sysres::platform::ini::File> file =
+      sysres::platform::ini::File::Parse(text, "config.cfg", error, &badLines);
   // Listing the bad lines changes nothing about whether the load succeeds.
   std::string plainError;
-  FUZZ_CHECK((ini::File::Parse(text, "config.cfg", plainError) != nullptr) == (file != nullptr));
+  FUZZ_CHECK((sysres::platform::ini::File::Parse(text, "config.cfg", plainError) != nullptr) ==
+             (file != nullptr));
   if (file == nullptr) {
     FUZZ_CHECK(!error.empty() && !badLines.empty());
     return 0;
   }
   FUZZ_CHECK(badLines.empty());
-  for (const ini::Section& section : file->Sections()) {
+  for (const sysres::platform::ini::Section& section : file->Sections()) {
     std::set<std::string> seen;
     for (const std::string& key : section.Keys()) {
       FUZZ_CHECK(seen.insert(key).second);  // a key given twice keeps one place
       FUZZ_CHECK(section.HasKey(key));
     }
   }
-  const ini::Section* colors = file->GetSection("Colors");
+  const sysres::platform::ini::Section* colors = file->GetSection("Colors");
   if (colors == nullptr) return 0;
   SkinManager skin;
   for (const std::string& key : colors->Keys()) {

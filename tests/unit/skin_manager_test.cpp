@@ -10,7 +10,7 @@
 #include <string>
 
 #include "shell_support.h"
-#include "sysres/UI/ini_file.h"
+#include "sysres/platform/ini_file.h"
 
 namespace sysres::UI {
 namespace {
@@ -225,14 +225,14 @@ TEST(SkinManagerDeathTest, AMalformedValueInTheSkinFileStopsInit) {
 
 TEST(IniFileTest, KeysKeepFileOrderCaseAndWholeValues) {
   std::string error;
-  auto file = ini::File::Parse(
+  auto file = platform::ini::File::Parse(
       "top = 1\n[B]\nzeta = ;not a comment\nAlpha=#x # y\n[A]\nk: 'q'\n[B]\nmid = 2\nzeta = 3\n",
       "t.cfg", error);
   ASSERT_NE(file, nullptr) << error;
   ASSERT_EQ(file->Sections().size(), 3u);
   EXPECT_EQ(file->Sections()[0].Name(), "");
   EXPECT_EQ(file->Sections()[0].Value("top"), "1");
-  const ini::Section* b = file->GetSection("B");
+  const platform::ini::Section* b = file->GetSection("B");
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->Keys(), (std::vector<std::string>{"zeta", "Alpha", "mid"}));
   EXPECT_EQ(b->Value("zeta"), "3");

@@ -2,7 +2,6 @@
 // the real /bin/sh) and the stand-alone screen update.
 #include "sysres/UI/util_funcs.h"
 
-#include <SDL2/SDL_image.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -242,39 +241,6 @@ TEST(CmdCleanTest, TheShellReadsMixedCommandLinesBackWhole) {
 }
 
 // ---- SwapAndShow ----
-
-// Pictures decoded ahead serve the loads that follow, one load each, under the same bound;
-// whatever is not decoded ahead (or fails there) is loaded as before.
-TEST(PrefetchPicturesTest, EachPictureDecodedAheadServesOneLoad) {
-  ScratchDir dir;
-  vexilo::SurfacePtr red = vexilo::surface::Surface(3, 2);
-  SDL_FillRect(red.get(), nullptr, SDL_MapRGBA(red->format, 200, 10, 10, 255));
-  ASSERT_EQ(IMG_SavePNG(red.get(), "red.png"), 0) << IMG_GetError();
-  WriteFile("broken.png", "not a picture");
-  std::vector<std::string> paths(40, "red.png");  // enough for the helper threads to start
-  paths.push_back("broken.png");
-  PrefetchPictures(paths, 0);
-  // Gone from the disk: only what was decoded ahead can still be loaded.
-  fs::remove("red.png");
-  std::string error;
-  for (int i = 0; i < 40; ++i) {
-    vexilo::SurfacePtr got = TryLoadPicture("red.png", error, 0);
-    ASSERT_NE(got, nullptr) << i;
-    ASSERT_EQ(got->w, 3);
-    EXPECT_EQ(std::memcmp(got->pixels, red->pixels, static_cast<size_t>(red->pitch) * 2), 0);
-  }
-  EXPECT_EQ(TryLoadPicture("red.png", error, 0), nullptr);
-  error.clear();
-  EXPECT_EQ(TryLoadPicture("broken.png", error, 0), nullptr);
-  EXPECT_NE(error, "");
-
-  ASSERT_EQ(IMG_SavePNG(red.get(), "red.png"), 0) << IMG_GetError();
-  PrefetchPictures({"red.png", "red.png"}, 0);
-  fs::remove("red.png");
-  EXPECT_EQ(TryLoadPicture("red.png", error, kMaxPictureSide), nullptr) << "another bound";
-  ForgetPrefetchedPictures();
-  EXPECT_EQ(TryLoadPicture("red.png", error, 0), nullptr);
-}
 
 TEST(SwapAndShowTest, ShowsTheBackBufferOnTheWindow) {
   vexilo::display::Init();

@@ -9,6 +9,7 @@
 #include "sysres/UI/main_screen.h"
 #include "sysres/UI/page.h"
 #include "sysres/UI/untitled_icon.h"
+#include "sysres/platform/pictures.h"
 #include "sysres/problems.h"
 #include "vexilo/log/log.h"
 #include "vexilo/surface/surface.h"
@@ -70,7 +71,7 @@ std::pair<int64_t, int64_t> IconItem::Coord() const {
 }
 
 int64_t IconItem::PictureBound() {
-  return CurrentProblemSink() == nullptr ? 0 : kMaxPictureSide;
+  return CurrentProblemSink() == nullptr ? 0 : platform::kMaxPictureSide;
 }
 
 void IconItem::CreateImgSurf() {
@@ -78,10 +79,10 @@ void IconItem::CreateImgSurf() {
   if (ImgSurf != nullptr) return;
   if (ImageName.empty()) return;
   if (CurrentProblemSink() == nullptr) {
-    ownImgSurf = LoadPicture(ImageName);
+    ownImgSurf = platform::LoadPicture(ImageName);
   } else {
     std::string error;
-    ownImgSurf = TryLoadPicture(ImageName, error, PictureBound());
+    ownImgSurf = platform::TryLoadPicture(ImageName, error, PictureBound());
     if (ownImgSurf == nullptr) {
       // A checker reports the menu's pictures itself.
       if (!Checking()) {

@@ -6,6 +6,7 @@
 #include "sysres/UI/lookup.h"
 #include "sysres/UI/system_pictures.h"
 #include "sysres/UI/util_funcs.h"
+#include "sysres/platform/files.h"
 #include "sysres/problems.h"
 #include "vexilo/image/image.h"
 #include "vexilo/log/log.h"
@@ -30,7 +31,7 @@ void IconPool::Init() {
   // cannot be loaded are stops; with one, they are reported and the pool goes without them:
   // nothing is drawn where a missing pool picture would be.
   const bool reported = CurrentProblemSink() != nullptr;
-  DirListing listing = ListDir(PocketronIconPath);
+  platform::DirListing listing = platform::ListDir(PocketronIconPath);
   if (!listing.Error.empty()) {
     if (!reported) vexilo::log::Fatal(listing.Error);
     if (!Checking()) {

@@ -1,7 +1,6 @@
 #include "sysres/UI/main_screen.h"
 
 #include <dirent.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -22,6 +21,8 @@
 #include "sysres/UI/title_bar.h"
 #include "sysres/UI/untitled_icon.h"
 #include "sysres/UI/util_funcs.h"
+#include "sysres/platform/files.h"
+#include "sysres/platform/pictures.h"
 #include "sysres/problems.h"
 #include "vexilo/display/display.h"
 #include "vexilo/event/event.h"
@@ -37,8 +38,8 @@ const vexilo::Color kWhite{255, 255, 255, 255};
 
 // The names in a directory, sorted byte by byte; one that cannot be listed is a fatal stop, or,
 // with a problem sink installed, reported and read as empty.
-DirListing listDirKinds(const std::string& path) {
-  DirListing listing = ListDir(path);
+platform::DirListing listDirKinds(const std::string& path) {
+  platform::DirListing listing = platform::ListDir(path);
   if (!listing.Error.empty()) {
     if (CurrentProblemSink() == nullptr) vexilo::log::Abort(listing.Error);
     Report(path, Severity::Error,
@@ -63,18 +64,6 @@ bool holdsFlag(const std::string& dir, const std::string& flag) {
     if (name.ends_with(flag) && !IsDirectory(dir + "/" + name)) return true;
   }
   return false;
-}
-
-std::optional<std::pair<uint64_t, uint64_t>> fileId(const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return std::nullopt;
-  return std::make_pair(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino));
-}
-
-// The path with every link resolved, or "" when it cannot be resolved.
-std::string realPath(const std::string& path) {
-  std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
-  return real ? std::string(real.get()) : std::string();
 }
 
 }  // namespace
@@ -120,9 +109,9 @@ struct MainScreen::ReadFolder {
   // The entry's path with every link resolved: below the folder's own real path when the
   // entry is not a link.
   std::string RealPath(const std::string& name) {
-    if (Kind(name) == DT_UNKNOWN) return realPath(Path + "/" + name);
-    if (!real_) real_ = realPath(Path);
-    return real_->empty() ? realPath(Path + "/" + name) : *real_ + "/" + name;
+    if (Kind(name) == DT_UNKNOWN) return platform::RealPath(Path + "/" + name);
+    if (!real_) real_ = platform::RealPath(Path);
+    return real_->empty() ? platform::RealPath(Path + "/" + name) : *real_ + "/" + name;
   }
   const std::string& BlankPicture() {
     if (!blank_) blank_ = SystemPicturePath(kBlankPicture);
@@ -169,7 +158,7 @@ void MainScreen::InitLocal() {
 }
 
 MenuDescent::Step::Step(MenuDescent& descent, const std::string& dir) : descent_(descent) {
-  if (auto id = fileId(dir)) {
+  if (auto id = platform::FileIdentity(dir)) {
     descent_.ids_.push_back(*id);
     pushed_ = true;
   }
@@ -180,16 +169,16 @@ MenuDescent::Step::~Step() {
 }
 
 bool MenuDescent::Holds(const std::string& path) const {
-  auto id = fileId(path);
+  auto id = platform::FileIdentity(path);
   return id && std::find(ids_.begin(), ids_.end(), *id) != ids_.end();
 }
 
 void MainScreen::ReadTheDirIntoPages(const std::string& path, int64_t depth, PageInterface* page) {
   if (!FileExists(path) && !IsDirectory(path)) return;
-  DirListing listing = listDirKinds(path);
+  platform::DirListing listing = listDirKinds(path);
   ReadFolder read(path, std::move(listing.Names), std::move(listing.Types));
   const std::vector<std::string>& names = read.Names;
-  if (readDescent.Depth() == 0) menuRoot = realPath(path);
+  if (readDescent.Depth() == 0) menuRoot = platform::RealPath(path);
   MenuDescent::Step step(readDescent, path);
   const bool checking = Checking();
   MenuFolderCheck folder(path, depth, menuRoot);
@@ -253,7 +242,7 @@ const IconItemInterface* MainScreen::addScriptIcon(ReadFolder& folder, const std
   if (folder.PictureExists(img, picture)) {
     icon->ImageName = img;
     icon->GeneratedFrom = shown;
-    QueuePicture(img);
+    platform::QueuePicture(img);
   } else {
     icon->SetImgSurf(GeneratedIcon(shown, folder.BlankPicture()));
   }
@@ -275,7 +264,7 @@ const IconItemInterface* MainScreen::addDirIcon(ReadFolder& folder, const std::s
   if (folder.PictureExists(img, picture)) {
     icon->ImageName = img;
     icon->GeneratedFrom = shown;
-    QueuePicture(img);
+    platform::QueuePicture(img);
   } else {
     vexilo::log::Println(img);
     icon->SetImgSurf(GeneratedIcon(shown, folder.BlankPicture()));

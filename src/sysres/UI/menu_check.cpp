@@ -1,7 +1,7 @@
 #include "sysres/UI/menu_check.h"
 
 #include <strings.h>
-#include <sys/stat.h>
+#include <sys/types.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -13,6 +13,8 @@
 #include "sysres/UI/lookup.h"
 #include "sysres/UI/page.h"
 #include "sysres/UI/util_funcs.h"
+#include "sysres/platform/files.h"
+#include "sysres/platform/pictures.h"
 #include "sysres/problems.h"
 #include "sysres/sysres.h"
 #include "vexilo/datadir/datadir.h"
@@ -50,9 +52,8 @@ std::string generatedLetters(const std::string& shown) {
 }
 
 void checkScriptMode(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return;
-  const mode_t mode = st.st_mode & 07777;
+  mode_t mode = 0;
+  if (!platform::PermissionBits(path, mode)) return;
   // The same rule as MakeExecutable: each read bit adds its execute bit.
   const mode_t made = mode | ((mode >> 2) & 0111);
   if ((mode & 0444) == 0) {
@@ -102,7 +103,7 @@ bool MenuPictureFolder::IsOwn(const std::string& path, const std::string& name) 
 
 void CheckMenuPicture(const std::string& path, int64_t depth) {
   std::string error;
-  vexilo::SurfacePtr picture = DecodePicture(path, error);
+  vexilo::SurfacePtr picture = platform::DecodePicture(path, error);
   if (picture == nullptr) {
     Report(path, Severity::Error,
            "cannot be decoded (" + error + "): the launcher stops when it lays out the page");

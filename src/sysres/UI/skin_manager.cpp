@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "sysres/UI/ini_file.h"
+#include "sysres/platform/ini_file.h"
 #include "sysres/problems.h"
 #include "sysres/sysres.h"
 #include "vexilo/datadir/datadir.h"
@@ -74,7 +74,8 @@ void SkinManager::Init() {
   const bool checking = Checking();
   std::string error;
   std::vector<std::string> badLines;
-  std::unique_ptr<ini::File> file = ini::File::Load(path, error, checking ? &badLines : nullptr);
+  std::unique_ptr<platform::ini::File> file =
+      platform::ini::File::Load(path, error, checking ? &badLines : nullptr);
   if (!file) {
     vexilo::log::Print("Fail to read file: " + error + "\n");
     if (badLines.empty()) {
@@ -89,7 +90,7 @@ void SkinManager::Init() {
     return;
   }
   if (checking) {
-    for (const ini::Section& section : file->Sections()) {
+    for (const platform::ini::Section& section : file->Sections()) {
       if (section.Name() == "Colors" || section.Keys().empty()) continue;
       Report(path, Severity::Warning,
              (section.Name().empty() ? std::string("keys before any section")
@@ -97,7 +98,7 @@ void SkinManager::Init() {
                  " not read: the colours belong in [Colors]");
     }
   }
-  const ini::Section* colors = file->GetSection("Colors");
+  const platform::ini::Section* colors = file->GetSection("Colors");
   if (colors == nullptr) {  // no section reads as an empty one
     if (checking)
       Report(path, Severity::Warning, "no [Colors] section: the default colours are used");

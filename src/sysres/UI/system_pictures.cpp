@@ -1,6 +1,7 @@
 #include "sysres/UI/system_pictures.h"
 
 #include "sysres/UI/util_funcs.h"
+#include "sysres/platform/pictures.h"
 #include "sysres/problems.h"
 #include "vexilo/datadir/datadir.h"
 #include "vexilo/image/image.h"
@@ -22,10 +23,11 @@ std::string SystemPicturePath(const SystemPicture& picture) {
 
 vexilo::SurfacePtr LoadSystemPicture(const SystemPicture& picture, const std::string& path) {
   auto load = [&picture](const std::string& file, std::string& error) {
-    return picture.Converted ? TryLoadPicture(file, error) : DecodePicture(file, error);
+    return picture.Converted ? platform::TryLoadPicture(file, error)
+                             : platform::DecodePicture(file, error);
   };
   if (CurrentProblemSink() == nullptr) {
-    return picture.Converted ? LoadPicture(path) : vexilo::image::Load(path);
+    return picture.Converted ? platform::LoadPicture(path) : vexilo::image::Load(path);
   }
   std::string error;
   if (vexilo::SurfacePtr s = load(path, error)) return s;

@@ -10,6 +10,7 @@
 #include "sysres/UI/lookup.h"
 #include "sysres/UI/system_pictures.h"
 #include "sysres/UI/util_funcs.h"
+#include "sysres/platform/pictures.h"
 #include "sysres/problems.h"
 #include "vexilo/font/font.h"
 #include "vexilo/log/log.h"
@@ -114,7 +115,7 @@ void UntitledIcon::Init() {
   vexilo::SurfacePtr& blank = decoded[BlankPng];
   if (blank == nullptr) {
     std::string error;
-    if (CurrentProblemSink() != nullptr && DecodePicture(BlankPng, error) == nullptr) {
+    if (CurrentProblemSink() != nullptr && platform::DecodePicture(BlankPng, error) == nullptr) {
       // Reported and replaced by an empty tile; a checker reports the skin's pictures itself.
       if (!Checking()) {
         Report(BlankPng, Severity::Error,
@@ -122,7 +123,7 @@ void UntitledIcon::Init() {
       }
       blank = vexilo::surface::Surface(Width, Height);
     } else {
-      blank = LoadPicture(BlankPng);
+      blank = platform::LoadPicture(BlankPng);
     }
   }
   BG = vexilo::SurfacePtr(SDL_DuplicateSurface(blank.get()));

@@ -1,27 +1,15 @@
 #include "sysres/UI/util_funcs.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
+#include <sys/types.h>
 
-#include <algorithm>
-#include <condition_variable>
-#include <deque>
-#include <memory>
-#include <mutex>
-#include <thread>
-#include <unordered_map>
-
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 
-#include <SDL2/SDL_image.h>
-
+#include "sysres/platform/files.h"
 #include "sysres/sysres.h"
 #include "vexilo/datadir/datadir.h"
 #include "vexilo/display/display.h"
 #include "vexilo/file/file.h"
-#include "vexilo/image/image.h"
 #include "vexilo/log/log.h"
 
 namespace sysres::UI {
@@ -78,29 +66,25 @@ std::string CmdClean(const std::string& text) {
 }
 
 bool FileExists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
+  return platform::Exists(path);
 }
 
 bool IsDirectory(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return platform::IsDirectory(path);
 }
 
 bool IsAFile(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return platform::IsRegularFile(path);
 }
 
 void MakeExecutable(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) {
+  mode_t mode = 0;
+  if (!platform::PermissionBits(path, mode)) {
     vexilo::log::Fatal("MakeExecutable: status query of " + path + " failed: " + ErrorText(errno));
   }
-  mode_t mode = st.st_mode & 07777;
   // Each read bit (owner, group, others) lies two places above its execute bit.
   const mode_t wanted = mode | ((mode >> 2) & 0111);
-  if (wanted != mode) (void)::chmod(path.c_str(), wanted);
+  if (wanted != mode) (void)platform::SetPermissionBits(path, wanted);
 }
 
 std::string ReplaceSuffix(const std::string& path, const std::string& suffix) {
@@ -108,178 +92,6 @@ std::string ReplaceSuffix(const std::string& path, const std::string& suffix) {
   size_t slash = path.rfind('/');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path;
   return path.substr(0, dot) + "." + suffix;
-}
-
-DirListing ListDir(const std::string& path) {
-  DirListing listing;
-  DIR* dir = ::opendir(path.c_str());
-  if (dir == nullptr) {
-    listing.Error = "open " + path + ": " + ErrorText(errno);
-    return listing;
-  }
-  std::vector<std::pair<std::string, unsigned char>> entries;
-  errno = 0;
-  while (dirent* e = ::readdir(dir)) {
-    std::string name = e->d_name;
-    if (name != "." && name != "..") entries.emplace_back(std::move(name), e->d_type);
-  }
-  const int err = errno;
-  ::closedir(dir);
-  if (err != 0) {
-    listing.Error = "readdirent " + path + ": " + ErrorText(err);
-    return listing;
-  }
-  // std::string compares unsigned bytes; names are unique.
-  std::sort(entries.begin(), entries.end());
-  listing.Names.reserve(entries.size());
-  listing.Types.reserve(entries.size());
-  for (auto& [name, type] : entries) {
-    listing.Names.push_back(std::move(name));
-    listing.Types.push_back(type);
-  }
-  return listing;
-}
-
-vexilo::SurfacePtr DecodePicture(const std::string& path, std::string& error, int64_t maxSide) {
-  return vexilo::image::Decode(path, error, maxSide);
-}
-
-namespace {
-
-vexilo::SurfacePtr loadPicture(const std::string& path, std::string& error, int64_t maxSide) {
-  vexilo::SurfacePtr picture = DecodePicture(path, error, maxSide);
-  if (picture == nullptr || picture->format->BytesPerPixel == 4) return picture;
-  SDL_Surface* converted = SDL_ConvertSurfaceFormat(picture.get(), SDL_PIXELFORMAT_ABGR8888, 0);
-  if (converted == nullptr) error = SDL_GetError();
-  return vexilo::SurfacePtr(converted);
-}
-
-// Pictures decoded ahead, by path, with the bound they were decoded under. Filled and read on
-// the loading thread only (the decoding threads hand their pictures back before it goes on).
-struct Prefetched {
-  int64_t maxSide;
-  std::vector<vexilo::SurfacePtr> pictures;
-};
-std::unordered_map<std::string, Prefetched>& prefetched() {
-  static auto* cache = new std::unordered_map<std::string, Prefetched>;
-  return *cache;
-}
-
-}  // namespace
-
-namespace {
-
-// The decoding that BeginPictureDecoding started: the queued paths, each with the picture a
-// helper thread decoded for it, and the helpers. Jobs are appended only; a deque keeps the
-// ones being decoded where they are.
-struct Decoding {
-  struct Job {
-    std::string path;
-    vexilo::SurfacePtr picture;
-  };
-  int64_t maxSide = 0;
-  std::mutex lock;
-  std::condition_variable wake;
-  std::deque<Job> jobs;
-  size_t next = 0;  // the first job no helper has taken
-  bool ending = false;
-  std::vector<std::thread> helpers;
-
-  void work() {
-    std::string error;
-    for (;;) {
-      Job* job = nullptr;
-      {
-        std::unique_lock<std::mutex> hold(lock);
-        wake.wait(hold, [&] { return next < jobs.size() || ending; });
-        if (next == jobs.size()) break;
-        job = &jobs[next++];
-      }
-      job->picture = loadPicture(job->path, error, maxSide);
-    }
-    // SDL keeps an error text per thread; a thread SDL did not start frees it itself.
-    SDL_TLSCleanup();
-  }
-};
-
-// Only the thread that reads the menu begins, feeds and ends a decoding: no lock for this.
-Decoding* decoding = nullptr;
-
-}  // namespace
-
-void BeginPictureDecoding(int64_t maxSide) {
-  EndPictureDecoding();
-  // SDL2_image starts its PNG reader on first use; start it here, before the threads share it.
-  IMG_Init(IMG_INIT_PNG);
-  decoding = new Decoding;
-  decoding->maxSide = maxSide;
-}
-
-void QueuePicture(const std::string& path) {
-  if (decoding == nullptr) return;
-  Decoding& d = *decoding;
-  size_t waiting;
-  {
-    std::lock_guard<std::mutex> hold(d.lock);
-    d.jobs.push_back({path, nullptr});
-    waiting = d.jobs.size() - d.next;
-  }
-  d.wake.notify_one();
-  // One more helper for every 16 pictures waiting, up to one per core (4 at most: more decode
-  // no faster here, and each keeps a heap of its own).
-  const size_t most = std::min<size_t>(4, std::max(1u, std::thread::hardware_concurrency()));
-  if (d.helpers.size() < most && waiting > 16 * d.helpers.size()) {
-    d.helpers.emplace_back([&d] { d.work(); });
-  }
-}
-
-void EndPictureDecoding() {
-  if (decoding == nullptr) return;
-  std::unique_ptr<Decoding> d(decoding);
-  decoding = nullptr;
-  {
-    std::lock_guard<std::mutex> hold(d->lock);
-    d->ending = true;
-  }
-  d->wake.notify_all();
-  for (std::thread& t : d->helpers) t.join();
-  auto& cache = prefetched();
-  for (Decoding::Job& job : d->jobs) {
-    if (job.picture == nullptr) continue;
-    Prefetched& entry = cache[job.path];
-    if (entry.pictures.empty()) entry.maxSide = d->maxSide;
-    if (entry.maxSide == d->maxSide) entry.pictures.push_back(std::move(job.picture));
-  }
-}
-
-void PrefetchPictures(const std::vector<std::string>& paths, int64_t maxSide) {
-  BeginPictureDecoding(maxSide);
-  for (const std::string& path : paths) QueuePicture(path);
-  EndPictureDecoding();
-}
-
-void ForgetPrefetchedPictures() {
-  prefetched().clear();
-}
-
-vexilo::SurfacePtr TryLoadPicture(const std::string& path, std::string& error, int64_t maxSide) {
-  auto& cache = prefetched();
-  if (auto it = cache.find(path); it != cache.end() && it->second.maxSide == maxSide) {
-    vexilo::SurfacePtr picture = std::move(it->second.pictures.back());
-    it->second.pictures.pop_back();
-    if (it->second.pictures.empty()) cache.erase(it);
-    return picture;
-  }
-  return loadPicture(path, error, maxSide);
-}
-
-vexilo::SurfacePtr LoadPicture(const std::string& path) {
-  std::string error;
-  vexilo::SurfacePtr picture = TryLoadPicture(path, error);
-  if (picture == nullptr) {
-    vexilo::log::Abort(vexilo::log::Sprintf("Load %s failed: %s", path.c_str(), error.c_str()));
-  }
-  return picture;
 }
 
 void SwapAndShow() {

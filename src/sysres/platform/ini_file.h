@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace sysres::UI::ini {
+namespace sysres::platform::ini {
 
 class Section {
  public:
@@ -56,4 +56,4 @@ class File {
   std::vector<Section> sections_;
 };
 
-}  // namespace sysres::UI::ini
+}  // namespace sysres::platform::ini

@@ -1,10 +1,8 @@
-#include "sysres/UI/ini_file.h"
-
-#include "sysres/UI/util_funcs.h"
+#include "sysres/platform/ini_file.h"
 
 #include "vexilo/file/file.h"
 
-namespace sysres::UI::ini {
+namespace sysres::platform::ini {
 
 namespace {
 
@@ -101,4 +99,4 @@ std::unique_ptr<File> File::Parse(const std::string& text, const std::string& so
   return file;
 }
 
-}  // namespace sysres::UI::ini
+}  // namespace sysres::platform::ini

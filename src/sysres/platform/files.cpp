@@ -1,0 +1,83 @@
+#include "sysres/platform/files.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+#include "vexilo/file/file.h"
+
+namespace sysres::platform {
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<std::pair<uint64_t, uint64_t>> FileIdentity(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return std::make_pair(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino));
+}
+
+std::string RealPath(const std::string& path) {
+  std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+  return real ? std::string(real.get()) : std::string();
+}
+
+bool PermissionBits(const std::string& path, mode_t& bits) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  bits = st.st_mode & 07777;
+  return true;
+}
+
+bool SetPermissionBits(const std::string& path, mode_t bits) {
+  return ::chmod(path.c_str(), bits) == 0;
+}
+
+DirListing ListDir(const std::string& path) {
+  DirListing listing;
+  DIR* dir = ::opendir(path.c_str());
+  if (dir == nullptr) {
+    listing.Error = "open " + path + ": " + vexilo::file::ErrorText(errno);
+    return listing;
+  }
+  std::vector<std::pair<std::string, unsigned char>> entries;
+  errno = 0;
+  while (dirent* e = ::readdir(dir)) {
+    std::string name = e->d_name;
+    if (name != "." && name != "..") entries.emplace_back(std::move(name), e->d_type);
+  }
+  const int err = errno;
+  ::closedir(dir);
+  if (err != 0) {
+    listing.Error = "readdirent " + path + ": " + vexilo::file::ErrorText(err);
+    return listing;
+  }
+  // std::string compares unsigned bytes; names are unique.
+  std::sort(entries.begin(), entries.end());
+  listing.Names.reserve(entries.size());
+  listing.Types.reserve(entries.size());
+  for (auto& [name, type] : entries) {
+    listing.Names.push_back(std::move(name));
+    listing.Types.push_back(type);
+  }
+  return listing;
+}
+
+}  // namespace sysres::platform

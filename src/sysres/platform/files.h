@@ -1,0 +1,44 @@
+#pragma once
+// The file system as the shell sees it: status queries that follow symbolic links, permission
+// bits, and folder listings.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace sysres::platform {
+
+// The path can be examined (status query, following symbolic links).
+bool Exists(const std::string& path);
+// An existing directory (following symbolic links).
+bool IsDirectory(const std::string& path);
+// An existing regular file (following symbolic links).
+bool IsRegularFile(const std::string& path);
+
+// The device and inode numbers of the file at the path (following symbolic links), which tell
+// whether two paths name the same file; none when its status cannot be read.
+std::optional<std::pair<uint64_t, uint64_t>> FileIdentity(const std::string& path);
+// The path with every link resolved, or "" when it cannot be resolved.
+std::string RealPath(const std::string& path);
+
+// The permission bits (07777) of the path, following symbolic links; false, with errno set,
+// when its status cannot be read.
+bool PermissionBits(const std::string& path, mode_t& bits);
+// Sets the permission bits; false, with errno set, when that fails.
+bool SetPermissionBits(const std::string& path, mode_t bits);
+
+// The names in a directory (without "." and ".."), sorted byte by byte, or the reason it could
+// not be listed ("open <path>: <system text>").
+struct DirListing {
+  std::vector<std::string> Names;
+  // What the listing says each name is (a dirent d_type: DT_REG, DT_DIR, DT_LNK, DT_UNKNOWN...),
+  // in the order of Names. A link's or an unknown kind needs a status query to tell.
+  std::vector<unsigned char> Types;
+  std::string Error;  // empty when listed
+};
+DirListing ListDir(const std::string& path);
+
+}  // namespace sysres::platform

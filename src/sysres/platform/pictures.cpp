@@ -1,0 +1,160 @@
+#include "sysres/platform/pictures.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include <SDL2/SDL_image.h>
+
+#include "vexilo/image/image.h"
+#include "vexilo/log/log.h"
+
+namespace sysres::platform {
+
+vexilo::SurfacePtr DecodePicture(const std::string& path, std::string& error, int64_t maxSide) {
+  return vexilo::image::Decode(path, error, maxSide);
+}
+
+namespace {
+
+vexilo::SurfacePtr loadPicture(const std::string& path, std::string& error, int64_t maxSide) {
+  vexilo::SurfacePtr picture = DecodePicture(path, error, maxSide);
+  if (picture == nullptr || picture->format->BytesPerPixel == 4) return picture;
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(picture.get(), SDL_PIXELFORMAT_ABGR8888, 0);
+  if (converted == nullptr) error = SDL_GetError();
+  return vexilo::SurfacePtr(converted);
+}
+
+// Pictures decoded ahead, by path, with the bound they were decoded under. Filled and read on
+// the loading thread only (the decoding threads hand their pictures back before it goes on).
+struct Prefetched {
+  int64_t maxSide;
+  std::vector<vexilo::SurfacePtr> pictures;
+};
+std::unordered_map<std::string, Prefetched>& prefetched() {
+  static auto* cache = new std::unordered_map<std::string, Prefetched>;
+  return *cache;
+}
+
+}  // namespace
+
+namespace {
+
+// The decoding that BeginPictureDecoding started: the queued paths, each with the picture a
+// helper thread decoded for it, and the helpers. Jobs are appended only; a deque keeps the
+// ones being decoded where they are.
+struct Decoding {
+  struct Job {
+    std::string path;
+    vexilo::SurfacePtr picture;
+  };
+  int64_t maxSide = 0;
+  std::mutex lock;
+  std::condition_variable wake;
+  std::deque<Job> jobs;
+  size_t next = 0;  // the first job no helper has taken
+  bool ending = false;
+  std::vector<std::thread> helpers;
+
+  void work() {
+    std::string error;
+    for (;;) {
+      Job* job = nullptr;
+      {
+        std::unique_lock<std::mutex> hold(lock);
+        wake.wait(hold, [&] { return next < jobs.size() || ending; });
+        if (next == jobs.size()) break;
+        job = &jobs[next++];
+      }
+      job->picture = loadPicture(job->path, error, maxSide);
+    }
+    // SDL keeps an error text per thread; a thread SDL did not start frees it itself.
+    SDL_TLSCleanup();
+  }
+};
+
+// Only the thread that reads the menu begins, feeds and ends a decoding: no lock for this.
+Decoding* decoding = nullptr;
+
+}  // namespace
+
+void BeginPictureDecoding(int64_t maxSide) {
+  EndPictureDecoding();
+  // SDL2_image starts its PNG reader on first use; start it here, before the threads share it.
+  IMG_Init(IMG_INIT_PNG);
+  decoding = new Decoding;
+  decoding->maxSide = maxSide;
+}
+
+void QueuePicture(const std::string& path) {
+  if (decoding == nullptr) return;
+  Decoding& d = *decoding;
+  size_t waiting;
+  {
+    std::lock_guard<std::mutex> hold(d.lock);
+    d.jobs.push_back({path, nullptr});
+    waiting = d.jobs.size() - d.next;
+  }
+  d.wake.notify_one();
+  // One more helper for every 16 pictures waiting, up to one per core (4 at most: more decode
+  // no faster here, and each keeps a heap of its own).
+  const size_t most = std::min<size_t>(4, std::max(1u, std::thread::hardware_concurrency()));
+  if (d.helpers.size() < most && waiting > 16 * d.helpers.size()) {
+    d.helpers.emplace_back([&d] { d.work(); });
+  }
+}
+
+void EndPictureDecoding() {
+  if (decoding == nullptr) return;
+  std::unique_ptr<Decoding> d(decoding);
+  decoding = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(d->lock);
+    d->ending = true;
+  }
+  d->wake.notify_all();
+  for (std::thread& t : d->helpers) t.join();
+  auto& cache = prefetched();
+  for (Decoding::Job& job : d->jobs) {
+    if (job.picture == nullptr) continue;
+    Prefetched& entry = cache[job.path];
+    if (entry.pictures.empty()) entry.maxSide = d->maxSide;
+    if (entry.maxSide == d->maxSide) entry.pictures.push_back(std::move(job.picture));
+  }
+}
+
+void PrefetchPictures(const std::vector<std::string>& paths, int64_t maxSide) {
+  BeginPictureDecoding(maxSide);
+  for (const std::string& path : paths) QueuePicture(path);
+  EndPictureDecoding();
+}
+
+void ForgetPrefetchedPictures() {
+  prefetched().clear();
+}
+
+vexilo::SurfacePtr TryLoadPicture(const std::string& path, std::string& error, int64_t maxSide) {
+  auto& cache = prefetched();
+  if (auto it = cache.find(path); it != cache.end() && it->second.maxSide == maxSide) {
+    vexilo::SurfacePtr picture = std::move(it->second.pictures.back());
+    it->second.pictures.pop_back();
+    if (it->second.pictures.empty()) cache.erase(it);
+    return picture;
+  }
+  return loadPicture(path, error, maxSide);
+}
+
+vexilo::SurfacePtr LoadPicture(const std::string& path) {
+  std::string error;
+  vexilo::SurfacePtr picture = TryLoadPicture(path, error);
+  if (picture == nullptr) {
+    vexilo::log::Abort(vexilo::log::Sprintf("Load %s failed: %s", path.c_str(), error.c_str()));
+  }
+  return picture;
+}
+
+}  // namespace sysres::platform
