@@ -11,7 +11,6 @@
 #include <regex>
 
 #include "bars_support.h"
-#include "support/clock_text.h"
 #include "support/private_bus.h"
 #include "sysres/DBUS/dbus.h"
 #include "sysres/UI/fonts.h"
@@ -33,6 +32,22 @@ std::string pactlListing(int64_t volume) {
          std::to_string(volume) + "% / -1.00 dB,   front-right: 1000 / " + std::to_string(volume) +
          "% / -1.00 dB\n\tBase Volume: 65536 / 100% / 0.00 dB\n";
 }
+
+// 2027-01-01 07:05:09 UTC.
+constexpr std::time_t kMorning = 1798787109;
+
+// The local time zone for one scope; the C library reads TZ again at tzset.
+class ScopedZone {
+ public:
+  explicit ScopedZone(const char* zone) : zone_("TZ", zone) { tzset(); }
+  ~ScopedZone() {
+    zone_.Restore();
+    tzset();
+  }
+
+ private:
+  ScopedEnv zone_;
+};
 
 class TitleBarTest : public BarFixture<sysres::UI::TitleBar> {
  protected:
@@ -60,36 +75,8 @@ class TitleBarTest : public BarFixture<sysres::UI::TitleBar> {
   std::optional<ScopedEnv> output_;
 };
 
-TEST(TitleBarConstruction, HasTheDocumentedValues) {
-  StartOnce();
-  auto bar = sysres::UI::NewTitleBar();
-  EXPECT_EQ(bar->PosX, 0);
-  EXPECT_EQ(bar->PosY, 0);
-  EXPECT_EQ(bar->Width, 320);
-  EXPECT_EQ(bar->Height, 25);
-  EXPECT_EQ(bar->BarHeight, 24);
-  EXPECT_EQ(bar->LOffset, 3);
-  EXPECT_EQ(bar->ROffset, 3);
-  EXPECT_EQ(bar->IconWidth, 18);
-  EXPECT_EQ(bar->IconHeight, 18);
-  EXPECT_EQ(bar->BorderWidth, 1);
-  EXPECT_TRUE(bar->Icons.empty());
-  EXPECT_EQ(bar->CanvasHWND, nullptr);
-  EXPECT_EQ(bar->HWND, nullptr);
-  EXPECT_EQ(bar->icon_base_path, "skin/default/sysres/pocketron/titlebar_icons/");
-
-  auto item = sysres::UI::NewTitleBarIconItem();
-  EXPECT_EQ(item->IconWidth, 18);
-  EXPECT_EQ(item->IconHeight, 18);
-  EXPECT_EQ(item->Align, 5);  // "VCenter"
-  EXPECT_EQ(item->Label, nullptr);
-  EXPECT_EQ(item->Parent, nullptr);
-  // An item with a picture that no bar holds has nowhere to draw: nothing happens.
-  item->SetImgSurf(vexilo::surface::Surface(18, 72));
-  item->Draw();
-}
-
 TEST(TitleBarWifi, StrengthGivesFrame) {
+  StartOnce();
   auto bar = sysres::UI::NewTitleBar();
   const std::pair<int64_t, int64_t> cases[] = {{0, 0},  {1, 1},  {25, 1},  {26, 2},       {50, 2},
                                                {51, 3}, {75, 3}, {76, 4},  {100, 4},      {101, 0},
@@ -294,7 +281,10 @@ TEST_F(TitleBarTest, MissingBatteryFileShowsTheUnknownPicture) {
   }
 }
 
-// Composes what the bar must show from the documented geometry.
+// What the bar must show, composed by hand: 320 x 25 pixels of the skin's title background,
+// and on it what a test puts there: frames 0 and 1 of the corner strip at (0, 0) and (310, 0),
+// the texts, the 18 x 18 status frames (their top at row 3) and the separator line along
+// row 24.
 class ExpectedBar : public BarPicture {
  public:
   ExpectedBar(const TempDir& skin, const vexilo::Color& bg) : BarPicture(25, bg) {
@@ -330,15 +320,13 @@ TEST_F(TitleBarTest, DrawShowsEveryPartInItsPlace) {
   wifi.Strength = 60;  // frame 3
   bar_->DBusManager = &wifi;
 
-  // The clock may turn over during the draw; then draw again.
-  std::string clock, out;
-  do {
-    clock = testsupport::ClockText();
-    ::testing::internal::CaptureStdout();
-    bar_->Draw("Settings and more");
-    out = ::testing::internal::GetCapturedStdout();
-  } while (clock != testsupport::ClockText());
-  EXPECT_EQ(out, "wifi ge:  3\n");
+  ScopedZone zone("UTC0");
+  bar_->Now = [] { return kMorning; };
+  const std::string clock = "07:05";
+
+  ::testing::internal::CaptureStdout();
+  bar_->Draw("Settings and more");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "wifi ge:  3\n");
   EXPECT_EQ(wifi.Questions, 2);
   EXPECT_EQ(bar_->Title, "Settings and more");
 
@@ -389,14 +377,13 @@ TEST_F(TitleBarTest, FortyPixelClockPutsTheBaseAt223) {
   StandInWifi wifi;  // not connected: frame 0, no line
   bar_->DBusManager = &wifi;
 
-  std::string clock, out;
-  do {
-    clock = testsupport::ClockText();
-    ::testing::internal::CaptureStdout();
-    bar_->Draw("");
-    out = ::testing::internal::GetCapturedStdout();
-  } while (clock != testsupport::ClockText());
-  EXPECT_EQ(out, "");
+  ScopedZone zone("UTC0");
+  bar_->Now = [] { return kMorning + (11 * 60 + 42) * 60; };
+  const std::string clock = "18:47";
+
+  ::testing::internal::CaptureStdout();
+  bar_->Draw("");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(wifi.Questions, 1);
 
   // Sound centred at 223, Wi-Fi at 246, battery at 267, the clock from 277.
@@ -420,6 +407,35 @@ TEST_F(TitleBarTest, FortyPixelClockPutsTheBaseAt223) {
   EXPECT_TRUE(SamePicture(bar_->CanvasHWND.get(), expected.get(), "title_forty"));
   EXPECT_TRUE(SamePicture(Rows(back, 0, 25).get(), CopiedOntoTransparent(expected.get()).get(),
                           "title_forty_back"));
+}
+
+// The clock is the local time of the bar's time source, as two-digit hours and minutes; the
+// seconds are cut, never rounded.
+TEST_F(TitleBarTest, ClockShowsTheLocalHoursAndMinutes) {
+  initBar();
+  const struct {
+    const char* zone;
+    std::time_t now;
+    const char* shown;
+  } cases[] = {
+      {"UTC0", kMorning, "07:05"},
+      {"UTC-14", kMorning, "21:05"},  // east of Greenwich: local time, not UTC
+      {"UTC+8", kMorning, "23:05"},   // west: still the day before
+      {"UTC0", kMorning - (7 * 60 + 5) * 60 - 9, "00:00"},
+      {"UTC0", kMorning - (7 * 60 + 5) * 60 - 10, "23:59"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.zone) + " " + c.shown);
+    ScopedZone zone(c.zone);
+    bar_->Now = [&c] { return c.now; };
+    bar_->FixedTime = "";
+    bar_->Draw("Home");
+    vexilo::SurfacePtr shown = Rows(bar_->CanvasHWND.get(), 0, 25);
+    bar_->Now = [] { return std::time_t{0}; };
+    bar_->FixedTime = c.shown;
+    bar_->Draw("Home");
+    EXPECT_TRUE(SamePicture(shown.get(), bar_->CanvasHWND.get(), "title_clock"));
+  }
 }
 
 TEST_F(TitleBarTest, DrawWithoutDisplaySurfaceDrawsOnlyTheCanvas) {

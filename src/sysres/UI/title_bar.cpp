@@ -68,9 +68,8 @@ std::vector<std::string> splitAll(const std::string& text, char sep) {
   }
 }
 
-// The local time as two-digit 24-hour hours, a colon and two-digit minutes.
-std::string clockText() {
-  std::time_t now = std::time(nullptr);
+// The local time of the moment as two-digit 24-hour hours, a colon and two-digit minutes.
+std::string clockText(std::time_t now) {
   std::tm local{};
   localtime_r(&now, &local);
   char text[16];
@@ -286,7 +285,7 @@ void TitleBar::Draw(const std::string& title) {
   ClearCanvas();
   Title = title;
 
-  const std::string time = FixedTime.empty() ? clockText() : FixedTime;
+  const std::string time = FixedTime.empty() ? clockText(Now()) : FixedTime;
   const auto [tw, th] = vexilo::font::Size(TimeFont, time);
   const int64_t titleHeight = vexilo::font::Size(TitleFont, Title).second;
   auto textColor = SkinManager->GiveColor("Text");

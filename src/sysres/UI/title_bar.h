@@ -5,6 +5,8 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <cstdint>
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -84,6 +86,8 @@ class TitleBar {
   SDL_Surface* HWND = nullptr;    // the display surface the canvas is copied to; not owned
   std::string Title;              // the title last drawn
   std::string FixedTime;          // shown instead of the local time when not empty
+  // The moment the clock shows (as local time); the system clock unless replaced.
+  std::function<std::time_t()> Now = [] { return std::time(nullptr); };
   int64_t InLowBackLight = 0;
   ::sysres::UI::SkinManager* SkinManager = nullptr;         // the main screen's; not owned
   ::sysres::DBUS::DBusInterface* DBusManager = nullptr;     // Wi-Fi state source; not owned
