@@ -214,8 +214,9 @@ inline vexilo::SurfacePtr CopiedOntoTransparent(SDL_Surface* picture) {
   return copy;
 }
 
-// What a bar must show, composed from the documented geometry to compare pixel by pixel: a
-// 320-pixel-wide picture of one background colour that frames of strips and rows are put on.
+// What a bar must show, composed by hand (each bar's test says where the parts go) to compare
+// pixel by pixel: a 320-pixel-wide picture of one background colour that frames of strips and
+// rows are put on.
 class BarPicture {
  public:
   BarPicture(int height, const vexilo::Color& background)

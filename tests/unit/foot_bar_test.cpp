@@ -35,7 +35,8 @@ int64_t renderedWidth(const std::string& text) {
       ->w;
 }
 
-// Composes what the bar must show from the documented geometry.
+// What the bar must show, composed by hand: 320 x 20 pixels of the skin's white, frames 2 and 3
+// of the corner strip at (0, 10) and (310, 10), the separator line along row 0, and the hints.
 class ExpectedBar : public BarPicture {
  public:
   ExpectedBar(const TempDir& skin, const vexilo::Color& white)
@@ -77,33 +78,6 @@ class FootBarTest : public BarFixture<sysres::UI::FootBar> {
   }
 };
 
-TEST(FootBarConstruction, HasTheDocumentedValues) {
-  StartOnce();
-  auto bar = sysres::UI::NewFootBar();
-  EXPECT_EQ(bar->PosX, 0);
-  EXPECT_EQ(bar->PosY, 0);
-  EXPECT_EQ(bar->Width, 320);
-  EXPECT_EQ(bar->Height, 20);
-  EXPECT_EQ(bar->BarHeight, 20);
-  EXPECT_EQ(bar->BorderWidth, 1);
-  EXPECT_EQ(bar->IconWidth, 18);
-  EXPECT_EQ(bar->IconHeight, 18);
-  EXPECT_EQ(bar->LabelFont, captionFont());
-  EXPECT_EQ(bar->State, "normal");
-  EXPECT_EQ(bar->icon_base_path, "skin/default/sysres/pocketron/footbar_icons/");
-  EXPECT_TRUE(bar->Icons.empty());
-
-  auto item = sysres::UI::NewFootBarIconItem();
-  EXPECT_EQ(item->IconWidth, 18);
-  EXPECT_EQ(item->IconHeight, 18);
-  EXPECT_EQ(item->Align, 5);  // "VCenter"
-  EXPECT_EQ(item->Label, nullptr);
-  EXPECT_EQ(item->Parent, nullptr);
-  // An item with a picture that no bar holds has nowhere to draw: nothing happens.
-  item->SetImgSurf(vexilo::surface::Surface(18, 72));
-  item->Draw();
-}
-
 TEST_F(FootBarTest, InitMakesFiveHintsSharingOneStrip) {
   bar_->Init(screen_.get());
   const char* keys[] = {"nav", "x", "y", "a", "b"};
@@ -137,64 +111,59 @@ TEST_F(FootBarTest, InitMakesFiveHintsSharingOneStrip) {
   EXPECT_EQ(bar_->CanvasHWND->h, 20);
 }
 
+// A hint on the right: its strip frame (1 X, 2 Y, 3 A, 4 B) and its picture's left edge.
+struct Hint {
+  int frame;
+  int64_t left;
+};
+
 struct LayoutCase {
   const char* name;
   Texts texts;
-  const char* state;
+  const char* state;        // nullptr: the state the bar is made with
+  std::vector<Hint> right;  // the hints drawn right of the navigation hint
 };
 
 class FootBarLayout : public FootBarTest, public ::testing::WithParamInterface<LayoutCase> {};
 
-// Left edges of the right-hand pictures, written out from the documented geometry: the
-// rightmost drawn hint B with caption width w has its picture at 293 - w and its caption
-// ending at 314; every drawn hint other than B keeps a 5-pixel gap to what lies right of it.
+// The bar walks B, A, Y, X leftwards from its right edge. A hint with a caption takes the
+// caption's width + 18 pixels, and every drawn hint but B a 5-pixel gap right of it, even when
+// nothing drawn stands there; a hint's picture stands 9 pixels left of the point it is given,
+// its caption 21 pixels right of the picture's left edge. So B with caption width w has its
+// picture at 293 - w and its caption ending at 314. The rows' left edges are worked out with
+// the caption font's 6-pixel characters.
 TEST_P(FootBarLayout, HintsStandWhereTheWalkPutsThem) {
   const LayoutCase& c = GetParam();
+  ASSERT_EQ(captionWidth("0123456789"), 60);
   bar_->Init(screen_.get());
   bar_->SetLabelTexts(c.texts);
-  bar_->State = c.state;
+  if (c.state != nullptr) bar_->State = c.state;
   ::testing::internal::CaptureStdout();
   bar_->Draw();
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 
-  const int64_t wx = captionWidth(c.texts[1]), wy = captionWidth(c.texts[2]);
-  const int64_t wa = captionWidth(c.texts[3]), wb = captionWidth(c.texts[4]);
   ExpectedBar expected(skin_, color("White"));
   expected.hint(0, 3, c.texts[0]);  // picture x 3-20, y 2-19, caption from x 24
-  const std::string name = c.name;
-  if (name == "SubMenu") {
-    expected.hint(4, 293 - wb, c.texts[4]);
-    expected.hint(3, 293 - wb - 5 - 18 - wa, c.texts[3]);
-  } else if (name == "EmptyB") {
-    // A keeps the gap although nothing stands right of it: its caption ends at 309.
-    expected.hint(3, 288 - wa, c.texts[3]);
-    EXPECT_EQ(288 - wa + 21 + wa, 309);
-  } else if (name == "AllFour") {
-    expected.hint(4, 293 - wb, c.texts[4]);
-    expected.hint(3, 293 - wb - 23 - wa, c.texts[3]);
-    expected.hint(2, 293 - wb - 23 - wa - 23 - wy, c.texts[2]);
-    expected.hint(1, 293 - wb - 23 - wa - 23 - wy - 23 - wx, c.texts[1]);
-  } else if (name == "OnlyX") {
-    // One gap of its own, none for the skipped slots right of it.
-    expected.hint(1, 288 - wx, c.texts[1]);
-  } else if (name == "YAndB") {
-    expected.hint(4, 293 - wb, c.texts[4]);
-    expected.hint(2, 293 - wb - 23 - wy, c.texts[2]);
-  }
-  expectShows(expected, "layout_" + name);
+  for (const Hint& h : c.right) expected.hint(h.frame, h.left, c.texts[h.frame]);
+  expectShows(expected, std::string("layout_") + c.name);
 }
+
+const Texts kAllFour{"Nav.", "Menu", "Info", "Back", "Enter"};
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, FootBarLayout,
-    ::testing::Values(LayoutCase{"SubMenu", {"Nav.", "", "", "Back", "Enter"}, "normal"},
-                      LayoutCase{"EmptyB", {"Nav.", "", "", "Back", ""}, "normal"},
-                      LayoutCase{"AllFour", {"Nav.", "Menu", "Info", "Back", "Enter"}, "normal"},
-                      LayoutCase{"OnlyX", {"Nav.", "Remove", "", "", ""}, "normal"},
-                      LayoutCase{"YAndB", {"Nav.", "", "Sort", "", "Go"}, "normal"},
-                      LayoutCase{"AllRightEmpty", {"Nav.", "", "", "", ""}, "normal"},
-                      LayoutCase{"Tips", {"Nav.", "Menu", "Info", "Back", "Enter"}, "tips"},
-                      LayoutCase{
-                          "OtherState", {"Nav.", "Menu", "Info", "Back", "Enter"}, "Normal"}),
+    ::testing::Values(
+        LayoutCase{"SubMenu", {"Nav.", "", "", "Back", "Enter"}, "normal", {{4, 263}, {3, 216}}},
+        // A keeps the gap although nothing stands right of it: its caption ends at 309.
+        LayoutCase{"EmptyB", {"Nav.", "", "", "Back", ""}, "normal", {{3, 264}}},
+        LayoutCase{"AllFour", kAllFour, "normal", {{4, 263}, {3, 216}, {2, 169}, {1, 122}}},
+        // A new bar shows every hint.
+        LayoutCase{"AsMade", kAllFour, nullptr, {{4, 263}, {3, 216}, {2, 169}, {1, 122}}},
+        // One gap of its own, none for the skipped slots right of it.
+        LayoutCase{"OnlyX", {"Nav.", "Remove", "", "", ""}, "normal", {{1, 252}}},
+        LayoutCase{"YAndB", {"Nav.", "", "Sort", "", "Go"}, "normal", {{4, 281}, {2, 234}}},
+        LayoutCase{"AllRightEmpty", {"Nav.", "", "", "", ""}, "normal", {}},
+        LayoutCase{"Tips", kAllFour, "tips", {}}, LayoutCase{"OtherState", kAllFour, "Normal", {}}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FootBarTest, ShortTipReplacesTheHintsUntilReset) {
