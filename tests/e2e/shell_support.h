@@ -144,7 +144,9 @@ inline ::testing::AssertionResult BarShows(e2e::ShellRun& run,
     return Rows(shot, 0, 25).rgb == want.rgb;
   };
   e2e::Picture shot = e2e::ScreenshotWhen(run.X(), run.Win(), ready);
-  ready(shot);
+  // Only when no screenshot was compared: asked again, the minute might have turned since the
+  // matching one, and a preview of the new minute would not match it.
+  if (want.Empty()) ready(shot);
   return e2e::SamePixels(Rows(shot, 0, 25), want, name);
 }
 
