@@ -21,15 +21,12 @@
 // each child also gets SIGTERM if the test process dies first.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
-#include <fcntl.h>
 #ifndef E2E_HARNESS_NO_GTEST
 #include <gtest/gtest.h>
 #endif
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -56,14 +53,14 @@
 #include <utility>
 #include <vector>
 
+#include "support/process.h"
+
 #ifndef REPO_ROOT
 #error "REPO_ROOT must name the source tree"
 #endif
 #ifndef BUILD_DIR
 #error "BUILD_DIR must name the build tree"
 #endif
-
-extern char** environ;
 
 namespace e2e {
 
@@ -97,40 +94,14 @@ inline constexpr milliseconds kTimeout{20000};
 // Environment
 
 // Changes to a program's environment: a value to set, or nullopt to remove the variable.
-using EnvChanges = std::map<std::string, std::optional<std::string>>;
-
-// This process's environment with the changes applied, as NAME=VALUE entries.
-inline std::vector<std::string> BuildEnvironment(const EnvChanges& changes) {
-  std::map<std::string, std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    std::string entry(*e);
-    size_t eq = entry.find('=');
-    if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
-  }
-  for (const auto& [name, value] : changes) {
-    if (value)
-      env[name] = *value;
-    else
-      env.erase(name);
-  }
-  std::vector<std::string> out;
-  for (const auto& [name, value] : env) out.push_back(name + "=" + value);
-  return out;
-}
+using pocketron::test::BuildEnvironment;
+using pocketron::test::EnvChanges;
 
 // ---------------------------------------------------------------------------------------------
 // Child processes
 
 // Exit of a child: the status it exited with, or the signal that ended it.
-struct Exit {
-  bool exited = false;
-  int code = -1;
-  int signal = 0;
-};
-inline std::ostream& operator<<(std::ostream& os, const Exit& e) {
-  if (e.exited) return os << "exit " << e.code;
-  return os << "signal " << e.signal;
-}
+using pocketron::test::Exit;
 
 // Line matchers for WaitForLine.
 using LineMatch = std::function<bool(const std::string&)>;
@@ -146,37 +117,16 @@ inline LineMatch Equals(std::string text) {
 class Process {
  public:
   Process(std::vector<std::string> argv, std::string cwd, const EnvChanges& env = {})
-      : argv_(std::move(argv)) {
-    std::vector<std::string> envStrings = BuildEnvironment(env);
-    int out[2], err[2];
-    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
-      throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
-    // Everything exec needs is built before fork: between fork and exec only async-signal-safe
-    // calls are allowed, since other threads of the test hold locks.
-    std::vector<char*> args, envp;
-    for (std::string& a : argv_) args.push_back(a.data());
-    args.push_back(nullptr);
-    for (std::string& e : envStrings) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const char* dir = cwd.empty() ? nullptr : cwd.c_str();
-    pid_t parent = getpid();
-    pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
-    if (pid == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      if (getppid() != parent) _exit(127);
-      dup2(out[1], 1);
-      dup2(err[1], 2);
-      if (dir != nullptr && chdir(dir) != 0) _exit(126);
-      execve(args[0], args.data(), envp.data());
-      _exit(127);
-    }
-    close(out[1]);
-    close(err[1]);
-    pid_ = pid;
+      : argv_(argv),
+        child_(std::move(argv),
+               pocketron::test::Options()
+                   .Cwd(std::move(cwd))
+                   .Env(env)
+                   .Fds({{1, pocketron::test::Pipe()}, {2, pocketron::test::Pipe()}})) {
+    pid_ = child_.Pid();
     started_ = Clock::now();
-    readers_[0] = std::thread([this, fd = out[0]] { readPipe(fd, out_, true); });
-    readers_[1] = std::thread([this, fd = err[0]] { readPipe(fd, err_, false); });
+    readers_[0] = std::thread([this, fd = child_.TakeFd(1)] { readPipe(fd, out_, true); });
+    readers_[1] = std::thread([this, fd = child_.TakeFd(2)] { readPipe(fd, err_, false); });
   }
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
@@ -287,7 +237,8 @@ class Process {
 
   // Sends a signal (while the child has not been waited for).
   void Signal(int sig) {
-    if (!poll()) ::kill(pid_, sig);
+    std::lock_guard lock(waitMu_);
+    child_.Signal(sig);
   }
 
   // CPU time the child has used so far, user plus system, in clock ticks (/proc/PID/stat).
@@ -306,46 +257,16 @@ class Process {
 
   // SIGTERM, then SIGKILL after a grace period, and waitpid; does nothing once it has ended.
   void Kill(milliseconds grace = milliseconds(2000)) {
-    if (poll()) return;
-    ::kill(pid_, SIGTERM);
-    auto deadline = Clock::now() + grace;
-    while (!poll()) {
-      if (Clock::now() > deadline) {
-        ::kill(pid_, SIGKILL);
-        int status = 0;
-        if (waitpid(pid_, &status, 0) == pid_) record(status);
-        return;
-      }
-      std::this_thread::sleep_for(milliseconds(2));
-    }
+    std::lock_guard lock(waitMu_);
+    child_.Stop(grace);
   }
 
  private:
   // True once the child has ended (and has been waited for).
   bool poll() {
     std::lock_guard lock(waitMu_);
-    if (exit_) return true;
-    int status = 0;
-    pid_t r = waitpid(pid_, &status, WNOHANG);
-    if (r == pid_) {
-      record(status);
-      return true;
-    }
-    if (r < 0 && errno == ECHILD) {
-      exit_ = Exit{};
-      return true;
-    }
-    return false;
-  }
-  void record(int status) {
-    Exit e;
-    if (WIFEXITED(status)) {
-      e.exited = true;
-      e.code = WEXITSTATUS(status);
-    } else if (WIFSIGNALED(status)) {
-      e.signal = WTERMSIG(status);
-    }
-    exit_ = e;
+    exit_ = child_.Poll();
+    return exit_.has_value();
   }
 
   void readPipe(int fd, std::string& sink, bool isStdout) {
@@ -391,6 +312,7 @@ class Process {
   }
 
   std::vector<std::string> argv_;
+  pocketron::test::Child child_;
   pid_t pid_ = -1;
   Clock::time_point started_;
   std::mutex waitMu_;
@@ -415,14 +337,16 @@ struct RunResult {
 };
 inline RunResult Run(std::vector<std::string> argv, const EnvChanges& env = {},
                      milliseconds timeout = kTimeout) {
-  Process p(std::move(argv), "", env);
-  RunResult r;
-  std::optional<int> code = p.WaitExitCode(timeout);
-  r.status = code.value_or(-1);
-  p.WaitOutputClosed(milliseconds(2000));
-  r.out = p.Stdout();
-  r.err = p.Stderr();
-  return r;
+  const std::string name = argv.front();
+  pocketron::test::Result r =
+      pocketron::test::Run(std::move(argv), pocketron::test::Options().Env(env), timeout);
+  if (r.timedOut) {
+    E2E_FAIL() << name << " still running after " << timeout.count() << " ms\n--- stdout ---\n"
+               << r.out << "\n--- stderr ---\n"
+               << r.err << "\n---";
+  }
+  const int status = r.timedOut ? -1 : r.exit.exited ? r.exit.code : -1000 - r.exit.signal;
+  return {status, r.out, r.err};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -438,56 +362,27 @@ class Xvfb {
     std::string pattern = "/tmp/pocketron-xvfb-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
     dir_ = pattern;
-    std::string logPath = dir_ + "/xvfb.log";
-    int log = high(open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    fds[0] = high(fds[0]);
-    fds[1] = high(fds[1]);
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     // -noreset: otherwise the server resets whenever its last client leaves (each xdotool
     // poll before the program has connected), refusing connections while it does so.
     std::vector<std::string> argv{"/usr/bin/Xvfb", "-displayfd", "3",   "-screen", "0",
                                   screen,          "-nolisten",  "tcp", "-noreset"};
     if (!keyRepeat) argv.push_back("-r");
-    std::vector<char*> args;
-    for (std::string& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    pid_t parent = getpid();
-    pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork");
-    if (pid == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      if (getppid() != parent) _exit(127);
-      // The display number goes to fd 3, Xvfb's messages to the log. Both descriptors lie
-      // above 9, so no dup2 here overwrites another's source; dup2 clears close-on-exec.
-      dup2(fds[1], 3);
-      if (log >= 0) dup2(log, 2);
-      int devnull = open("/dev/null", O_RDWR | O_CLOEXEC);
-      if (devnull >= 0) {
-        dup2(devnull, 0);
-        dup2(devnull, 1);
-      }
-      execv(args[0], args.data());
-      _exit(127);
-    }
-    close(fds[1]);
-    if (log >= 0) close(log);
-    pid_ = pid;
+    // The display number comes on descriptor 3, Xvfb's messages go to the log.
+    namespace pt = pocketron::test;
+    server_.emplace(std::move(argv), pt::Options().Fds({{0, pt::Null()},
+                                                        {1, pt::Null()},
+                                                        {2, pt::File(dir_ + "/xvfb.log")},
+                                                        {3, pt::Pipe()}}));
     std::string number;
-    auto deadline = Clock::now() + kTimeout;
-    for (;;) {
-      auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
-      pollfd p{fds[0], POLLIN, 0};
-      if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) break;
-      char c;
-      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
+    try {
+      number = server_->ReadLine(3, kTimeout);
+    } catch (const std::exception&) {
     }
-    close(fds[0]);
+    server_->CloseFd(3);
     if (number.empty()) {
       std::string why = Log();
-      stop();
+      server_->Stop(milliseconds(3000));
       throw std::runtime_error("Xvfb did not report its display: " + why);
     }
     display_ = ":" + number;
@@ -501,20 +396,12 @@ class Xvfb {
   }
 
   const std::string& Display() const { return display_; }
-  pid_t Pid() const { return pid_; }
+  pid_t Pid() const { return server_ ? server_->Pid() : -1; }
   // The environment change that sends an X client to this server.
   EnvChanges Env() const { return {{"DISPLAY", display_}}; }
 
   // Whether the server still runs, and what it has written, for failure messages.
-  bool Alive() {
-    if (pid_ <= 0) return false;
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = -1;
-      return false;
-    }
-    return true;
-  }
+  bool Alive() { return server_ && !server_->Poll(); }
   std::string Log() const {
     std::ifstream in(dir_ + "/xvfb.log");
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -525,30 +412,11 @@ class Xvfb {
   }
 
  private:
-  // Moves a descriptor above the ones a child's set-up rearranges (0 to 3).
-  static int high(int fd) {
-    if (fd < 0) return fd;
-    int moved = fcntl(fd, F_DUPFD_CLOEXEC, 10);
-    close(fd);
-    return moved;
-  }
   void stop() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    auto deadline = Clock::now() + milliseconds(3000);
-    while (waitpid(pid_, &status, WNOHANG) == 0) {
-      if (Clock::now() > deadline) {
-        ::kill(pid_, SIGKILL);
-        waitpid(pid_, &status, 0);
-        break;
-      }
-      std::this_thread::sleep_for(milliseconds(2));
-    }
-    pid_ = -1;
+    if (server_) server_->Stop(milliseconds(3000));
   }
   std::string dir_;
-  pid_t pid_ = -1;
+  std::optional<pocketron::test::Child> server_;
   std::string display_;
 };
 

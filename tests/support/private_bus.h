@@ -22,15 +22,10 @@
 //
 // Programs without GoogleTest (the benchmarks) define E2E_HARNESS_NO_GTEST, as for
 // e2e/harness.h; there no death test runs, so nothing is inherited.
-#include <fcntl.h>
 #ifndef E2E_HARNESS_NO_GTEST
 #include <gtest/gtest.h>
 #endif
-#include <poll.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -49,6 +44,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/process.h"
 #include "support/scoped_env.h"
 
 #ifndef REPO_ROOT
@@ -86,89 +82,13 @@ inline void ReplaceFile(const std::string& path, const std::string& text) {
     throw std::runtime_error("rename " + path + ": " + strerror(errno));
 }
 
-// A child process whose standard output we read; stderr goes to errPath ("" keeps ours).
-class Child {
- public:
-  Child() = default;
-  Child(const std::vector<std::string>& argv, const std::string& errPath) {
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0)
-      throw std::runtime_error("pipe: " + std::string(strerror(errno)));
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    int err = -1;
-    if (!errPath.empty())
-      err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    pid_t parent = getpid();
-    pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork: " + std::string(strerror(errno)));
-    if (pid == 0) {
-      // Only async-signal-safe calls between fork and exec.
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      if (getppid() != parent) _exit(127);
-      dup2(out[1], 1);
-      if (err >= 0) dup2(err, 2);
-      execv(args[0], args.data());
-      _exit(127);
-    }
-    close(out[1]);
-    if (err >= 0) close(err);
-    pid_ = pid;
-    out_ = out[0];
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-  ~Child() { Stop(); }
-
-  pid_t Pid() const { return pid_; }
-
-  // The first line the child writes, waiting at most `limit`; throws if it ends first.
-  std::string ReadLine(std::chrono::milliseconds limit) {
-    std::string line;
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (true) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) throw std::runtime_error("no line from child in time");
-      pollfd fd{out_, POLLIN, 0};
-      int r = poll(&fd, 1, static_cast<int>(left.count()));
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) continue;
-      char c;
-      ssize_t n = read(out_, &c, 1);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) throw std::runtime_error("child ended before it was ready");
-      if (c == '\n') return line;
-      line += c;
-    }
-  }
-
-  // SIGTERM, then waits for the end (SIGKILL after five seconds); idempotent.
-  void Stop() {
-    if (out_ >= 0) close(out_);
-    out_ = -1;
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (true) {
-      int status = 0;
-      pid_t r = waitpid(pid_, &status, WNOHANG);
-      if (r == pid_ || (r < 0 && errno != EINTR)) break;
-      if (std::chrono::steady_clock::now() > deadline) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, &status, 0);
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int out_ = -1;
-};
+// A child whose standard output we read; stderr goes to errPath ("" keeps ours).
+inline std::unique_ptr<Child> StartChild(std::vector<std::string> argv,
+                                         const std::string& errPath) {
+  Options options = Options().Fds({{1, Pipe()}});
+  if (!errPath.empty()) options.fds[2] = File(errPath);
+  return std::make_unique<Child>(std::move(argv), options);
+}
 
 // True in the child of a "threadsafe" death test, which runs its test again from the start.
 // (The style flag itself is not passed on to the child, so look at the child's own flag.)
@@ -209,12 +129,11 @@ class PrivateBus {
   </policy>
 </busconfig>
 )");
-    daemon_ = std::make_unique<detail::Child>(
-        std::vector<std::string>{"/usr/bin/dbus-daemon", "--config-file=" + dir_ + "/bus.conf",
-                                 "--print-address=1", "--nofork"},
-        dir_ + "/dbus-daemon.log");
+    daemon_ = detail::StartChild({"/usr/bin/dbus-daemon", "--config-file=" + dir_ + "/bus.conf",
+                                  "--print-address=1", "--nofork"},
+                                 dir_ + "/dbus-daemon.log");
     try {
-      address_ = daemon_->ReadLine(std::chrono::seconds(10));
+      address_ = daemon_->ReadLine(1, std::chrono::seconds(10));
     } catch (const std::exception& e) {
       std::string log = detail::ReadFile(dir_ + "/dbus-daemon.log");
       daemon_.reset();
@@ -236,7 +155,7 @@ class PrivateBus {
   // The address to connect to, e.g. for DBUS_SYSTEM_BUS_ADDRESS.
   const std::string& Address() const { return address_; }
   // The daemon's process id (-1 when it runs in the parent of a death-test child, or stopped).
-  pid_t Pid() const { return daemon_ ? daemon_->Pid() : -1; }
+  pid_t Pid() const { return daemon_ && !daemon_->Poll() ? daemon_->Pid() : -1; }
   // Ends the bus now (every connection to it ends too).
   void Stop() {
     if (env_) env_->Restore();
@@ -246,7 +165,7 @@ class PrivateBus {
  private:
   std::string dir_;
   std::string address_;
-  std::unique_ptr<detail::Child> daemon_;
+  std::unique_ptr<Child> daemon_;
   std::unique_ptr<ScopedEnv> env_;
 };
 
@@ -317,13 +236,12 @@ class WicdStandin {
     dir_ = detail::MakeTempDir("pocketron-wicd");
     SetAnswers(answers);
     detail::WriteFile(LogPath(), "");
-    service_ = std::make_unique<detail::Child>(
-        std::vector<std::string>{"/usr/bin/python3", REPO_ROOT "/tests/fixtures/wicd_standin.py",
-                                 "--address", address, "--answers", Dir() + "/answers.json",
-                                 "--log", LogPath()},
+    service_ = detail::StartChild(
+        {"/usr/bin/python3", REPO_ROOT "/tests/fixtures/wicd_standin.py", "--address", address,
+         "--answers", Dir() + "/answers.json", "--log", LogPath()},
         "");
     try {
-      std::string line = service_->ReadLine(std::chrono::seconds(20));
+      std::string line = service_->ReadLine(1, std::chrono::seconds(20));
       if (line != "ready org.wicd.daemon") throw std::runtime_error("unexpected line: " + line);
     } catch (...) {
       service_.reset();
@@ -359,7 +277,7 @@ class WicdStandin {
   }
   void ClearCalls() { detail::WriteFile(LogPath(), ""); }
 
-  pid_t Pid() const { return service_ ? service_->Pid() : -1; }
+  pid_t Pid() const { return service_ && !service_->Poll() ? service_->Pid() : -1; }
   // Ends the service now (the name "org.wicd.daemon" is then unowned).
   void Stop() {
     if (env_) env_->Restore();
@@ -372,7 +290,7 @@ class WicdStandin {
 
   std::string dir_;
   std::string adoptedDir_;
-  std::unique_ptr<detail::Child> service_;
+  std::unique_ptr<Child> service_;
   std::unique_ptr<ScopedEnv> env_;
 };
 

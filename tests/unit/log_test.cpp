@@ -4,8 +4,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,58 +13,22 @@
 #include <string>
 #include <vector>
 
+#include "support/process.h"
 #include "unit/unit_support.h"
 
 namespace {
 
 namespace log = vexilo::log;
 
-struct ChildResult {
-  int status = -1;  // exit status, or -1 when the child did not exit normally
-  std::string out;
-  std::string err;
-};
-
 // Runs fn in a forked child whose standard output and error are pipes, as they are when a
-// test harness or a shell pipeline starts the program.
-ChildResult runChild(const std::function<void()>& fn) {
-  int out[2], err[2];
-  if (pipe(out) != 0 || pipe(err) != 0) ADD_FAILURE() << "pipe";
-  std::fflush(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    close(out[0]), close(out[1]), close(err[0]), close(err[1]);
-    // A fresh stdio state, as in a new process: stdout on a pipe is fully buffered.
-    std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
-    fn();
-    std::fflush(stdout);
-    _exit(0);
-  }
-  close(out[1]);
-  close(err[1]);
-  ChildResult r;
-  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-  int open = 2;
-  while (open > 0 && poll(fds, 2, 10000) > 0) {
-    for (pollfd& p : fds) {
-      if (p.fd < 0 || (p.revents & (POLLIN | POLLHUP)) == 0) continue;
-      char buf[4096];
-      ssize_t n = read(p.fd, buf, sizeof buf);
-      if (n <= 0) {
-        close(p.fd);
-        p.fd = -1;
-        --open;
-        continue;
-      }
-      (p.fd == out[0] ? r.out : r.err).append(buf, static_cast<size_t>(n));
-    }
-  }
-  int ws = 0;
-  waitpid(pid, &ws, 0);
-  if (WIFEXITED(ws)) r.status = WEXITSTATUS(ws);
-  return r;
+// test harness or a shell pipeline starts the program; status is its exit status, or -1.
+pocketron::test::Result runChild(const std::function<void()>& fn) {
+  return pocketron::test::Child::Fork([&] {
+           // A fresh stdio state, as in a new process: stdout on a pipe is fully buffered.
+           std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
+           fn();
+         })
+      .Collect(std::chrono::seconds(10));
 }
 
 TEST(LogDeathTest, FatalWritesTheStampedMessageAndEndsWithOne) {
@@ -85,7 +47,7 @@ TEST(Log, FatalStampIsTheLocalTime) {
   setenv("TZ", "UTC-14", 1);  // far from UTC, so that local and UTC time cannot be confused
   tzset();
   std::time_t before = std::time(nullptr);
-  ChildResult r = runChild([] { log::Fatal("late"); });
+  pocketron::test::Result r = runChild([] { log::Fatal("late"); });
   std::time_t after = std::time(nullptr);
   std::vector<std::string> allowed;
   for (std::time_t t = before; t <= after; ++t) {
@@ -115,7 +77,7 @@ class OutputBeforeStop : public ::testing::TestWithParam<StopCase> {};
 
 TEST_P(OutputBeforeStop, ReachesThePipe) {
   const StopCase c = GetParam();
-  ChildResult r = runChild([c] {
+  pocketron::test::Result r = runChild([c] {
     if (c.lineBuffered) log::InitOutput();
     log::Println("first line");
     log::Print("no line end ");
@@ -140,48 +102,32 @@ INSTANTIATE_TEST_SUITE_P(Stops, OutputBeforeStop,
 // After InitOutput every line (and every Print) is on the pipe as soon as it is written, while
 // the program is still running.
 TEST(Log, LinesReachAPipeAtOnce) {
-  int go[2];
-  ASSERT_EQ(pipe(go), 0);
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  std::fflush(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], 1);
-    close(out[0]);
-    close(out[1]);
-    close(go[1]);
-    std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
-    log::InitOutput();
-    log::Println("ready");
-    log::Print("prompt>");
-    char c;
-    (void)!read(go[0], &c, 1);  // hold on until the parent has seen the output
-    _exit(0);
-  }
-  close(out[1]);
-  close(go[0]);
+  namespace pt = pocketron::test;
+  pt::Child child = pt::Child::Fork(
+      [] {
+        std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
+        log::InitOutput();
+        log::Println("ready");
+        log::Print("prompt>");
+        char c;
+        (void)!read(0, &c, 1);  // hold on until the parent has seen the output
+      },
+      pt::Options().Fds({{0, pt::Pipe()}, {1, pt::Pipe()}}));
   std::string seen;
-  pollfd p{out[0], POLLIN, 0};
-  while (seen != "ready\nprompt>" && poll(&p, 1, 5000) > 0) {
-    char buf[256];
-    ssize_t n = read(out[0], buf, sizeof buf);
-    if (n <= 0) break;
-    seen.append(buf, static_cast<size_t>(n));
+  for (std::string more = "-"; seen != "ready\nprompt>" && !more.empty();) {
+    more = child.ReadSome(1, std::chrono::seconds(5));
+    seen += more;
   }
   EXPECT_EQ(seen, "ready\nprompt>");
-  (void)!write(go[1], "x", 1);
-  close(go[1]);
-  close(out[0]);
-  int ws = 0;
-  waitpid(pid, &ws, 0);
+  child.CloseFd(0);
+  EXPECT_EQ(child.Collect(std::chrono::seconds(10)).status, 0);
 }
 
 // A batch keeps this thread's lines in the order they were written, whatever else goes to
 // standard output around it, and a stop inside it loses none of them.
 TEST(Log, BatchedLinesKeepTheirOrderAndReachThePipeAtAStop) {
   for (const bool stop : {false, true}) {
-    ChildResult r = runChild([stop] {
+    pocketron::test::Result r = runChild([stop] {
       log::InitOutput();
       std::printf("before ");
       log::LineBatch batch;
@@ -202,7 +148,7 @@ TEST(Log, BatchedLinesKeepTheirOrderAndReachThePipeAtAStop) {
 }
 
 TEST(Log, BatchOfManyRepeatsWritesEveryByte) {
-  ChildResult r = runChild([] {
+  pocketron::test::Result r = runChild([] {
     log::LineBatch batch;
     batch.AddRepeated("ints :  0\nints :  1\n", 10000);  // 200 000 bytes, past one piece
     batch.Add("end");

@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "shell_support.h"
+#include "support/process.h"
 #include "vexilo/display/display.h"
 #include "vexilo/surface/surface.h"
 
@@ -172,30 +172,10 @@ TEST(CmdCleanTest, LineFeedAndTabAreSingleQuoted) {
 
 // Runs /bin/sh -c "printf '[%s]' WORDS" and returns what it printed.
 std::string shellPrints(const std::string& words) {
-  std::string script = "printf '[%s]' " + words;
-  int fds[2];
-  if (::pipe(fds) != 0) return "<pipe failed>";
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(fds[1], 1);
-    ::close(fds[0]);
-    ::close(fds[1]);
-    ::execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(fds[1]);
-  std::string out;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) != 0;) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
-    out.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out += "<sh failed>";
-  return out;
+  pocketron::test::Result r =
+      pocketron::test::Run({"/bin/sh", "-c", "printf '[%s]' " + words},
+                           pocketron::test::Options().Fds({{1, pocketron::test::Pipe()}}));
+  return r.status == 0 ? r.out : r.out + "<sh failed>";
 }
 
 std::string visible(const std::string& s) {

@@ -2,12 +2,8 @@
 // a real PulseAudio server with a null sink reached by both pactl and amixer.
 #include "sysres/UI/volume.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,8 +16,7 @@
 #include <thread>
 
 #include "bars_support.h"
-
-extern char** environ;
+#include "support/process.h"
 
 namespace {
 
@@ -247,22 +242,14 @@ bool onPath(const std::string& program) {
   return false;
 }
 
-// Runs a command quietly and returns its exit status (-1 when it could not run).
+namespace pt = pocketron::test;
+
+// Output nowhere, for the commands and the server below.
+const pt::Options kQuiet = pt::Options().Fds({{1, pt::Null()}, {2, pt::Null()}});
+
+// Runs a command quietly and returns its exit status (-1 when it did not exit).
 int runQuietly(std::vector<std::string> argv) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> args;
-  for (auto& a : argv) args.push_back(a.data());
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  int err = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (err != 0) return -1;
-  int status = 0;
-  if (::waitpid(pid, &status, 0) < 0) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return pt::Run(std::move(argv), kQuiet).status;
 }
 
 class PulseServer : public ::testing::Test {
@@ -287,16 +274,7 @@ class PulseServer : public ::testing::Test {
         "--use-pid-file=no",
         "--load=module-null-sink sink_name=pocketron_test",
         "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> args;
-    for (auto& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    int err = posix_spawnp(&server_, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ASSERT_EQ(err, 0) << "cannot start pulseaudio";
+    server_.emplace(std::move(argv), kQuiet);
 
     server_env_.emplace("PULSE_SERVER", "unix:" + socket);
     // Ready when a client gets an answer; the server needs some tens of milliseconds.
@@ -307,16 +285,10 @@ class PulseServer : public ::testing::Test {
     }
   }
 
-  void TearDown() override {
-    if (server_ > 0) {
-      ::kill(server_, SIGTERM);
-      int status = 0;
-      ::waitpid(server_, &status, 0);
-    }
-  }
+  void TearDown() override { server_.reset(); }
 
   TempDir dir_;
-  pid_t server_ = 0;
+  std::optional<pt::Child> server_;
   std::optional<ScopedEnv> home_, runtime_, server_env_;
 };
 
