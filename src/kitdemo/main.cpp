@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "programs/loop.h"
 #include "vexilo/color/color.h"
 #include "vexilo/datadir/datadir.h"
 #include "vexilo/display/display.h"
 #include "vexilo/draw/draw.h"
 #include "vexilo/draw/line.h"
 #include "vexilo/draw/rect.h"
-#include "vexilo/event/loop.h"
 #include "vexilo/font/font.h"
 #include "vexilo/image/image.h"
 #include "vexilo/log/log.h"
@@ -90,7 +90,7 @@ int run() {
   surface::Blit(back, second.get(), &at, nullptr);
   vexilo::display::Flip();
 
-  return vexilo::event::RunLoop("kitdemo test run event");
+  return programs::RunLoop("kitdemo test run event");
 }
 
 }  // namespace

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "programs/loop.h"
 #include "programs/startup.h"
 #include "sysres/UI/fonts.h"
 #include "sysres/UI/ui.h"
 #include "sysres/UI/volume.h"
 #include "vexilo/display/display.h"
-#include "vexilo/event/loop.h"
 #include "vexilo/mainthread/mainthread.h"
 #include "vexilo/vexilo.h"
 
@@ -25,7 +25,7 @@ int run() {
   SDL_Surface* back = vexilo::display::SetMode(kWidth, kHeight, 0, 32);
   programs::Shell shell = programs::StartShell(back);
   // The loop does not hand keys to the main screen: the menu stays as first drawn.
-  return vexilo::event::RunLoop("launcher test run event");
+  return programs::RunLoop("launcher test run event");
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
-#include "vexilo/event/loop.h"
+#include "programs/loop.h"
 
 #include "vexilo/log/log.h"
 #include "vexilo/time/time.h"
 
-namespace vexilo::event {
+namespace programs {
 
-std::string Dump(const Event& e) {
+namespace event = vexilo::event;
+namespace log = vexilo::log;
+
+std::string DumpEvent(const event::Event& e) {
   auto value = [&](const char* key) {
     auto it = e.Data.find(key);
     return std::string("\"") + (it == e.Data.end() ? "" : it->second) + "\"";
@@ -18,17 +21,17 @@ std::string Dump(const Event& e) {
 
 int RunLoop(const std::string& testText) {
   for (;;) {
-    Event& ev = Wait();
-    if (ev.Type == EVENT_QUIT) return 0;
-    if (ev.Type == EVENT_USER) log::Println(ev.Data["Msg"]);
-    if (ev.Type != EVENT_KEYDOWN) continue;
-    log::Println(Dump(ev));
+    event::Event& ev = event::Wait();
+    if (ev.Type == event::EVENT_QUIT) return 0;
+    if (ev.Type == event::EVENT_USER) log::Println(ev.Data["Msg"]);
+    if (ev.Type != event::EVENT_KEYDOWN) continue;
+    log::Println(DumpEvent(ev));
     const std::string& key = ev.Data["Key"];
     if (key == "Q") return 0;
     if (key == "Escape") return 0;
-    if (key == "T") time::Delay(1000);
-    if (key == "P") Post(CUSTOM_RUN, testText);
+    if (key == "T") vexilo::time::Delay(1000);
+    if (key == "P") event::Post(event::CUSTOM_RUN, testText);
   }
 }
 
-}  // namespace vexilo::event
+}  // namespace programs
