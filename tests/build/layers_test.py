@@ -19,16 +19,19 @@ import sys
 
 # target: (headers it may include, headers it must not find)
 LAYERS = {
-    "vexilo": (["vexilo/rect/rect.h"], ["sysres/sysres.h", "programs/loop.h"]),
+    "vexilo": (["vexilo/rect/rect.h"],
+               ["sysres/sysres.h", "sysres/platform/files.h", "programs/loop.h"]),
     "unit_event_test": (["vexilo/event/event.h", "support/scoped_env.h"],
                         ["sysres/sysres.h", "programs/loop.h"]),
     "programs_loop": (["programs/loop.h", "vexilo/event/event.h"],
                       ["sysres/sysres.h", "programs/places.h", "programs/startup.h"]),
     "kitdemo": (["programs/loop.h", "vexilo/draw/draw.h"],
-                ["sysres/problems.h", "sysres/UI/constants.h", "programs/startup.h"]),
-    "sysres_platform": (["sysres/problems.h", "sysres/DBUS/dbus.h"],
+                ["sysres/problems.h", "sysres/platform/files.h", "sysres/UI/constants.h",
+                 "programs/startup.h"]),
+    "sysres_platform": (["sysres/problems.h", "sysres/platform/files.h", "sysres/DBUS/dbus.h"],
                         ["sysres/UI/constants.h", "programs/startup.h"]),
-    "sysres": (["sysres/UI/page.h", "sysres/problems.h", "sysres/DBUS/dbus.h"],
+    "sysres": (["sysres/UI/page.h", "sysres/platform/files.h", "sysres/problems.h",
+                "sysres/DBUS/dbus.h"],
                ["programs/startup.h", "shell/options.h", "check/report.h"]),
     "programs": (["programs/startup.h", "sysres/UI/page.h"],
                  ["programs/loop.h", "shell/options.h", "check/report.h"]),
