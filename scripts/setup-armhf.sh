@@ -28,11 +28,11 @@ fi
 
 # The development packages the build links against; their dependencies are resolved by apt.
 roots=(libc6-dev libstdc++-12-dev libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-gfx-dev
-  libsdbus-c++-dev libsystemd-dev libgtest-dev libgmock-dev libbenchmark-dev)
+  libsdbus-c++-dev libsystemd-dev libutf8proc-dev libgtest-dev libgmock-dev libbenchmark-dev)
 # The packages of the libraries the programs load: laid out as package trees with their control
 # files as well, so that dpkg-shlibdeps can read their symbols (packaging/deb-depends.sh).
 runtime=(libc6 libgcc-s1 libstdc++6 libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0
-  libsdl2-gfx-1.0-0 libsdbus-c++1 libsystemd0)
+  libsdl2-gfx-1.0-0 libsdbus-c++1 libsystemd0 libutf8proc2)
 stamp="$sysroot/.pocketron-packages"
 want="${roots[*]} / ${runtime[*]}"
 # One set-up at a time: test runs of several worktrees may start together.

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(
   build-essential cmake pkg-config ninja-build
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-gfx-dev
-  libsdbus-c++-dev libsystemd-dev
+  libsdbus-c++-dev libsystemd-dev libutf8proc-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang
   xvfb xdotool x11-apps imagemagick libx11-dev

@@ -16,6 +16,7 @@
 #include "vexilo/log/log.h"
 #include "vexilo/mainthread/mainthread.h"
 #include "vexilo/surface/surface.h"
+#include "vexilo/utf8/utf8.h"
 #include "vexilo/vexilo.h"
 
 namespace {
@@ -39,9 +40,7 @@ constexpr const char* kFont = "/truetype/NotoSansCJK-Regular.ttf";
 std::string testText() {
   std::string text = "Test ";
   auto add = [&text](char32_t c) {
-    text += static_cast<char>(0xE0 | (c >> 12));
-    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (c & 0x3F));
+    vexilo::utf8::Append(text, c);
     text += ' ';
   };
   for (char32_t c = 0x3191; c <= 0x3196; ++c) add(c);

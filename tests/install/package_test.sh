@@ -24,8 +24,8 @@ fail() { echo "package: $*"; status=1; }
 dpkg -x "$deb" "$work/root"
 depends=$(dpkg-deb -f "$deb" Depends)
 for want in 'libc6 (>= ' 'libstdc++6 (>= ' 'libsdl2-2.0-0 (>= ' 'libsdl2-ttf-2.0-0 (>= ' \
-  'libsdl2-image-2.0-0 (>= ' 'libsdbus-c++1 (>= ' ttf-bitstream-vera fonts-noto-mono \
-  fonts-noto-cjk 'dbus-system-bus'; do
+  'libsdl2-image-2.0-0 (>= ' 'libsdbus-c++1 (>= ' 'libutf8proc2 (>= ' ttf-bitstream-vera \
+  fonts-noto-mono fonts-noto-cjk 'dbus-system-bus'; do
   [[ $depends == *"$want"* ]] || fail "Depends lacks $want: $depends"
 done
 [ -s "$work/root/usr/share/doc/pocketron/copyright" ] || fail "no usr/share/doc/pocketron/copyright"

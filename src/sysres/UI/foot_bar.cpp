@@ -11,6 +11,7 @@
 #include "vexilo/font/font.h"
 #include "vexilo/image/image.h"
 #include "vexilo/log/log.h"
+#include "vexilo/utf8/utf8.h"
 
 namespace sysres::UI {
 
@@ -18,32 +19,6 @@ namespace {
 
 // The slots in strip-frame order; frame i belongs to kSlots[i].
 constexpr std::array<const char*, 5> kSlots{"nav", "x", "y", "a", "b"};
-
-// Length in bytes of the UTF-8 character starting at text[i]: a whole well-formed sequence,
-// or 1 for a byte that does not begin one (so a cut never splits a real character).
-size_t characterLength(const std::string& text, size_t i) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  size_t length = 1;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-  }
-  if (length == 1 || i + length > text.size()) return 1;
-  for (size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 1;
-  }
-  // Overlong forms and surrogates are not characters.
-  const unsigned char second = byte(i + 1);
-  if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
-      (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F)) {
-    return 1;
-  }
-  return length;
-}
 
 }  // namespace
 
@@ -183,7 +158,8 @@ void FootBar::UpdateNavText(const std::string& text) {
   auto color = SkinManager->GiveColor("Text");
   std::string result = text;
   for (size_t end = 0; end < text.size();) {
-    end += characterLength(text, end);
+    // A byte that begins no UTF-8 character is cut off alone, so a cut never splits one.
+    end += vexilo::utf8::At(text, end).Length;
     std::string beginning = text.substr(0, end);
     vexilo::SurfacePtr rendered = vexilo::font::Render(LabelFont, beginning, true, *color, nullptr);
     if (vexilo::surface::GetWidth(rendered.get()) >= limit) {

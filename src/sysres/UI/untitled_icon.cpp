@@ -1,8 +1,5 @@
 #include "sysres/UI/untitled_icon.h"
 
-#include <locale.h>
-#include <wctype.h>
-
 #include <algorithm>
 #include <unordered_map>
 
@@ -14,96 +11,24 @@
 #include "sysres/problems.h"
 #include "vexilo/font/font.h"
 #include "vexilo/log/log.h"
+#include "vexilo/utf8/utf8.h"
 
 namespace sysres::UI {
 
 namespace {
 
-// glibc's C.UTF-8 carries the Unicode simple case mappings, independent of the user's locale.
-locale_t unicodeLocale() {
-  static const locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-  return loc;
-}
-
-// Decodes UTF-8; a byte that does not start a valid sequence is the character of its own code
-// point (so a single byte 0x80-0xFF, as the menu reader passes them, is U+0080-U+00FF).
-std::u32string decode(const std::string& s) {
-  std::u32string out;
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    // Sequence length, payload bits of the lead byte, and the smallest code point the
-    // length may carry (anything shorter is an overlong form).
-    size_t len = 0;
-    char32_t cp = 0;
-    char32_t min = 0;
-    if (b < 0x80) {
-      len = 1;
-      cp = b;
-    } else if ((b & 0xE0) == 0xC0) {
-      len = 2;
-      cp = b & 0x1F;
-      min = 0x80;
-    } else if ((b & 0xF0) == 0xE0) {
-      len = 3;
-      cp = b & 0x0F;
-      min = 0x800;
-    } else if ((b & 0xF8) == 0xF0) {
-      len = 4;
-      cp = b & 0x07;
-      min = 0x10000;
-    }
-    bool valid = len > 0 && i + len <= s.size();
-    for (size_t k = 1; valid && k < len; ++k) {
-      const auto c = static_cast<unsigned char>(s[i + k]);
-      if ((c & 0xC0) != 0x80) valid = false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if (valid && len > 1 && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) {
-      valid = false;
-    }
-    if (!valid) {
-      out.push_back(b);
-      ++i;
-    } else {
-      out.push_back(cp);
-      i += len;
-    }
-  }
-  return out;
-}
-
-std::string encode(const std::u32string& s) {
-  std::string out;
-  for (char32_t cp : s) {
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-  }
-  return out;
-}
-
-// Unicode simple case mapping of every character; the result is UTF-8.
+// Unicode simple case mapping of every character; the result is UTF-8. A byte that begins no
+// UTF-8 character is the character of its own value (so a single byte 0x80-0xFF, as the menu
+// reader passes them, is U+0080-U+00FF).
 std::string mapCase(const std::string& word, bool upper) {
-  std::u32string chars = decode(word);
-  for (char32_t& c : chars) {
-    const auto wc = static_cast<wint_t>(c);
-    c = static_cast<char32_t>(upper ? towupper_l(wc, unicodeLocale())
-                                    : towlower_l(wc, unicodeLocale()));
+  std::string out;
+  for (size_t i = 0; i < word.size();) {
+    const vexilo::utf8::Character c = vexilo::utf8::At(word, i);
+    vexilo::utf8::Append(
+        out, upper ? vexilo::utf8::ToUpper(c.CodePoint) : vexilo::utf8::ToLower(c.CodePoint));
+    i += c.Length;
   }
-  return encode(chars);
+  return out;
 }
 
 }  // namespace
