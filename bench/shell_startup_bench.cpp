@@ -131,8 +131,8 @@ BENCHMARK(BM_BusConnect)->Unit(benchmark::kMillisecond);
 void BM_VolumeQuery(benchmark::State& state) {
   for (auto _ : state) {
     UI::VolumeReply reply = UI::GetVolume();
-    if (!reply.Error.empty()) {
-      state.SkipWithError(("no mixer here: " + reply.Error).c_str());
+    if (!reply) {
+      state.SkipWithError(("no mixer here: " + reply.Error()).c_str());
       break;
     }
   }
@@ -143,7 +143,7 @@ BENCHMARK(BM_VolumeQuery)->Unit(benchmark::kMillisecond);
 // screen with bus client, both bars (battery file, volume query), menu read, layout, first
 // draw and show. The fonts are opened once by the module start-up, as in the program.
 void BM_FirstPicture(benchmark::State& state) {
-  if (!UI::GetVolume().Error.empty()) {
+  if (!UI::GetVolume()) {
     state.SkipWithError("no mixer here");
     return;
   }

@@ -95,32 +95,32 @@ void checkPicture(const UI::SystemPicture& p) {
   if (path != own && sysres::SKIN != "default") {
     Report(own, Severity::Note, "not in this skin: the default skin's " + path + " is used");
   }
-  std::string error;
-  vexilo::SurfacePtr s = platform::DecodePicture(path, error);
-  if (s == nullptr) {
+  vexilo::Result<vexilo::SurfacePtr> s = platform::DecodePicture(path);
+  if (!s) {
     Report(path, p.Required ? Severity::Error : Severity::Warning,
-           "cannot be decoded (" + error + "): " + withoutIt(p));
+           "cannot be decoded (" + s.Error() + "): " + withoutIt(p));
     return;
   }
-  checkDecoded(p, path, *s);
+  checkDecoded(p, path, *s.Value);
 }
 
 void checkIconFolder() {
   const std::string folder = UI::SkinMap(UI::kIconFolder);
   platform::DirListing listing = platform::ListDir(folder);
-  if (!listing.Error.empty()) {
-    Report(folder, Severity::Error, "cannot be listed (" + listing.Error + "): the launcher stops");
+  if (!listing) {
+    Report(folder, Severity::Error,
+           "cannot be listed (" + listing.Error() + "): the launcher stops");
     return;
   }
   std::set<std::string> used;
   for (const UI::SystemPicture& p : UI::SystemPictures()) {
     if (std::string_view(p.Folder) == UI::kIconFolder) used.insert(UI::IconPoolKey(p.File));
   }
-  const std::vector<std::string> loaded = UI::IconPoolFiles(folder, listing.Names);
+  const std::vector<std::string> loaded = UI::IconPoolFiles(folder, listing.Value.Names);
   const std::set<std::string> loadedSet(loaded.begin(), loaded.end());
   std::string base = folder;
   if (!base.ends_with("/")) base += "/";
-  for (const std::string& name : listing.Names) {
+  for (const std::string& name : listing.Value.Names) {
     if (loadedSet.count(name) != 0 || UI::IsDirectory(base + name)) continue;
     if (name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".png") == 0) {
       Report(base + name, Severity::Warning,
@@ -138,10 +138,9 @@ void checkIconFolder() {
       }
     }
     if (used.count(key) != 0) continue;
-    std::string error;
-    if (platform::DecodePicture(base + loaded[i], error) == nullptr) {
+    if (vexilo::Result<vexilo::SurfacePtr> s = platform::DecodePicture(base + loaded[i]); !s) {
       Report(base + loaded[i], Severity::Error,
-             "cannot be decoded (" + error +
+             "cannot be decoded (" + s.Error() +
                  "): the icon pool loads every picture of its folder, "
                  "so the launcher stops");
     } else {

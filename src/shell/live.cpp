@@ -83,7 +83,7 @@ class Session {
     sources.wifi = wifi_.get();
     sources.volume = [] {
       UI::VolumeReply reply = UI::GetVolume();
-      if (!reply.Error.empty()) UI::ReportVolumeFailure(reply);
+      if (!reply) UI::ReportVolumeFailure(reply);
       return reply;
     };
     sources.battery = [] { return UI::ReadBattery(sysres::Battery); };

@@ -78,7 +78,7 @@ void StatusWatch::run() {
         const sysres::UI::VolumeReply reply = sources_.volume();
         // A failed query shows the icon's lowest frame, the frame of volume 0, until a later
         // query answers.
-        const int64_t volume = reply.Error.empty() ? reply.Volume : 0;
+        const int64_t volume = reply ? reply.Value : 0;
         std::lock_guard lock(mu_);
         if (!latest_.volumeKnown || latest_.volume != volume) {
           latest_.volumeKnown = true;

@@ -11,13 +11,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   for (Mixer mixer : {Mixer::Pactl, Mixer::Amixer}) {
     const VolumeReply reply = ParseVolume(mixer, text);
-    if (!reply.Error.empty()) {
-      FUZZ_CHECK(reply.Error == "no volume found");
+    if (!reply) {
+      FUZZ_CHECK(reply.Error() == "no volume found");
       continue;
     }
-    FUZZ_CHECK(reply.Volume >= 0);
-    FUZZ_CHECK(text.find(std::to_string(reply.Volume) + "%") != std::string::npos);
-    (void)SoundVolumeFrame(reply.Volume);
+    FUZZ_CHECK(reply.Value >= 0);
+    FUZZ_CHECK(text.find(std::to_string(reply.Value) + "%") != std::string::npos);
+    (void)SoundVolumeFrame(reply.Value);
   }
   return 0;
 }

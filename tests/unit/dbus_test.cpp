@@ -424,8 +424,8 @@ TEST_F(WicdClientTest, GetConvertsNumbersAndKeepsValuesWithoutReply) {
 
   // A method the object does not offer is an empty reply too.
   auto missing = client->Wifi->Method("NoSuchMethod");
-  EXPECT_FALSE(missing.Reply.has_value());
-  EXPECT_THAT(missing.Error, HasSubstr("UnknownMethod"));
+  EXPECT_FALSE(missing);
+  EXPECT_THAT(missing.Error(), HasSubstr("UnknownMethod"));
 }
 
 // Replies that cannot be stored stop the program with "Failed: " and the reason.

@@ -32,24 +32,24 @@ TEST(PrefetchPicturesTest, EachPictureDecodedAheadServesOneLoad) {
   PrefetchPictures(paths, 0);
   // Gone from the disk: only what was decoded ahead can still be loaded.
   fs::remove("red.png");
-  std::string error;
   for (int i = 0; i < 40; ++i) {
-    vexilo::SurfacePtr got = TryLoadPicture("red.png", error, 0);
-    ASSERT_NE(got, nullptr) << i;
-    ASSERT_EQ(got->w, 3);
-    EXPECT_EQ(std::memcmp(got->pixels, red->pixels, static_cast<size_t>(red->pitch) * 2), 0);
+    vexilo::Result<vexilo::SurfacePtr> got = TryLoadPicture("red.png", 0);
+    ASSERT_TRUE(got) << i;
+    ASSERT_EQ(got.Value->w, 3);
+    EXPECT_EQ(std::memcmp(got.Value->pixels, red->pixels, static_cast<size_t>(red->pitch) * 2), 0);
   }
-  EXPECT_EQ(TryLoadPicture("red.png", error, 0), nullptr);
-  error.clear();
-  EXPECT_EQ(TryLoadPicture("broken.png", error, 0), nullptr);
-  EXPECT_NE(error, "");
+  EXPECT_FALSE(TryLoadPicture("red.png", 0));
+  vexilo::Result<vexilo::SurfacePtr> broken = TryLoadPicture("broken.png", 0);
+  EXPECT_FALSE(broken);
+  EXPECT_EQ(broken.Value, nullptr);
+  EXPECT_NE(broken.Error(), "");
 
   ASSERT_EQ(IMG_SavePNG(red.get(), "red.png"), 0) << IMG_GetError();
   PrefetchPictures({"red.png", "red.png"}, 0);
   fs::remove("red.png");
-  EXPECT_EQ(TryLoadPicture("red.png", error, kMaxPictureSide), nullptr) << "another bound";
+  EXPECT_FALSE(TryLoadPicture("red.png", kMaxPictureSide)) << "another bound";
   ForgetPrefetchedPictures();
-  EXPECT_EQ(TryLoadPicture("red.png", error, 0), nullptr);
+  EXPECT_FALSE(TryLoadPicture("red.png", 0));
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST(StatusWatch, ReportsOnlyAnswersThatChanged) {
   FakeWifi source;
   shell::CachedWifi cache(&source);
   std::mutex mu;
-  sysres::UI::VolumeReply volume{42, ""};
+  sysres::UI::VolumeReply volume{42};
   sysres::UI::BatteryReading battery{sysres::UI::BatteryState::Discharging, 55, {}};
   std::atomic<int> wakes{0};
   shell::StatusWatch::Sources sources;
@@ -103,7 +103,7 @@ TEST(StatusWatch, ReportsOnlyAnswersThatChanged) {
   watch.Take(changed);
   {
     std::lock_guard lock(mu);
-    volume = {0, "timed out after 2 s"};
+    volume = sysres::UI::VolumeReply::Failure("timed out after 2 s");
   }
   // A failed query shows the lowest frame (volume 0) until a query answers again.
   shell::StatusWatch::Latest latest;
@@ -113,7 +113,7 @@ TEST(StatusWatch, ReportsOnlyAnswersThatChanged) {
   }));
   {
     std::lock_guard lock(mu);
-    volume = {90, ""};
+    volume = 90;
     battery.State = sysres::UI::BatteryState::Charging;
   }
   ASSERT_TRUE(unit::WaitFor([&] {

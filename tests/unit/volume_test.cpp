@@ -53,9 +53,9 @@ TEST_P(StandInOutput, ReadsTheFirstQualifyingPercentage) {
   ScopedEnv path("PATH", standInPath());
   ScopedEnv output("MIXER_OUTPUT", kStandIns + "/" + c.fixture);
   sysres::UI::VolumeReply reply = sysres::UI::QueryVolume(c.mixer);
-  EXPECT_EQ(reply.Error, c.error);
+  EXPECT_EQ(reply.Error(), c.error);
   if (std::string(c.error).empty()) {
-    EXPECT_EQ(reply.Volume, c.volume);
+    EXPECT_EQ(reply.Value, c.volume);
   }
 }
 
@@ -95,11 +95,11 @@ TEST(VolumeQuery, RunsTheCommandDirectlyWithTheCLocale) {
   ScopedEnv all("LC_ALL", "de_DE.UTF-8");
   ScopedEnv mark("MIXER_MARK", "kept $HOME; `x`");
 
-  EXPECT_EQ(sysres::UI::QueryVolume(Mixer::Amixer).Volume, 42);
+  EXPECT_EQ(sysres::UI::QueryVolume(Mixer::Amixer).Value, 42);
   EXPECT_EQ(readFile(record), "amixer get Master\nLANG=C\nLC_ALL=C\nMIXER_MARK=kept $HOME; `x`\n");
 
   ScopedEnv pactlOut("MIXER_OUTPUT", kStandIns + "/pactl_null_sink.txt");
-  EXPECT_EQ(sysres::UI::QueryVolume(Mixer::Pactl).Volume, 42);
+  EXPECT_EQ(sysres::UI::QueryVolume(Mixer::Pactl).Value, 42);
   EXPECT_EQ(readFile(record), "pactl list sinks\nLANG=C\nLC_ALL=C\nMIXER_MARK=kept $HOME; `x`\n");
 }
 
@@ -109,12 +109,12 @@ TEST(VolumeQuery, ReportsACommandThatFails) {
   {
     // Output that would parse does not count when the command exits non-zero.
     ScopedEnv status("MIXER_STATUS", "1");
-    EXPECT_EQ(sysres::UI::QueryVolume(Mixer::Pactl).Error,
+    EXPECT_EQ(sysres::UI::QueryVolume(Mixer::Pactl).Error(),
               "failed to execute \"pactl list sinks\" (exit status 1)");
   }
   {
     ScopedEnv kill("MIXER_KILL", "1");
-    EXPECT_EQ(sysres::UI::QueryVolume(Mixer::Amixer).Error,
+    EXPECT_EQ(sysres::UI::QueryVolume(Mixer::Amixer).Error(),
               "failed to execute \"amixer get Master\" (signal: Killed)");
   }
 }
@@ -144,7 +144,7 @@ TEST(VolumeQuery, ACommandThatNeverEndsFailsAtTheDeadlineWithEverythingItStarted
     fs::remove(childPid);
     ScopedEnv output("MIXER_OUTPUT",
                      *c.output ? kStandIns + "/" + c.output : std::string("/dev/null"));
-    EXPECT_EQ(sysres::UI::QueryVolume(c.mixer).Error,
+    EXPECT_EQ(sysres::UI::QueryVolume(c.mixer).Error(),
               std::string("failed to execute \"") + c.command + "\" (timed out after 2 s)");
     // The command's own child, which held the output open, was ended with it.
     const pid_t child = std::stoi(readFile(childPid));
@@ -157,14 +157,14 @@ TEST(VolumeQuery, ACommandThatNeverEndsFailsAtTheDeadlineWithEverythingItStarted
 TEST(VolumeQuery, OutputBeyondTheBoundFails) {
   ScopedEnv path("PATH", standInPath());
   ScopedEnv output("MIXER_OUTPUT", "/dev/zero");
-  EXPECT_EQ(sysres::UI::QueryVolume(Mixer::Pactl).Error,
+  EXPECT_EQ(sysres::UI::QueryVolume(Mixer::Pactl).Error(),
             "failed to execute \"pactl list sinks\" (output too large (more than 1 MiB))");
 }
 
 TEST(VolumeQuery, ReportsACommandThatCannotRun) {
   TempDir empty;
   ScopedEnv path("PATH", empty.path().string());
-  EXPECT_EQ(sysres::UI::QueryVolume(Mixer::Amixer).Error,
+  EXPECT_EQ(sysres::UI::QueryVolume(Mixer::Amixer).Error(),
             "failed to execute \"amixer get Master\" (exec \"amixer\": No such file or "
             "directory)");
 }
@@ -206,8 +206,8 @@ TEST(VolumeQuery, ChoosesTheMixerOnceForTheProgram) {
   // pactl is still the choice although the path now finds another amixer first.
   EXPECT_EQ(sysres::UI::ProgramMixer(), Mixer::Pactl);
   sysres::UI::VolumeReply reply = sysres::UI::GetVolume();
-  EXPECT_EQ(reply.Error, "");
-  EXPECT_EQ(reply.Volume, 150);
+  EXPECT_EQ(reply.Error(), "");
+  EXPECT_EQ(reply.Value, 150);
 }
 
 // The answer of the command begun meanwhile serves the next question; the one after asks again.
@@ -223,10 +223,10 @@ TEST(VolumeQuery, APrefetchedAnswerServesTheNextQuestionOnly) {
   ASSERT_EQ(sysres::UI::ProgramMixer(), Mixer::Pactl);
   sysres::UI::PrefetchVolume();
   sysres::UI::VolumeReply first = sysres::UI::GetVolume();
-  EXPECT_EQ(first.Error, "");
-  EXPECT_EQ(first.Volume, 1);
+  EXPECT_EQ(first.Error(), "");
+  EXPECT_EQ(first.Value, 1);
   EXPECT_EQ(readFile(runs), "run\n");
-  EXPECT_EQ(sysres::UI::GetVolume().Volume, 2);
+  EXPECT_EQ(sysres::UI::GetVolume().Value, 2);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -297,15 +297,15 @@ TEST_F(PulseServer, PactlAndAmixerReadTheSinkVolume) {
     ASSERT_EQ(runQuietly({"pactl", "set-sink-volume", "pocketron_test", level}), 0);
     int64_t expected = std::stoll(level);
     sysres::UI::VolumeReply viaPactl = sysres::UI::QueryVolume(Mixer::Pactl);
-    EXPECT_EQ(viaPactl.Error, "");
-    EXPECT_EQ(viaPactl.Volume, expected) << "pactl at " << level;
+    EXPECT_EQ(viaPactl.Error(), "");
+    EXPECT_EQ(viaPactl.Value, expected) << "pactl at " << level;
     sysres::UI::VolumeReply viaAmixer = sysres::UI::QueryVolume(Mixer::Amixer);
-    EXPECT_EQ(viaAmixer.Error, "");
-    EXPECT_EQ(viaAmixer.Volume, expected) << "amixer at " << level;
+    EXPECT_EQ(viaAmixer.Error(), "");
+    EXPECT_EQ(viaAmixer.Value, expected) << "amixer at " << level;
   }
   // Muting leaves the level readable.
   ASSERT_EQ(runQuietly({"pactl", "set-sink-mute", "pocketron_test", "1"}), 0);
-  EXPECT_EQ(sysres::UI::QueryVolume(Mixer::Amixer).Volume, 150);
+  EXPECT_EQ(sysres::UI::QueryVolume(Mixer::Amixer).Value, 150);
 }
 
 }  // namespace

@@ -404,9 +404,9 @@ bool Store(const Value& value, double& dest, std::string& why) {
 
 bool ReplyValues(Call& call, std::vector<Value>& values, std::string& why) {
   values.clear();
-  if (!call.Reply || call.Reply->isEmpty()) return true;
+  if (!call || call.Value.isEmpty()) return true;
   try {
-    values = ReadBody(*call.Reply);
+    values = ReadBody(call.Value);
     return true;
   } catch (const sdbus::Error& e) {
     why = e.what();
@@ -459,11 +459,11 @@ Call DbusInterface::send(const std::string& name,
   Call call;
   call.Member = full;
   if (!Obj) {
-    call.Error = "no connection";
+    call.Fail("no connection");
     return call;
   }
   if (Gate != nullptr && !Gate->Open()) {
-    call.Error = "not asked: quiet after an earlier failure";
+    call.Fail("not asked: quiet after an earlier failure");
     return call;
   }
   const std::chrono::milliseconds timeout =
@@ -472,9 +472,9 @@ Call DbusInterface::send(const std::string& name,
     sdbus::MethodCall message = Obj->createMethodCall(full.substr(0, dot), full.substr(dot + 1));
     addArgs(message);
     // Our own time-out, far below the library's 25 s: the questions are asked while drawing.
-    call.Reply = Obj->callMethod(message, std::chrono::microseconds(timeout).count());
+    call.Value = Obj->callMethod(message, std::chrono::microseconds(timeout).count());
   } catch (const sdbus::Error& e) {
-    call.Error = e.what();
+    call.Fail(e.what());
     call.TimedOut = timedOut(e);
     if (Gate != nullptr && (e.getName() == "org.freedesktop.DBus.Error.Disconnected" ||
                             e.getName() == "System.Error.ENOTCONN")) {

@@ -8,13 +8,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <tuple>
 #include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include "vexilo/result/result.h"
 
 namespace sysres::DBUS {
 
@@ -54,13 +55,11 @@ struct Signal {
 std::string PlainText(const Signal& signal);
 std::string LiteralText(const Signal& signal);
 
-// A completed method call: the reply, or none when the call failed (error reply, service or
-// method absent, no bus, no answer in time, or not made during a quiet period), with the
-// client's error text.
-struct Call {
+// A completed method call: the reply, or the client's error text when the call failed (error
+// reply, service or method absent, no bus, no answer in time, or not made during a quiet
+// period).
+struct Call : vexilo::Result<sdbus::MethodReply> {
   std::string Member;  // the full dotted method name
-  std::optional<sdbus::MethodReply> Reply;
-  std::string Error;
   bool TimedOut = false;
 };
 

@@ -81,13 +81,14 @@ void IconItem::CreateImgSurf() {
   if (CurrentProblemSink() == nullptr) {
     ownImgSurf = platform::LoadPicture(ImageName);
   } else {
-    std::string error;
-    ownImgSurf = platform::TryLoadPicture(ImageName, error, PictureBound());
-    if (ownImgSurf == nullptr) {
+    vexilo::Result<vexilo::SurfacePtr> picture =
+        platform::TryLoadPicture(ImageName, PictureBound());
+    ownImgSurf = std::move(picture.Value);
+    if (!picture) {
       // A checker reports the menu's pictures itself.
       if (!Checking()) {
         Report(ImageName, Severity::Error,
-               "cannot be used (" + error + "): the generated icon is shown instead");
+               "cannot be used (" + picture.Error() + "): the generated icon is shown instead");
       }
       ownImgSurf = GeneratedIcon(GeneratedFrom);
       ImgSurf = ownImgSurf.get();

@@ -32,30 +32,29 @@ void IconPool::Init() {
   // nothing is drawn where a missing pool picture would be.
   const bool reported = CurrentProblemSink() != nullptr;
   platform::DirListing listing = platform::ListDir(PocketronIconPath);
-  if (!listing.Error.empty()) {
-    if (!reported) vexilo::log::Fatal(listing.Error);
+  if (!listing) {
+    if (!reported) vexilo::log::Fatal(listing.Error());
     if (!Checking()) {
       Report(PocketronIconPath, Severity::Error,
-             "cannot be listed (" + listing.Error + "): none of its pictures is drawn");
+             "cannot be listed (" + listing.Error() + "): none of its pictures is drawn");
     }
     return;
   }
-  for (const std::string& name : IconPoolFiles(PocketronIconPath, listing.Names)) {
+  for (const std::string& name : IconPoolFiles(PocketronIconPath, listing.Value.Names)) {
     const std::string path = PocketronIconPath + "/" + name;
     if (!reported) {
       Icons[IconPoolKey(name)] = vexilo::image::Load(path);
       continue;
     }
-    std::string error;
-    vexilo::SurfacePtr picture = vexilo::image::Decode(path, error);
-    if (picture == nullptr) {
+    vexilo::Result<vexilo::SurfacePtr> picture = vexilo::image::Decode(path);
+    if (!picture) {
       if (!Checking()) {
         Report(path, Severity::Error,
-               "cannot be used (" + error + "): nothing is drawn in its place");
+               "cannot be used (" + picture.Error() + "): nothing is drawn in its place");
       }
       continue;
     }
-    Icons[IconPoolKey(name)] = std::move(picture);
+    Icons[IconPoolKey(name)] = std::move(picture.Value);
   }
 }
 

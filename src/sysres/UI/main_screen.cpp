@@ -40,17 +40,17 @@ const vexilo::Color kWhite{255, 255, 255, 255};
 // with a problem sink installed, reported and read as empty.
 platform::DirListing listDirKinds(const std::string& path) {
   platform::DirListing listing = platform::ListDir(path);
-  if (!listing.Error.empty()) {
-    if (CurrentProblemSink() == nullptr) vexilo::log::Abort(listing.Error);
+  if (!listing) {
+    if (CurrentProblemSink() == nullptr) vexilo::log::Abort(listing.Error());
     Report(path, Severity::Error,
-           "cannot be listed (" + listing.Error +
+           "cannot be listed (" + listing.Error() +
                "): the launcher stops here; nothing in it is shown");
   }
   return listing;
 }
 
 std::vector<std::string> listDir(const std::string& path) {
-  return std::move(listDirKinds(path).Names);
+  return std::move(listDirKinds(path).Value.Names);
 }
 
 std::string toLower(std::string s) {
@@ -176,7 +176,7 @@ bool MenuDescent::Holds(const std::string& path) const {
 void MainScreen::ReadTheDirIntoPages(const std::string& path, int64_t depth, PageInterface* page) {
   if (!FileExists(path) && !IsDirectory(path)) return;
   platform::DirListing listing = listDirKinds(path);
-  ReadFolder read(path, std::move(listing.Names), std::move(listing.Types));
+  ReadFolder read(path, std::move(listing.Value.Names), std::move(listing.Value.Types));
   const std::vector<std::string>& names = read.Names;
   if (readDescent.Depth() == 0) menuRoot = platform::RealPath(path);
   MenuDescent::Step step(readDescent, path);

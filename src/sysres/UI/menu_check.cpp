@@ -102,13 +102,14 @@ bool MenuPictureFolder::IsOwn(const std::string& path, const std::string& name) 
 }
 
 void CheckMenuPicture(const std::string& path, int64_t depth) {
-  std::string error;
-  vexilo::SurfacePtr picture = platform::DecodePicture(path, error);
-  if (picture == nullptr) {
+  vexilo::Result<vexilo::SurfacePtr> decoded = platform::DecodePicture(path);
+  if (!decoded) {
     Report(path, Severity::Error,
-           "cannot be decoded (" + error + "): the launcher stops when it lays out the page");
+           "cannot be decoded (" + decoded.Error() +
+               "): the launcher stops when it lays out the page");
     return;
   }
+  const vexilo::SurfacePtr picture = std::move(decoded.Value);
   const int64_t w = picture->w, h = picture->h;
   if (w > kHugeSide || h > kHugeSide) {
     Report(path, Severity::Warning,

@@ -22,28 +22,27 @@ std::string SystemPicturePath(const SystemPicture& picture) {
 }
 
 vexilo::SurfacePtr LoadSystemPicture(const SystemPicture& picture, const std::string& path) {
-  auto load = [&picture](const std::string& file, std::string& error) {
-    return picture.Converted ? platform::TryLoadPicture(file, error)
-                             : platform::DecodePicture(file, error);
+  auto load = [&picture](const std::string& file) {
+    return picture.Converted ? platform::TryLoadPicture(file) : platform::DecodePicture(file);
   };
   if (CurrentProblemSink() == nullptr) {
     return picture.Converted ? platform::LoadPicture(path) : vexilo::image::Load(path);
   }
-  std::string error;
-  if (vexilo::SurfacePtr s = load(path, error)) return s;
+  vexilo::Result<vexilo::SurfacePtr> own = load(path);
+  if (own) return std::move(own.Value);
   const std::string fallback =
       vexilo::datadir::Find("skin/default") + "/" + picture.Folder + picture.File;
-  std::string why = "cannot be used (" + error + ")";
+  std::string why = "cannot be used (" + own.Error() + ")";
   if (fallback != path) {
-    std::string fallbackError;
-    if (vexilo::SurfacePtr s = load(fallback, fallbackError)) {
+    vexilo::Result<vexilo::SurfacePtr> other = load(fallback);
+    if (other) {
       // A checker reports the skin's pictures itself.
       if (!Checking())
         Report(path, Severity::Error,
                why + ": the default skin's " + fallback + " is used instead");
-      return s;
+      return std::move(other.Value);
     }
-    why += ", nor can the default skin's " + fallback + " (" + fallbackError + ")";
+    why += ", nor can the default skin's " + fallback + " (" + other.Error() + ")";
   }
   if (!Checking()) Report(path, Severity::Error, why + ": nothing is drawn in its place");
   // Zeroed pixels with an alpha channel: transparent, with every frame where the bars cut it.

@@ -236,21 +236,21 @@ bool ReportVolumeFailure(const VolumeReply& reply) {
   for (const std::string& word : MixerCommand(ProgramMixer()))
     command += (command.empty() ? "" : " ") + word;
   return ReportProblem({command, Severity::Error,
-                        "get volume failed: " + reply.Error +
+                        "get volume failed: " + reply.Error() +
                             "; the volume icon's lowest frame is shown until a later query "
                             "answers"});
 }
 
 void TitleBar::SyncSoundVolume() {
   VolumeReply reply = GetVolume();
-  if (!reply.Error.empty()) {
-    if (!ReportVolumeFailure(reply)) vexilo::log::Abort("get volume failed: " + reply.Error);
+  if (!reply) {
+    if (!ReportVolumeFailure(reply)) vexilo::log::Abort("get volume failed: " + reply.Error());
     ShowSoundVolume(0);
     return;
   }
   vexilo::log::Println(
-      vexilo::log::Sprintf("current volume: %lld", static_cast<long long>(reply.Volume)));
-  ShowSoundVolume(reply.Volume);
+      vexilo::log::Sprintf("current volume: %lld", static_cast<long long>(reply.Value)));
+  ShowSoundVolume(reply.Value);
 }
 
 void TitleBar::ShowSoundVolume(int64_t volume) {

@@ -39,12 +39,12 @@ void UntitledIcon::Init() {
   static std::unordered_map<std::string, vexilo::SurfacePtr> decoded;
   vexilo::SurfacePtr& blank = decoded[BlankPng];
   if (blank == nullptr) {
-    std::string error;
-    if (CurrentProblemSink() != nullptr && platform::DecodePicture(BlankPng, error) == nullptr) {
+    vexilo::Result<vexilo::SurfacePtr> decoded;
+    if (CurrentProblemSink() != nullptr && !(decoded = platform::DecodePicture(BlankPng))) {
       // Reported and replaced by an empty tile; a checker reports the skin's pictures itself.
       if (!Checking()) {
         Report(BlankPng, Severity::Error,
-               "cannot be decoded (" + error + "): generated icons get an empty tile");
+               "cannot be decoded (" + decoded.Error() + "): generated icons get an empty tile");
       }
       blank = vexilo::surface::Surface(Width, Height);
     } else {

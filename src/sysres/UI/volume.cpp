@@ -59,10 +59,10 @@ platform::StartedCommand start(const std::vector<std::string>& argv) {
 
 VolumeReply replyOf(Mixer mixer, const std::vector<std::string>& argv,
                     const platform::CommandOutput& r) {
-  if (!r.Error.empty()) {
-    return VolumeReply{0, "failed to execute \"" + joined(argv) + "\" (" + r.Error + ")"};
+  if (!r) {
+    return VolumeReply::Failure("failed to execute \"" + joined(argv) + "\" (" + r.Error() + ")");
   }
-  return ParseVolume(mixer, r.Output);
+  return ParseVolume(mixer, r.Value);
 }
 
 }  // namespace
@@ -90,10 +90,10 @@ VolumeReply ParseVolume(Mixer mixer, const std::string& output) {
     if (!qualifies(mixer, line)) continue;
     // The first qualifying line decides, even when it holds no percentage.
     int64_t volume = 0;
-    if (firstPercentage(line, volume)) return VolumeReply{volume, ""};
+    if (firstPercentage(line, volume)) return volume;
     break;
   }
-  return VolumeReply{0, "no volume found"};
+  return VolumeReply::Failure("no volume found");
 }
 
 VolumeReply QueryVolume(Mixer mixer) {

@@ -7,16 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "vexilo/result/result.h"
+
 namespace sysres::UI {
 
 // Which mixer command answers the query.
 enum class Mixer { Pactl, Amixer };
 
-// The answer of one query: Volume when Error is empty, else the error text.
-struct VolumeReply {
-  int64_t Volume = 0;
-  std::string Error;
-};
+// The answer of one query: the volume in percent, or the error text.
+using VolumeReply = vexilo::Result<int64_t>;
 
 // Pactl when a program "pactl" is found on the search path now, else Amixer.
 Mixer DetectMixer();

@@ -51,12 +51,9 @@ bool SetPermissionBits(const std::string& path, mode_t bits) {
 }
 
 DirListing ListDir(const std::string& path) {
-  DirListing listing;
   DIR* dir = ::opendir(path.c_str());
-  if (dir == nullptr) {
-    listing.Error = "open " + path + ": " + vexilo::file::ErrorText(errno);
-    return listing;
-  }
+  if (dir == nullptr)
+    return DirListing::Failure("open " + path + ": " + vexilo::file::ErrorText(errno));
   std::vector<std::pair<std::string, unsigned char>> entries;
   errno = 0;
   while (dirent* e = ::readdir(dir)) {
@@ -65,19 +62,18 @@ DirListing ListDir(const std::string& path) {
   }
   const int err = errno;
   ::closedir(dir);
-  if (err != 0) {
-    listing.Error = "readdirent " + path + ": " + vexilo::file::ErrorText(err);
-    return listing;
-  }
+  if (err != 0)
+    return DirListing::Failure("readdirent " + path + ": " + vexilo::file::ErrorText(err));
   // std::string compares unsigned bytes; names are unique.
   std::sort(entries.begin(), entries.end());
-  listing.Names.reserve(entries.size());
-  listing.Types.reserve(entries.size());
+  DirEntries listed;
+  listed.Names.reserve(entries.size());
+  listed.Types.reserve(entries.size());
   for (auto& [name, type] : entries) {
-    listing.Names.push_back(std::move(name));
-    listing.Types.push_back(type);
+    listed.Names.push_back(std::move(name));
+    listed.Types.push_back(type);
   }
-  return listing;
+  return listed;
 }
 
 }  // namespace sysres::platform

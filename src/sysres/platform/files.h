@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "vexilo/result/result.h"
+
 namespace sysres::platform {
 
 // The path can be examined (status query, following symbolic links).
@@ -30,15 +32,15 @@ bool PermissionBits(const std::string& path, mode_t& bits);
 // Sets the permission bits; false, with errno set, when that fails.
 bool SetPermissionBits(const std::string& path, mode_t bits);
 
-// The names in a directory (without "." and ".."), sorted byte by byte, or the reason it could
-// not be listed ("open <path>: <system text>").
-struct DirListing {
+// The names in a directory (without "." and ".."), sorted byte by byte.
+struct DirEntries {
   std::vector<std::string> Names;
   // What the listing says each name is (a dirent d_type: DT_REG, DT_DIR, DT_LNK, DT_UNKNOWN...),
   // in the order of Names. A link's or an unknown kind needs a status query to tell.
   std::vector<unsigned char> Types;
-  std::string Error;  // empty when listed
 };
+// The entries, or the reason the directory could not be listed ("open <path>: <system text>").
+using DirListing = vexilo::Result<DirEntries>;
 DirListing ListDir(const std::string& path);
 
 }  // namespace sysres::platform

@@ -15,18 +15,19 @@
 
 namespace sysres::platform {
 
-vexilo::SurfacePtr DecodePicture(const std::string& path, std::string& error, int64_t maxSide) {
-  return vexilo::image::Decode(path, error, maxSide);
+vexilo::Result<vexilo::SurfacePtr> DecodePicture(const std::string& path, int64_t maxSide) {
+  return vexilo::image::Decode(path, maxSide);
 }
 
 namespace {
 
-vexilo::SurfacePtr loadPicture(const std::string& path, std::string& error, int64_t maxSide) {
-  vexilo::SurfacePtr picture = DecodePicture(path, error, maxSide);
-  if (picture == nullptr || picture->format->BytesPerPixel == 4) return picture;
-  SDL_Surface* converted = SDL_ConvertSurfaceFormat(picture.get(), SDL_PIXELFORMAT_ABGR8888, 0);
-  if (converted == nullptr) error = SDL_GetError();
-  return vexilo::SurfacePtr(converted);
+vexilo::Result<vexilo::SurfacePtr> loadPicture(const std::string& path, int64_t maxSide) {
+  vexilo::Result<vexilo::SurfacePtr> picture = DecodePicture(path, maxSide);
+  if (!picture || picture.Value->format->BytesPerPixel == 4) return picture;
+  vexilo::SurfacePtr converted(
+      SDL_ConvertSurfaceFormat(picture.Value.get(), SDL_PIXELFORMAT_ABGR8888, 0));
+  if (converted == nullptr) return vexilo::Result<vexilo::SurfacePtr>::Failure(SDL_GetError());
+  return converted;
 }
 
 // Pictures decoded ahead, by path, with the bound they were decoded under. Filled and read on
@@ -61,7 +62,6 @@ struct Decoding {
   std::vector<std::thread> helpers;
 
   void work() {
-    std::string error;
     for (;;) {
       Job* job = nullptr;
       {
@@ -70,7 +70,7 @@ struct Decoding {
         if (next == jobs.size()) break;
         job = &jobs[next++];
       }
-      job->picture = loadPicture(job->path, error, maxSide);
+      job->picture = std::move(loadPicture(job->path, maxSide).Value);
     }
     // SDL keeps an error text per thread; a thread SDL did not start frees it itself.
     SDL_TLSCleanup();
@@ -137,7 +137,7 @@ void ForgetPrefetchedPictures() {
   prefetched().clear();
 }
 
-vexilo::SurfacePtr TryLoadPicture(const std::string& path, std::string& error, int64_t maxSide) {
+vexilo::Result<vexilo::SurfacePtr> TryLoadPicture(const std::string& path, int64_t maxSide) {
   auto& cache = prefetched();
   if (auto it = cache.find(path); it != cache.end() && it->second.maxSide == maxSide) {
     vexilo::SurfacePtr picture = std::move(it->second.pictures.back());
@@ -145,16 +145,16 @@ vexilo::SurfacePtr TryLoadPicture(const std::string& path, std::string& error, i
     if (it->second.pictures.empty()) cache.erase(it);
     return picture;
   }
-  return loadPicture(path, error, maxSide);
+  return loadPicture(path, maxSide);
 }
 
 vexilo::SurfacePtr LoadPicture(const std::string& path) {
-  std::string error;
-  vexilo::SurfacePtr picture = TryLoadPicture(path, error);
-  if (picture == nullptr) {
-    vexilo::log::Abort(vexilo::log::Sprintf("Load %s failed: %s", path.c_str(), error.c_str()));
+  vexilo::Result<vexilo::SurfacePtr> picture = TryLoadPicture(path);
+  if (!picture) {
+    vexilo::log::Abort(
+        vexilo::log::Sprintf("Load %s failed: %s", path.c_str(), picture.Error().c_str()));
   }
-  return picture;
+  return std::move(picture.Value);
 }
 
 }  // namespace sysres::platform

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "vexilo/result/result.h"
 #include "vexilo/surface/surface.h"
 
 namespace sysres::platform {
@@ -12,11 +13,11 @@ namespace sysres::platform {
 // Loads a menu or skin picture; one that is not 32 bits deep (a 24-bit or palette PNG, common
 // in skins) is converted to the toolkit's own format, so that it can be scaled like the rest.
 vexilo::SurfacePtr LoadPicture(const std::string& path);
-// Decodes a picture file in its own pixel format, without the stop: null and SDL2_image's
-// reason in error when it cannot be decoded. With maxSide > 0 a larger picture fails too.
-vexilo::SurfacePtr DecodePicture(const std::string& path, std::string& error, int64_t maxSide = 0);
-// LoadPicture without the stop: null and the reason in error.
-vexilo::SurfacePtr TryLoadPicture(const std::string& path, std::string& error, int64_t maxSide = 0);
+// Decodes a picture file in its own pixel format, without the stop: the picture, or SDL2_image's
+// reason when it cannot be decoded. With maxSide > 0 a larger picture fails too.
+vexilo::Result<vexilo::SurfacePtr> DecodePicture(const std::string& path, int64_t maxSide = 0);
+// LoadPicture without the stop: the picture or the reason.
+vexilo::Result<vexilo::SurfacePtr> TryLoadPicture(const std::string& path, int64_t maxSide = 0);
 // The largest side of a picture that a program with a problem sink decodes: a larger one would
 // take far more memory than a handheld has, for an icon of 80 x 80.
 inline constexpr int64_t kMaxPictureSide = 4096;

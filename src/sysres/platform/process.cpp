@@ -80,10 +80,9 @@ StartedCommand StartCommand(const std::vector<std::string>& argv,
   StartedCommand started;
   started.Span = deadline;
   started.OutputLimit = outputLimit;
-  CommandOutput& result = started.Result;
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
-    result.Error = std::string("pipe: ") + std::strerror(errno);
+    started.Output.Fail(std::string("pipe: ") + std::strerror(errno));
     return started;
   }
   // Only our end: the command's end stays blocking, as programs expect of their output.
@@ -116,7 +115,7 @@ StartedCommand StartCommand(const std::vector<std::string>& argv,
   ::close(fds[1]);
   if (err != 0) {
     ::close(fds[0]);
-    result.Error = "exec \"" + argv[0] + "\": " + std::strerror(err);
+    started.Output.Fail("exec \"" + argv[0] + "\": " + std::strerror(err));
     return started;
   }
   started.Pid = pid;
@@ -125,26 +124,26 @@ StartedCommand StartCommand(const std::vector<std::string>& argv,
 }
 
 CommandOutput FinishCommand(StartedCommand started) {
-  CommandOutput result = std::move(started.Result);
+  CommandOutput result = std::move(started.Output);
   if (started.Out < 0) return result;
   const pid_t pid = started.Pid;
-  const std::string stopped = readUntil(started, result.Output);
+  const std::string stopped = readUntil(started, result.Value);
   ::close(started.Out);
   if (!stopped.empty()) ::kill(-pid, SIGKILL);
 
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) {
-      result.Error = std::string("wait: ") + std::strerror(errno);
+      result.Fail(std::string("wait: ") + std::strerror(errno));
       return result;
     }
   }
   if (!stopped.empty()) {
-    result.Error = stopped;
+    result.Fail(stopped);
   } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
-    result.Error = "exit status " + std::to_string(WEXITSTATUS(status));
+    result.Fail("exit status " + std::to_string(WEXITSTATUS(status)));
   } else if (WIFSIGNALED(status)) {
-    result.Error = std::string("signal: ") + strsignal(WTERMSIG(status));
+    result.Fail(std::string("signal: ") + strsignal(WTERMSIG(status)));
   }
   return result;
 }

@@ -8,15 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "vexilo/result/result.h"
+
 namespace sysres::platform {
 
-// What a command printed on its standard output, or why it failed (Error empty when it ran
-// to its end with status 0): "exec \"pactl\": No such file or directory", "exit status 1",
-// "signal: Killed", "timed out after 2 s", "output too large (more than 1 MiB)".
-struct CommandOutput {
-  std::string Output;
-  std::string Error;
-};
+// What a command that ran to its end with status 0 printed on its standard output, or why it
+// failed: "exec \"pactl\": No such file or directory", "exit status 1", "signal: Killed",
+// "timed out after 2 s", "output too large (more than 1 MiB)".
+using CommandOutput = vexilo::Result<std::string>;
 
 // A command that has been started, or failed to start: what FinishCommand waits for.
 struct StartedCommand {
@@ -25,7 +24,7 @@ struct StartedCommand {
   std::chrono::steady_clock::time_point Deadline;
   std::chrono::seconds Span{0};
   size_t OutputLimit = 0;
-  CommandOutput Result;  // holds the error when it did not start
+  CommandOutput Output;  // a failure when it did not start
 };
 
 // Starts argv[0], found on the search path, with the arguments; standard input and error on

@@ -42,7 +42,7 @@ std::string tooLarge(int64_t w, int64_t h, int64_t maxSide) {
 
 }  // namespace
 
-SurfacePtr Decode(const std::string& path, std::string& error, int64_t maxSide) {
+Result<SurfacePtr> Decode(const std::string& path, int64_t maxSide) {
   // The file's bytes, read by the stream until it is closed. One buffer per thread, used again
   // for each picture: a menu's pictures are decoded one after another on a few threads, and a
   // fresh buffer for each would leave the heap riddled with the holes they leave.
@@ -52,30 +52,27 @@ SurfacePtr Decode(const std::string& path, std::string& error, int64_t maxSide) 
       if (bytes.capacity() > kKeptBuffer) std::string().swap(bytes);
     }
   } shrink;
+  std::string error;
   SDL_RWops* stream = file::OpenWholeStream(path, bytes, error);
-  if (stream == nullptr) return nullptr;
+  if (stream == nullptr) return Result<SurfacePtr>::Failure(error);
   if (maxSide > 0) {
     if (auto size = pngSize(stream); size && (size->first > maxSide || size->second > maxSide)) {
-      error = tooLarge(size->first, size->second, maxSide);
       SDL_RWclose(stream);
-      return nullptr;
+      return Result<SurfacePtr>::Failure(tooLarge(size->first, size->second, maxSide));
     }
   }
   SurfacePtr s(IMG_Load_RW(stream, 1));
-  if (s == nullptr) {
-    error = IMG_GetError();
-  } else if (maxSide > 0 && (s->w > maxSide || s->h > maxSide)) {
-    error = tooLarge(s->w, s->h, maxSide);
-    s.reset();
+  if (s == nullptr) return Result<SurfacePtr>::Failure(IMG_GetError());
+  if (maxSide > 0 && (s->w > maxSide || s->h > maxSide)) {
+    return Result<SurfacePtr>::Failure(tooLarge(s->w, s->h, maxSide));
   }
   return s;
 }
 
 SurfacePtr Load(const std::string& path) {
-  std::string error;
-  SurfacePtr s = Decode(path, error);
-  if (s == nullptr) log::Abort(log::Sprintf("Load %s failed: %s", path.c_str(), error.c_str()));
-  return s;
+  Result<SurfacePtr> s = Decode(path);
+  if (!s) log::Abort(log::Sprintf("Load %s failed: %s", path.c_str(), s.Error().c_str()));
+  return std::move(s.Value);
 }
 
 }  // namespace vexilo::image
