@@ -184,9 +184,12 @@ SavedPath LoadState(const std::string& file, std::string& problem) {
   struct stat st {};
   // A first start, or a state folder emptied by its owner.
   if (::lstat(file.c_str(), &st) != 0 && errno == ENOENT) return path;
-  std::string text;
-  if (!vexilo::file::ReadRegular(file, kStateLimit, text, problem)) return path;
-  if (!ParseState(text, path, problem)) {
+  vexilo::Result<std::string> text = vexilo::file::ReadRegular(file, kStateLimit);
+  if (!text) {
+    problem = text.Error();
+    return path;
+  }
+  if (!ParseState(text.Value, path, problem)) {
     problem = file + ": " + problem;
     path.clear();
   }

@@ -28,9 +28,9 @@ TEST_F(FileTest, ReadsARegularFileAndALinkToOne) {
   WriteText(at("a.cfg"), "[Colors]\nHigh=#0a141e\n");
   fs::create_symlink("a.cfg", at("link.cfg"));
   for (const char* name : {"a.cfg", "link.cfg"}) {
-    std::string text, error;
-    EXPECT_TRUE(vexilo::file::ReadRegular(at(name), 1024, text, error)) << error;
-    EXPECT_EQ(text, "[Colors]\nHigh=#0a141e\n");
+    vexilo::Result<std::string> text = vexilo::file::ReadRegular(at(name), 1024);
+    EXPECT_TRUE(text) << text.Error();
+    EXPECT_EQ(text.Value, "[Colors]\nHigh=#0a141e\n");
   }
 }
 
@@ -59,11 +59,11 @@ TEST_F(FileTest, SpecialFilesFailAtOnceWithTheirKind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    std::string text = "old", error;
-    EXPECT_FALSE(vexilo::file::ReadRegular(c.path, 1 << 20, text, error));
-    EXPECT_EQ(error, "open " + c.path + ": " + c.message);
-    EXPECT_EQ(text, "");
-    error.clear();
+    vexilo::Result<std::string> text = vexilo::file::ReadRegular(c.path, 1 << 20);
+    EXPECT_FALSE(text);
+    EXPECT_EQ(text.Error(), "open " + c.path + ": " + c.message);
+    EXPECT_EQ(text.Value, "");
+    std::string error;
     EXPECT_EQ(vexilo::file::OpenStream(c.path, error), nullptr);
     // A stream's reasons read as SDL's own file stream's, which library messages quote.
     const std::string message = c.message;
@@ -77,12 +77,13 @@ TEST_F(FileTest, AFileBeyondTheBoundIsTooLarge) {
   const size_t limit = 64 * 1024;
   WriteText(at("exact"), std::string(limit, 'x'));
   WriteText(at("over"), std::string(limit + 1, 'x'));
-  std::string text, error;
-  EXPECT_TRUE(vexilo::file::ReadRegular(at("exact"), limit, text, error)) << error;
-  EXPECT_EQ(text.size(), limit);
-  EXPECT_FALSE(vexilo::file::ReadRegular(at("over"), limit, text, error));
-  EXPECT_EQ(error, "read " + at("over") + ": too large (more than 64 KiB)");
-  EXPECT_EQ(text, "");
+  vexilo::Result<std::string> exact = vexilo::file::ReadRegular(at("exact"), limit);
+  EXPECT_TRUE(exact) << exact.Error();
+  EXPECT_EQ(exact.Value.size(), limit);
+  vexilo::Result<std::string> over = vexilo::file::ReadRegular(at("over"), limit);
+  EXPECT_FALSE(over);
+  EXPECT_EQ(over.Error(), "read " + at("over") + ": too large (more than 64 KiB)");
+  EXPECT_EQ(over.Value, "");
 }
 
 TEST_F(FileTest, AStreamReadsTheWholeFile) {

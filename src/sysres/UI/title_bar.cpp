@@ -187,15 +187,15 @@ void TitleBar::CheckBatteryStat() {
 
 BatteryReading ReadBattery(const std::string& path) {
   BatteryReading reading;
-  std::string text, error;
-  if (!vexilo::file::ReadRegular(path, TitleBar::kMaxBatteryFileSize, text, error)) {
+  vexilo::Result<std::string> text = vexilo::file::ReadRegular(path, TitleBar::kMaxBatteryFileSize);
+  if (!text) {
     // A file that is too large says so first; every unreadable one gets the usual line.
-    if (error.find("too large") != std::string::npos) reading.Lines.push_back(error);
+    if (text.Error().find("too large") != std::string::npos) reading.Lines.push_back(text.Error());
     reading.Lines.push_back("Could not open file  " + path);
     return reading;
   }
   std::unordered_map<std::string, std::string> values;
-  std::istringstream file(text);
+  std::istringstream file(text.Value);
   std::string line;
   while (std::getline(file, line)) {
     std::vector<std::string> parts = splitAll(trimSpaces(line), '=');

@@ -45,9 +45,12 @@ const Section* File::GetSection(const std::string& name) const {
 
 std::unique_ptr<File> File::Load(const std::string& path, std::string& error,
                                  std::vector<std::string>* badLines) {
-  std::string text;
-  if (!vexilo::file::ReadRegular(path, kMaxSize, text, error)) return nullptr;
-  return Parse(text, path, error, badLines);
+  vexilo::Result<std::string> text = vexilo::file::ReadRegular(path, kMaxSize);
+  if (!text) {
+    error = text.Error();
+    return nullptr;
+  }
+  return Parse(text.Value, path, error, badLines);
 }
 
 std::unique_ptr<File> File::Parse(const std::string& text, const std::string& source,

@@ -100,10 +100,11 @@ Fd OpenRegular(const std::string& path, std::string& error) {
   return openChecked(path, error);
 }
 
-bool ReadRegular(const std::string& path, size_t limit, std::string& text, std::string& error) {
-  text.clear();
+Result<std::string> ReadRegular(const std::string& path, size_t limit) {
+  std::string error;
   Fd fd = OpenRegular(path, error);
-  if (!fd) return false;
+  if (!fd) return Result<std::string>::Failure(error);
+  std::string text;
   // The size is only a hint (a file in /sys reports 4096 whatever it holds): reading goes on to
   // the end, one byte beyond the bound at most.
   char buf[4096];
@@ -112,17 +113,12 @@ bool ReadRegular(const std::string& path, size_t limit, std::string& text, std::
     if (limit + 1 - text.size() < want) want = limit + 1 - text.size();
     ssize_t n = ::read(fd.get(), buf, want);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = "read " + path + ": " + ErrorText(errno);
-      text.clear();
-      return false;
-    }
-    if (n == 0) return true;
+    if (n < 0) return Result<std::string>::Failure("read " + path + ": " + ErrorText(errno));
+    if (n == 0) return text;
     text.append(buf, static_cast<size_t>(n));
     if (text.size() > limit) {
-      error = "read " + path + ": too large (more than " + SizeText(limit) + ")";
-      text.clear();
-      return false;
+      return Result<std::string>::Failure("read " + path + ": too large (more than " +
+                                          SizeText(limit) + ")");
     }
   }
 }

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string>
 
+#include "vexilo/result/result.h"
+
 namespace vexilo::file {
 
 // An open file descriptor, closed when the handle goes.
@@ -34,9 +36,9 @@ class Fd {
 // "open <path>: not a regular file (a FIFO)".
 Fd OpenRegular(const std::string& path, std::string& error);
 
-// Reads the whole regular file into text, at most limit bytes. A longer file fails with
-// "read <path>: too large (more than <limit in words>)", and text is left empty.
-bool ReadRegular(const std::string& path, size_t limit, std::string& text, std::string& error);
+// The whole regular file's text, at most limit bytes, or why it cannot be read (OpenRegular's
+// reasons). A longer file fails with "read <path>: too large (more than <limit in words>)".
+Result<std::string> ReadRegular(const std::string& path, size_t limit);
 
 // An SDL stream over the regular file, for SDL2_image and SDL2_ttf (which close it), or null
 // and the reason in error. The reasons read as those of SDL's own file stream, which the
