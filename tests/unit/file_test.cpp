@@ -63,12 +63,13 @@ TEST_F(FileTest, SpecialFilesFailAtOnceWithTheirKind) {
     EXPECT_FALSE(text);
     EXPECT_EQ(text.Error(), "open " + c.path + ": " + c.message);
     EXPECT_EQ(text.Value, "");
-    std::string error;
-    EXPECT_EQ(vexilo::file::OpenStream(c.path, error), nullptr);
+    vexilo::Result<SDL_RWops*> stream = vexilo::file::OpenStream(c.path);
+    EXPECT_FALSE(stream);
+    EXPECT_EQ(stream.Value, nullptr);
     // A stream's reasons read as SDL's own file stream's, which library messages quote.
     const std::string message = c.message;
-    EXPECT_EQ(error, "Couldn't open " + c.path +
-                         (message.starts_with("not a regular") ? ": " + message : ""));
+    EXPECT_EQ(stream.Error(), "Couldn't open " + c.path +
+                                  (message.starts_with("not a regular") ? ": " + message : ""));
   }
   ::close(sock);
 }
@@ -88,9 +89,9 @@ TEST_F(FileTest, AFileBeyondTheBoundIsTooLarge) {
 
 TEST_F(FileTest, AStreamReadsTheWholeFile) {
   WriteText(at("data"), std::string("pic\0ture", 8));
-  std::string error;
-  SDL_RWops* rw = vexilo::file::OpenStream(at("data"), error);
-  ASSERT_NE(rw, nullptr) << error;
+  vexilo::Result<SDL_RWops*> opened = vexilo::file::OpenStream(at("data"));
+  ASSERT_TRUE(opened) << opened.Error();
+  SDL_RWops* rw = opened.Value;
   EXPECT_EQ(SDL_RWsize(rw), 8);
   char buf[8];
   EXPECT_EQ(SDL_RWread(rw, buf, 1, 8), 8u);
@@ -102,9 +103,9 @@ TEST_F(FileTest, AStreamReadsTheWholeFile) {
 // closing one leaves the descriptor to the other.
 TEST_F(FileTest, SharedStreamsKeepTheirOwnPlaces) {
   WriteText(at("data"), "0123456789");
-  std::string error;
-  vexilo::file::Fd fd = vexilo::file::OpenForStreams(at("data"), error);
-  ASSERT_TRUE(fd) << error;
+  vexilo::Result<vexilo::file::Fd> opened = vexilo::file::OpenForStreams(at("data"));
+  ASSERT_TRUE(opened) << opened.Error();
+  const vexilo::file::Fd fd = std::move(opened.Value);
   SDL_RWops* a = vexilo::file::SharedStream(fd.get());
   SDL_RWops* b = vexilo::file::SharedStream(fd.get());
   char buf[4] = {};
@@ -130,12 +131,16 @@ TEST_F(FileTest, SharedStreamsKeepTheirOwnPlaces) {
 TEST_F(FileTest, OpeningForStreamsFailsAsAStreamDoes) {
   ASSERT_EQ(mkfifo(at("fifo").c_str(), 0600), 0);
   for (const char* name : {"missing", "fifo"}) {
-    std::string streamError, fdError, wholeError, bytes;
-    EXPECT_EQ(vexilo::file::OpenStream(at(name), streamError), nullptr);
-    EXPECT_FALSE(vexilo::file::OpenForStreams(at(name), fdError));
-    EXPECT_EQ(vexilo::file::OpenWholeStream(at(name), bytes, wholeError), nullptr);
-    EXPECT_EQ(fdError, streamError) << name;
-    EXPECT_EQ(wholeError, streamError) << name;
+    std::string bytes;
+    vexilo::Result<SDL_RWops*> stream = vexilo::file::OpenStream(at(name));
+    vexilo::Result<vexilo::file::Fd> fd = vexilo::file::OpenForStreams(at(name));
+    vexilo::Result<SDL_RWops*> whole = vexilo::file::OpenWholeStream(at(name), bytes);
+    EXPECT_FALSE(stream);
+    EXPECT_FALSE(fd);
+    EXPECT_FALSE(whole);
+    EXPECT_FALSE(fd.Value);
+    EXPECT_EQ(fd.Error(), stream.Error()) << name;
+    EXPECT_EQ(whole.Error(), stream.Error()) << name;
   }
 }
 
@@ -146,9 +151,10 @@ TEST_F(FileTest, AWholeStreamHoldsTheWholeFile) {
   WriteText(at("big"), text);
   WriteText(at("empty"), "");
   for (const char* name : {"big", "empty"}) {
-    std::string bytes, error;
-    SDL_RWops* rw = vexilo::file::OpenWholeStream(at(name), bytes, error);
-    ASSERT_NE(rw, nullptr) << error;
+    std::string bytes;
+    vexilo::Result<SDL_RWops*> opened = vexilo::file::OpenWholeStream(at(name), bytes);
+    ASSERT_TRUE(opened) << opened.Error();
+    SDL_RWops* rw = opened.Value;
     const std::string& want = std::string(name) == "big" ? text : std::string();
     ASSERT_EQ(SDL_RWsize(rw), static_cast<Sint64>(want.size())) << name;
     std::string got(want.size(), '\0');

@@ -114,15 +114,22 @@ struct Outcome {
 
 // The family's file opened once and kept; the font at the first size, or null with the reason.
 TTF_Font* openFile(const std::string& path, int64_t size, FontFile*& kept, std::string& error) {
-  vexilo::file::Fd fd = vexilo::file::OpenForStreams(path, error);
-  if (!fd) return nullptr;
-  TTF_Font* font = vexilo::font::OpenFontShared(fd.get(), path, size, error);
-  if (font == nullptr) return nullptr;
+  vexilo::Result<vexilo::file::Fd> opened = vexilo::file::OpenForStreams(path);
+  if (!opened) {
+    error = opened.Error();
+    return nullptr;
+  }
+  vexilo::file::Fd fd = std::move(opened.Value);
+  vexilo::Result<TTF_Font*> font = vexilo::font::OpenFontShared(fd.get(), path, size);
+  if (!font) {
+    error = font.Error();
+    return nullptr;
+  }
   // Never released: the family's fonts read from it for the process's life.
   static auto& files = *new std::vector<std::unique_ptr<FontFile>>;
   files.push_back(std::make_unique<FontFile>(FontFile{path, std::move(fd), false, ""}));
   kept = files.back().get();
-  return font;
+  return font.Value;
 }
 
 std::string nameOf(const FontFamily& family, int64_t size) {
@@ -263,15 +270,15 @@ void FontTable::openWaiting(Map::iterator entry) const {
   const FontFile& file = *waiting->second.file;
   const int64_t size = waiting->second.size;
   waiting_.erase(waiting);
-  std::string error;
-  TTF_Font* font = vexilo::font::OpenFontShared(file.fd.get(), file.path, size, error);
+  vexilo::Result<TTF_Font*> opened = vexilo::font::OpenFontShared(file.fd.get(), file.path, size);
+  const std::string& error = opened.Error();
+  TTF_Font* font = opened.Value;
   if (font == nullptr && !file.reported) {
     vexilo::log::Abort(
         vexilo::log::Sprintf("Open font %s failed %s", file.path.c_str(), error.c_str()));
   }
   if (font == nullptr) {
-    std::string ignored;
-    if (!file.fallback.empty()) font = vexilo::font::OpenFont(file.fallback, size, ignored);
+    if (!file.fallback.empty()) font = vexilo::font::OpenFont(file.fallback, size).Value;
     const std::string name = file.path.substr(file.path.find_last_of('/') + 1);
     const Problem p =
         failure(file.path, name, {size}, error, font != nullptr ? file.fallback : "", true);

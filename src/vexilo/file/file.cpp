@@ -90,20 +90,18 @@ Fd openChecked(const std::string& path, std::string& error) {
 
 }  // namespace
 
-Fd OpenRegular(const std::string& path, std::string& error) {
+Result<Fd> OpenRegular(const std::string& path) {
   std::string why;
   Fd fd = openThroughPlace(path, why);
-  if (fd || !why.empty()) {
-    if (!fd) error = why;
-    return fd;
-  }
-  return openChecked(path, error);
+  if (fd) return fd;
+  if (why.empty()) fd = openChecked(path, why);
+  if (!fd) return Result<Fd>::Failure(why);
+  return fd;
 }
 
 Result<std::string> ReadRegular(const std::string& path, size_t limit) {
-  std::string error;
-  Fd fd = OpenRegular(path, error);
-  if (!fd) return Result<std::string>::Failure(error);
+  Result<Fd> fd = OpenRegular(path);
+  if (!fd) return Result<std::string>::Failure(fd.Error());
   std::string text;
   // The size is only a hint (a file in /sys reports 4096 whatever it holds): reading goes on to
   // the end, one byte beyond the bound at most.
@@ -111,7 +109,7 @@ Result<std::string> ReadRegular(const std::string& path, size_t limit) {
   for (;;) {
     size_t want = sizeof buf;
     if (limit + 1 - text.size() < want) want = limit + 1 - text.size();
-    ssize_t n = ::read(fd.get(), buf, want);
+    ssize_t n = ::read(fd.Value.get(), buf, want);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return Result<std::string>::Failure("read " + path + ": " + ErrorText(errno));
     if (n == 0) return text;
@@ -123,14 +121,14 @@ Result<std::string> ReadRegular(const std::string& path, size_t limit) {
   }
 }
 
-Fd OpenForStreams(const std::string& path, std::string& error) {
-  std::string why;
-  Fd fd = OpenRegular(path, why);
+Result<Fd> OpenForStreams(const std::string& path) {
+  Result<Fd> fd = OpenRegular(path);
   if (!fd) {
     const std::string couldNot = "Couldn't open " + path;
     const std::string special = ": not a regular file";
-    size_t at = why.find(special);
-    error = at == std::string::npos ? couldNot : couldNot + why.substr(at);
+    size_t at = fd.Error().find(special);
+    return Result<Fd>::Failure(at == std::string::npos ? couldNot
+                                                       : couldNot + fd.Error().substr(at));
   }
   return fd;
 }
@@ -138,18 +136,15 @@ Fd OpenForStreams(const std::string& path, std::string& error) {
 namespace {
 
 // The stdio stream over the descriptor, which it owns from then on.
-SDL_RWops* stdioStream(Fd fd, const std::string& path, std::string& error) {
+Result<SDL_RWops*> stdioStream(Fd fd, const std::string& path) {
   const std::string couldNot = "Couldn't open " + path;
   FILE* fp = ::fdopen(fd.get(), "rb");
-  if (fp == nullptr) {
-    error = couldNot;
-    return nullptr;
-  }
+  if (fp == nullptr) return Result<SDL_RWops*>::Failure(couldNot);
   fd.release();  // the stream owns it now
   SDL_RWops* rw = SDL_RWFromFP(fp, SDL_TRUE);
   if (rw == nullptr) {
-    error = couldNot;
     std::fclose(fp);
+    return Result<SDL_RWops*>::Failure(couldNot);
   }
   return rw;
 }
@@ -179,23 +174,23 @@ bool readWhole(int fd, std::string& bytes) {
 
 }  // namespace
 
-SDL_RWops* OpenStream(const std::string& path, std::string& error) {
-  Fd fd = OpenForStreams(path, error);
-  if (!fd) return nullptr;
-  return stdioStream(std::move(fd), path, error);
+Result<SDL_RWops*> OpenStream(const std::string& path) {
+  Result<Fd> fd = OpenForStreams(path);
+  if (!fd) return Result<SDL_RWops*>::Failure(fd.Error());
+  return stdioStream(std::move(fd.Value), path);
 }
 
-SDL_RWops* OpenWholeStream(const std::string& path, std::string& bytes, std::string& error) {
-  Fd fd = OpenForStreams(path, error);
-  if (!fd) return nullptr;
-  if (readWhole(fd.get(), bytes)) {
+Result<SDL_RWops*> OpenWholeStream(const std::string& path, std::string& bytes) {
+  Result<Fd> fd = OpenForStreams(path);
+  if (!fd) return Result<SDL_RWops*>::Failure(fd.Error());
+  if (readWhole(fd.Value.get(), bytes)) {
     // An empty buffer still needs a valid address for SDL.
     if (bytes.empty()) bytes.reserve(1);
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (rw != nullptr) return rw;
   }
   bytes.clear();
-  return stdioStream(std::move(fd), path, error);
+  return stdioStream(std::move(fd.Value), path);
 }
 
 namespace {

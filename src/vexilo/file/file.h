@@ -31,28 +31,27 @@ class Fd {
   int fd_ = -1;
 };
 
-// Opens the path for reading if it is a regular file (links followed). Otherwise an invalid
-// handle, and error says why, as "open <path>: no such file or directory" or
-// "open <path>: not a regular file (a FIFO)".
-Fd OpenRegular(const std::string& path, std::string& error);
+// Opens the path for reading if it is a regular file (links followed). Otherwise the reason, as
+// "open <path>: no such file or directory" or "open <path>: not a regular file (a FIFO)".
+Result<Fd> OpenRegular(const std::string& path);
 
 // The whole regular file's text, at most limit bytes, or why it cannot be read (OpenRegular's
 // reasons). A longer file fails with "read <path>: too large (more than <limit in words>)".
 Result<std::string> ReadRegular(const std::string& path, size_t limit);
 
-// An SDL stream over the regular file, for SDL2_image and SDL2_ttf (which close it), or null
-// and the reason in error. The reasons read as those of SDL's own file stream, which the
+// An SDL stream over the regular file, for SDL2_image and SDL2_ttf (which close it), or the
+// reason it cannot be opened. The reasons read as those of SDL's own file stream, which the
 // libraries' messages quote: "Couldn't open <path>", and for a special file
 // "Couldn't open <path>: not a regular file (a FIFO)".
-SDL_RWops* OpenStream(const std::string& path, std::string& error);
+Result<SDL_RWops*> OpenStream(const std::string& path);
 // OpenStream for a reader that reads the file from end to end (a picture decoder): the whole
 // file is read into bytes, which must outlive the stream, and the stream reads from memory, with
 // no system call per read or seek. A file that cannot be read whole (a read error, beyond 1 GiB)
 // gets OpenStream's stream instead.
-SDL_RWops* OpenWholeStream(const std::string& path, std::string& bytes, std::string& error);
-// The descriptor OpenStream would read, for streams that share it (SharedStream); the error
+Result<SDL_RWops*> OpenWholeStream(const std::string& path, std::string& bytes);
+// The descriptor OpenStream would read, for streams that share it (SharedStream); the reason
 // is worded as OpenStream's.
-Fd OpenForStreams(const std::string& path, std::string& error);
+Result<Fd> OpenForStreams(const std::string& path);
 
 // A stream of its own over a descriptor of a regular file that stays open elsewhere: it keeps
 // its own position and reads with pread, so any number of streams may share one descriptor,

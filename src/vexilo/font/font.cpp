@@ -11,34 +11,31 @@ void Init() {
   }
 }
 
-TTF_Font* OpenFont(const std::string& path, int64_t size, std::string& error) {
+Result<TTF_Font*> OpenFont(const std::string& path, int64_t size) {
   if (TTF_WasInit() == 0) log::Abort("Init Font by using font.Init() first");
   if (size < 1) size = 1;
-  SDL_RWops* stream = file::OpenStream(path, error);
+  Result<SDL_RWops*> stream = file::OpenStream(path);
+  if (!stream) return Result<TTF_Font*>::Failure(stream.Error());
   // As when SDL2_ttf opens the file itself: the font reads the stream as it goes and owns it.
-  TTF_Font* f = stream != nullptr ? TTF_OpenFontRW(stream, 1, static_cast<int>(size)) : nullptr;
-  if (f == nullptr && stream != nullptr) error = TTF_GetError();
+  TTF_Font* f = TTF_OpenFontRW(stream.Value, 1, static_cast<int>(size));
+  if (f == nullptr) return Result<TTF_Font*>::Failure(TTF_GetError());
   return f;
 }
 
-TTF_Font* OpenFontShared(int fd, const std::string& path, int64_t size, std::string& error) {
+Result<TTF_Font*> OpenFontShared(int fd, const std::string& path, int64_t size) {
   if (TTF_WasInit() == 0) log::Abort("Init Font by using font.Init() first");
   if (size < 1) size = 1;
   SDL_RWops* stream = file::SharedStream(fd);
-  if (stream == nullptr) {
-    error = "Couldn't open " + path;
-    return nullptr;
-  }
+  if (stream == nullptr) return Result<TTF_Font*>::Failure("Couldn't open " + path);
   TTF_Font* f = TTF_OpenFontRW(stream, 1, static_cast<int>(size));
-  if (f == nullptr) error = TTF_GetError();
+  if (f == nullptr) return Result<TTF_Font*>::Failure(TTF_GetError());
   return f;
 }
 
 TTF_Font* Font(const std::string& path, int64_t size) {
-  std::string error;
-  TTF_Font* f = OpenFont(path, size, error);
-  if (f == nullptr) log::Abort(log::Sprintf("Open font %s failed %s", path.c_str(), error.c_str()));
-  return f;
+  Result<TTF_Font*> f = OpenFont(path, size);
+  if (!f) log::Abort(log::Sprintf("Open font %s failed %s", path.c_str(), f.Error().c_str()));
+  return f.Value;
 }
 
 std::pair<int64_t, int64_t> Size(TTF_Font* font, const std::string& text) {

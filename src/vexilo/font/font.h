@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "vexilo/color/color.h"
+#include "vexilo/result/result.h"
 #include "vexilo/surface/surface.h"
 
 namespace vexilo::font {
@@ -15,11 +16,11 @@ void Init();
 // Opens a TrueType file; a size below 1 becomes 1. Fonts stay open for the process's life. Only
 // a regular file (or a link to one) is opened: a FIFO or device in its place fails at once.
 TTF_Font* Font(const std::string& path, int64_t size);
-// The same without the stop: null, and SDL2_ttf's reason in error, when the file cannot be opened.
-TTF_Font* OpenFont(const std::string& path, int64_t size, std::string& error);
+// The same without the stop: the font, or SDL2_ttf's reason when the file cannot be opened.
+Result<TTF_Font*> OpenFont(const std::string& path, int64_t size);
 // The same from an open regular file that stays open elsewhere (see file::SharedStream): one
 // descriptor serves every size of a file. path only names the file in the error.
-TTF_Font* OpenFontShared(int fd, const std::string& path, int64_t size, std::string& error);
+Result<TTF_Font*> OpenFontShared(int fd, const std::string& path, int64_t size);
 // Width and height of the rendered text; (0, 0) and a line on standard output on failure.
 std::pair<int64_t, int64_t> Size(TTF_Font* font, const std::string& text);
 // Sets or clears only the bold bit of the font's style.

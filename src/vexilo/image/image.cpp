@@ -52,9 +52,9 @@ Result<SurfacePtr> Decode(const std::string& path, int64_t maxSide) {
       if (bytes.capacity() > kKeptBuffer) std::string().swap(bytes);
     }
   } shrink;
-  std::string error;
-  SDL_RWops* stream = file::OpenWholeStream(path, bytes, error);
-  if (stream == nullptr) return Result<SurfacePtr>::Failure(error);
+  Result<SDL_RWops*> opened = file::OpenWholeStream(path, bytes);
+  if (!opened) return Result<SurfacePtr>::Failure(opened.Error());
+  SDL_RWops* stream = opened.Value;
   if (maxSide > 0) {
     if (auto size = pngSize(stream); size && (size->first > maxSide || size->second > maxSide)) {
       SDL_RWclose(stream);
