@@ -13,18 +13,16 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace sysres::UI;
   const std::string text(reinterpret_cast<const char*>(data), size);
-  std::string error;
   std::vector<std::string> badLines;
-  std::unique_ptr<sysres::platform::ini::File> file =
-      sysres::platform::ini::File::Parse(text, "config.cfg", error, &badLines);
+  auto parsed = sysres::platform::ini::File::Parse(text, "config.cfg", &badLines);
   // Listing the bad lines changes nothing about whether the load succeeds.
-  std::string plainError;
-  FUZZ_CHECK((sysres::platform::ini::File::Parse(text, "config.cfg", plainError) != nullptr) ==
-             (file != nullptr));
-  if (file == nullptr) {
-    FUZZ_CHECK(!error.empty() && !badLines.empty());
+  FUZZ_CHECK(static_cast<bool>(sysres::platform::ini::File::Parse(text, "config.cfg")) ==
+             static_cast<bool>(parsed));
+  if (!parsed) {
+    FUZZ_CHECK(!parsed.Error().empty() && !badLines.empty());
     return 0;
   }
+  const auto& file = parsed.Value;
   FUZZ_CHECK(badLines.empty());
   for (const sysres::platform::ini::Section& section : file->Sections()) {
     std::set<std::string> seen;

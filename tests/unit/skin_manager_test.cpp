@@ -224,11 +224,11 @@ TEST(SkinManagerDeathTest, AMalformedValueInTheSkinFileStopsInit) {
 }
 
 TEST(IniFileTest, KeysKeepFileOrderCaseAndWholeValues) {
-  std::string error;
-  auto file = platform::ini::File::Parse(
+  auto parsed = platform::ini::File::Parse(
       "top = 1\n[B]\nzeta = ;not a comment\nAlpha=#x # y\n[A]\nk: 'q'\n[B]\nmid = 2\nzeta = 3\n",
-      "t.cfg", error);
-  ASSERT_NE(file, nullptr) << error;
+      "t.cfg");
+  ASSERT_TRUE(parsed) << parsed.Error();
+  const auto& file = parsed.Value;
   ASSERT_EQ(file->Sections().size(), 3u);
   EXPECT_EQ(file->Sections()[0].Name(), "");
   EXPECT_EQ(file->Sections()[0].Value("top"), "1");

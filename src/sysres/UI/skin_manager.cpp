@@ -72,11 +72,11 @@ void SkinManager::Init() {
   // Our own reader (ini_file.h): Debian's INI libraries fold key case or strip inline comments.
   const std::string path = vexilo::datadir::Find("skin/" + SKIN) + "/config.cfg";
   const bool checking = Checking();
-  std::string error;
   std::vector<std::string> badLines;
-  std::unique_ptr<platform::ini::File> file =
-      platform::ini::File::Load(path, error, checking ? &badLines : nullptr);
-  if (!file) {
+  vexilo::Result<std::unique_ptr<platform::ini::File>> loaded =
+      platform::ini::File::Load(path, checking ? &badLines : nullptr);
+  if (!loaded) {
+    const std::string& error = loaded.Error();
     vexilo::log::Print("Fail to read file: " + error + "\n");
     if (badLines.empty()) {
       Report(path, Severity::Warning,
@@ -89,6 +89,7 @@ void SkinManager::Init() {
     }
     return;
   }
+  const std::unique_ptr<platform::ini::File> file = std::move(loaded.Value);
   if (checking) {
     for (const platform::ini::Section& section : file->Sections()) {
       if (section.Name() == "Colors" || section.Keys().empty()) continue;

@@ -43,17 +43,23 @@ const Section* File::GetSection(const std::string& name) const {
   return nullptr;
 }
 
-std::unique_ptr<File> File::Load(const std::string& path, std::string& error,
-                                 std::vector<std::string>* badLines) {
+vexilo::Result<std::unique_ptr<File>> File::Load(const std::string& path,
+                                                 std::vector<std::string>* badLines) {
   vexilo::Result<std::string> text = vexilo::file::ReadRegular(path, kMaxSize);
-  if (!text) {
-    error = text.Error();
-    return nullptr;
-  }
-  return Parse(text.Value, path, error, badLines);
+  if (!text) return vexilo::Result<std::unique_ptr<File>>::Failure(text.Error());
+  return Parse(text.Value, path, badLines);
 }
 
-std::unique_ptr<File> File::Parse(const std::string& text, const std::string& source,
+vexilo::Result<std::unique_ptr<File>> File::Parse(const std::string& text,
+                                                  const std::string& source,
+                                                  std::vector<std::string>* badLines) {
+  std::string error;
+  std::unique_ptr<File> file = parse(text, source, error, badLines);
+  if (file == nullptr) return vexilo::Result<std::unique_ptr<File>>::Failure(error);
+  return file;
+}
+
+std::unique_ptr<File> File::parse(const std::string& text, const std::string& source,
                                   std::string& error, std::vector<std::string>* badLines) {
   auto file = std::make_unique<File>();
   std::string current;  // keys before any section header belong to ""

@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "vexilo/result/result.h"
+
 namespace sysres::platform::ini {
 
 class Section {
@@ -33,25 +35,28 @@ class Section {
 
 class File {
  public:
-  // Reads and parses the file. On failure returns null and puts the reason in error, in the
-  // form "open skin/default/config.cfg: no such file or directory". Only a regular file (or a
-  // link to one) of at most kMaxSize bytes is read: a FIFO or device in its place, or a longer
-  // file ("... too large (more than 1 MiB)"), fails like a file that cannot be read.
-  // With badLines given, every line that fails is listed there ("line 3: ..."), not only the
-  // first; the load fails all the same.
+  // Reads and parses the file; on failure the reason, in the form
+  // "open skin/default/config.cfg: no such file or directory" or "config.cfg:3: ...". Only a
+  // regular file (or a link to one) of at most kMaxSize bytes is read: a FIFO or device in its
+  // place, or a longer file ("... too large (more than 1 MiB)"), fails like a file that cannot
+  // be read. With badLines given, every line that fails is listed there ("line 3: ..."), not
+  // only the first; the load fails all the same.
   static constexpr size_t kMaxSize = 1 << 20;
-  static std::unique_ptr<File> Load(const std::string& path, std::string& error,
-                                    std::vector<std::string>* badLines = nullptr);
+  static vexilo::Result<std::unique_ptr<File>> Load(const std::string& path,
+                                                    std::vector<std::string>* badLines = nullptr);
   // Parses text already read; source names it in error messages.
-  static std::unique_ptr<File> Parse(const std::string& text, const std::string& source,
-                                     std::string& error,
-                                     std::vector<std::string>* badLines = nullptr);
+  static vexilo::Result<std::unique_ptr<File>> Parse(const std::string& text,
+                                                     const std::string& source,
+                                                     std::vector<std::string>* badLines = nullptr);
 
   // The section of that exact name, or null.
   const Section* GetSection(const std::string& name) const;
   const std::vector<Section>& Sections() const { return sections_; }
 
  private:
+  // Parse, with the reason of a failure (null) in error.
+  static std::unique_ptr<File> parse(const std::string& text, const std::string& source,
+                                     std::string& error, std::vector<std::string>* badLines);
   Section& section(const std::string& name);
   std::vector<Section> sections_;
 };
