@@ -67,7 +67,8 @@ RunRequest RequestFor(const std::string& message, const sysres::UI::MainScreen& 
     if (index >= 0 && index < static_cast<int64_t>(icons.size())) {
       const UI::IconItemInterface& icon = *icons[static_cast<size_t>(index)];
       const std::string path = icon.GetCmdPath();
-      if (icon.GetMyType() == UI::ICON_TYPES["EXE"] && UI::CmdClean(trimSpaces(path)) == message) {
+      if (icon.GetMyType() == UI::Number(UI::IconType::EXE) &&
+          UI::CmdClean(trimSpaces(path)) == message) {
         RunRequest request;
         request.text = ShReadsAsWord(message, path) ? message : ShQuote(path);
         request.entry = baseName(path);

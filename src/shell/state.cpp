@@ -12,7 +12,6 @@
 #include "shell/state_paths.h"
 #include "sysres/UI/constants.h"
 #include "sysres/UI/icon_item.h"
-#include "sysres/UI/lookup.h"
 #include "sysres/UI/main_screen.h"
 #include "sysres/UI/page.h"
 #include "vexilo/file/file.h"
@@ -108,7 +107,7 @@ bool findWay(UI::PageInterface* from, const UI::PageInterface* target,
   way.push_back(from);
   if (from == target) return true;
   for (const auto& icon : from->GetIcons()) {
-    if (icon->GetMyType() != UI::Lookup(UI::ICON_TYPES, "DIR")) continue;
+    if (icon->GetMyType() != UI::Number(UI::IconType::DIR)) continue;
     UI::PageInterface* link = icon->GetLinkPage();
     if (link != nullptr && findWay(link, target, way)) return true;
   }
@@ -279,7 +278,7 @@ void GoTo(UI::MainScreen& screen, const SavedPath& path) {
   for (size_t depth = 1; depth < path.size(); ++depth) {
     const UI::IconList& icons = page->Icons;
     auto icon = std::find_if(icons.begin(), icons.end(), [&](const auto& i) {
-      return i->GetMyType() == UI::Lookup(UI::ICON_TYPES, "DIR") && i->GetLinkPage() != nullptr &&
+      return i->GetMyType() == UI::Number(UI::IconType::DIR) && i->GetLinkPage() != nullptr &&
              folderOf(i->GetLinkPage()) == path[depth].folder;
     });
     auto* below = icon == icons.end() ? nullptr : dynamic_cast<UI::Page*>((*icon)->GetLinkPage());

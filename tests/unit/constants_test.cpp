@@ -12,27 +12,46 @@
 namespace sysres::UI {
 namespace {
 
-struct Row {
-  const char* name;
-  int64_t number;
-};
-
 class TablesTest : public ::testing::Test {
  protected:
   void SetUp() override { DefineTables(); }
 };
 
-TEST_F(TablesTest, IconTypesHoldEveryRow) {
-  const Row rows[] = {{"None", -1}, {"EXE", 0},  {"DIR", 1},  {"FUNC", 2},    {"LETTER", 3},
-                      {"NAV", 4},   {"STAT", 5}, {"FILE", 6}, {"Emulator", 7}};
-  for (const Row& r : rows) EXPECT_EQ(Lookup(ICON_TYPES, r.name), r.number) << r.name;
+// Each row: the name, the number the tables hold for it, and the code's enumerator. The tables
+// hold exactly these rows, and each enumerator is the same number as its row.
+template <typename Enum>
+struct Row {
+  const char* name;
+  int64_t number;
+  Enum value;
+};
+
+TEST_F(TablesTest, IconTypesHoldEveryRowAndEqualTheEnum) {
+  const Row<IconType> rows[] = {
+      {"None", -1, IconType::None},        {"EXE", 0, IconType::EXE},
+      {"DIR", 1, IconType::DIR},           {"FUNC", 2, IconType::FUNC},
+      {"LETTER", 3, IconType::LETTER},     {"NAV", 4, IconType::NAV},
+      {"STAT", 5, IconType::STAT},         {"FILE", 6, IconType::FILE},
+      {"Emulator", 7, IconType::Emulator},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(Lookup(ICON_TYPES, r.name), r.number) << r.name;
+    EXPECT_EQ(Number(r.value), r.number) << r.name;
+  }
   EXPECT_EQ(ICON_TYPES.size(), std::size(rows));
 }
 
-TEST_F(TablesTest, AlignHoldsEveryRow) {
-  const Row rows[] = {{"HLeft", 0}, {"HCenter", 1}, {"HRight", 2}, {"VMiddle", 3},
-                      {"SLeft", 4}, {"VCenter", 5}, {"SCenter", 6}};
-  for (const Row& r : rows) EXPECT_EQ(Lookup(ALIGN, r.name), r.number) << r.name;
+TEST_F(TablesTest, AlignHoldsEveryRowAndEqualsTheEnum) {
+  const Row<Alignment> rows[] = {
+      {"HLeft", 0, Alignment::HLeft},     {"HCenter", 1, Alignment::HCenter},
+      {"HRight", 2, Alignment::HRight},   {"VMiddle", 3, Alignment::VMiddle},
+      {"SLeft", 4, Alignment::SLeft},     {"VCenter", 5, Alignment::VCenter},
+      {"SCenter", 6, Alignment::SCenter},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(Lookup(ALIGN, r.name), r.number) << r.name;
+    EXPECT_EQ(Number(r.value), r.number) << r.name;
+  }
   EXPECT_EQ(ALIGN.size(), std::size(rows));
 }
 

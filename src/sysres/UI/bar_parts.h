@@ -19,7 +19,7 @@ std::unique_ptr<Item> newBarIconItem() {
   auto item = std::make_unique<Item>();
   item->IconWidth = 18;
   item->IconHeight = 18;
-  item->Align = Lookup(ALIGN, "VCenter");
+  item->Align = Number(Alignment::VCenter);
   return item;
 }
 
@@ -29,7 +29,7 @@ template <typename Bar, typename Item>
 void addRoundCorners(Bar* bar, std::unique_ptr<Item> corners) {
   corners->IconWidth = 10;
   corners->IconHeight = 10;
-  corners->MyType = Lookup(ICON_TYPES, "STAT");
+  corners->MyType = Number(IconType::STAT);
   corners->Parent = bar;
   corners->SetImgSurf(MyIconPool->GetImgSurf(IconPoolKey(kCornersPicture.File)));
   corners->Adjust(0, 0, 10, 10, 0);

@@ -25,6 +25,37 @@ extern std::unordered_map<std::string, int64_t> ICON_TYPES;
 // Alignment name -> number. Read with Lookup: a miss gives 0 ("HLeft").
 extern std::unordered_map<std::string, int64_t> ALIGN;
 
+// The rows of ICON_TYPES and ALIGN for code: a misspelt name does not compile. The records keep
+// the plain numbers (they are set and printed as numbers), so code compares and stores Number().
+enum class IconType : int64_t {
+  None = -1,
+  EXE = 0,
+  DIR = 1,
+  FUNC = 2,
+  LETTER = 3,
+  NAV = 4,
+  STAT = 5,
+  FILE = 6,
+  Emulator = 7,
+};
+enum class Alignment : int64_t {
+  HLeft = 0,
+  HCenter = 1,
+  HRight = 2,
+  VMiddle = 3,
+  SLeft = 4,
+  VCenter = 5,
+  SCenter = 6,
+};
+
+// The number a record stores for the row.
+constexpr int64_t Number(IconType type) {
+  return static_cast<int64_t>(type);
+}
+constexpr int64_t Number(Alignment align) {
+  return static_cast<int64_t>(align);
+}
+
 // Fills ICON_TYPES and ALIGN; the first step of the shell's start-up.
 void DefineTables();
 

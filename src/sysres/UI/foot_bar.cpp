@@ -37,9 +37,9 @@ int64_t FootBarIconItem::TotalWidth() const {
 void FootBarIconItem::Draw() {
   if (Label != nullptr) {
     const auto [lw, lh] = Label->Size();
-    if (Align == Lookup(ALIGN, "VCenter")) {
+    if (Align == Number(Alignment::VCenter)) {
       Label->NewCoord(PosX - lw / 2, PosY + Height / 2 + 12);
-    } else if (Align == Lookup(ALIGN, "HLeft")) {
+    } else if (Align == Number(Alignment::HLeft)) {
       Label->NewCoord(PosX + Width / 2 + 3, PosY - lh / 2);
     }
     Label->Draw();
@@ -88,10 +88,10 @@ void FootBar::ReadFootBarIcons(const std::string& folder) {
   KeyStrip = LoadSystemPicture(kFootBarPicture, icon_base_path + kFootBarPicture.File);
   for (size_t i = 0; i < kSlots.size(); ++i) {
     auto item = NewFootBarIconItem();
-    item->MyType = Lookup(ICON_TYPES, "NAV");
+    item->MyType = Number(IconType::NAV);
     item->Parent = this;
     item->SetImgSurf(KeyStrip.get());
-    item->Align = Lookup(ALIGN, "HLeft");
+    item->Align = Number(Alignment::HLeft);
     item->IconWidth = IconWidth;
     item->IconHeight = IconHeight;
     item->AddLabel("game", LabelFont);

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "sysres/UI/constants.h"
-#include "sysres/UI/lookup.h"
 #include "sysres/UI/main_screen.h"
 #include "sysres/UI/page.h"
 #include "sysres/UI/untitled_icon.h"
@@ -38,19 +37,19 @@ void IconItem::Adjust(int64_t x, int64_t y, int64_t width, int64_t height, int64
 }
 
 void IconItem::AdjustLinkPage() {
-  if (MyType != Lookup(ICON_TYPES, "DIR") || LinkPage == nullptr) return;
+  if (MyType != Number(IconType::DIR) || LinkPage == nullptr) return;
   PageInterface* page = LinkPage.get();
   page->SetIndex(0);
-  page->SetAlign(Lookup(ALIGN, "SLeft"));
+  page->SetAlign(Number(Alignment::SLeft));
   page->UpdateIconNumbers();
   MainScreen* screen = Parent != nullptr ? Parent->GetScreen() : nullptr;
   page->SetScreen(screen);
   page->SetCanvasHWND(screen != nullptr ? screen->CanvasHWND.get() : nullptr);
   page->SetFootMsg({"Nav.", "", "", "Back", "Enter"});
 
-  if (page->GetAlign() == Lookup(ALIGN, "HLeft")) {
+  if (page->GetAlign() == Number(Alignment::HLeft)) {
     page->AdjustHLeftAlign();
-  } else if (page->GetAlign() == Lookup(ALIGN, "SLeft")) {
+  } else if (page->GetAlign() == Number(Alignment::SLeft)) {
     page->AdjustSAutoLeftAlign();
     // The selection of a sub-menu starts on its second icon.
     if (page->GetIconNumbers() > 1) {
@@ -106,14 +105,14 @@ void IconItem::CreateImgSurf() {
 void IconItem::drawCaption(int64_t originX, int64_t originY, bool announce) {
   if (Label == nullptr) return;
   const auto [lw, lh] = Label->Size();
-  if (Align == Lookup(ALIGN, "VCenter")) {
+  if (Align == Number(Alignment::VCenter)) {
     if (announce) {
       vexilo::log::Println(
           vexilo::log::Sprintf("IconItem Draw VCenter: %lld %lld %s", static_cast<long long>(lw),
                                static_cast<long long>(lh), Label->GetText().c_str()));
     }
     Label->NewCoord(PosX + originX - lw / 2, PosY + originY + Height / 2 + 6);
-  } else if (Align == Lookup(ALIGN, "HLeft")) {
+  } else if (Align == Number(Alignment::HLeft)) {
     Label->NewCoord(PosX + originX + Width / 2 + 3, PosY + originY - lh / 2);
   }
   Label->Draw();
@@ -216,8 +215,8 @@ int64_t IconItem::TotalWidth() const {
 
 std::unique_ptr<IconItem> NewIconItem() {
   auto icon = std::make_unique<IconItem>();
-  icon->MyType = Lookup(ICON_TYPES, "EXE");
-  icon->Align = Lookup(ALIGN, "VCenter");
+  icon->MyType = Number(IconType::EXE);
+  icon->Align = Number(Alignment::VCenter);
   icon->Label = NewLabel();
   return icon;
 }

@@ -236,7 +236,7 @@ const IconItemInterface* MainScreen::addScriptIcon(ReadFolder& folder, const std
   } else if (!Checking()) {
     MakeExecutable(icon->CmdPath);
   }
-  icon->MyType = Lookup(ICON_TYPES, "EXE");
+  icon->MyType = Number(IconType::EXE);
   const std::string picture = MenuPictureName(shown, true);
   const std::string img = folder.Pictures.Path(picture);
   if (folder.PictureExists(img, picture)) {
@@ -270,13 +270,13 @@ const IconItemInterface* MainScreen::addDirIcon(ReadFolder& folder, const std::s
     icon->SetImgSurf(GeneratedIcon(shown, folder.BlankPicture()));
   }
   if (IsPluginPackage(full)) {
-    icon->MyType = Lookup(ICON_TYPES, "FUNC");
+    icon->MyType = Number(IconType::FUNC);
     icon->CmdPath = name;
     const IconItemInterface* added = icon.get();
     page->AppendIcon(std::move(icon));
     return added;
   }
-  icon->MyType = Lookup(ICON_TYPES, "DIR");
+  icon->MyType = Number(IconType::DIR);
   std::unique_ptr<Page> sub = NewPage();
   sub->Name = shown;
   sub->Folder = full;

@@ -10,7 +10,6 @@
 #include "sysres/UI/constants.h"
 #include "sysres/UI/icon_item.h"
 #include "sysres/UI/label.h"
-#include "sysres/UI/lookup.h"
 #include "sysres/UI/page.h"
 #include "sysres/UI/util_funcs.h"
 #include "sysres/platform/files.h"
@@ -176,7 +175,7 @@ void MenuFolderCheck::Page(const std::string& name, const PageInterface& page,
 void MenuFolderCheck::Entry(const std::string& name, const std::string& shown,
                             const IconItemInterface& icon, const PageInterface& page) {
   const std::string path = folder_ + "/" + name;
-  const bool script = icon.GetMyType() == Lookup(ICON_TYPES, "EXE");
+  const bool script = icon.GetMyType() == Number(IconType::EXE);
   const std::string caption = icon.GetLabelText();
   if (hidden(name)) {
     Report(path, Severity::Warning,
@@ -217,7 +216,7 @@ void MenuFolderCheck::Entry(const std::string& name, const std::string& shown,
                         std::string(real.get()).starts_with(menuRoot_ + "/");
     if (inside) checkScriptMode(path);
   }
-  if (icon.GetMyType() == Lookup(ICON_TYPES, "FUNC")) {
+  if (icon.GetMyType() == Number(IconType::FUNC)) {
     Report(path, Severity::Note,
            "a function package (it holds \"" + plugin_flag +
                "\"): shown as an icon that starts nothing in this shell; its folder is not read");

@@ -82,7 +82,7 @@ std::unique_ptr<PageSelector> NewPageSelector() {
 
 // ---- Page: record and plain operations ----
 
-Page::Page() : Align(Lookup(ALIGN, "SLeft")) {}
+Page::Page() : Align(Number(Alignment::SLeft)) {}
 Page::~Page() = default;
 
 std::unique_ptr<Page> NewPage() {
@@ -267,12 +267,12 @@ void Page::raiseSecondIcon() {
 void Page::Adjust() {
   if (!layoutStart(*this)) return;
   const int64_t n = IconNumbers, w = IconWidth, h = IconHeight, m = PageIconMargin;
-  if (Align == Lookup(ALIGN, "SLeft")) {
+  if (Align == Number(Alignment::SLeft)) {
     const int64_t x0 = (w + 2 * m) / 2;
     for (int64_t i = 0; i < n; ++i) placeIcon(i, x0 + i * (m + w), Height / 2, w, h, false);
     makeSelector(x0, Height / 2 - SelectedIconTopOffset, kSelectorSize, kSelectorSize);
     raiseSecondIcon();
-  } else if (Align == Lookup(ALIGN, "HLeft")) {
+  } else if (Align == Number(Alignment::HLeft)) {
     const int64_t x0 = (Width - n * w) / 2 + w / 2;
     for (int64_t i = 0; i < n; ++i) placeIcon(i, x0 + i * w, Height / 2, w, h, false);
     makeSelector(x0, Height / 2, kSelectorSize, kSelectorSize);
@@ -478,16 +478,16 @@ void Page::IconClick() {
   if (Ps == nullptr || !Ps->GetOnShow()) return;
   IconItemInterface* icon = Icons[IconIndex].get();
   const int64_t type = icon->GetMyType();
-  if (type == Lookup(ICON_TYPES, "EXE")) {
+  if (type == Number(IconType::EXE)) {
     vexilo::log::Print(vexilo::log::Sprintf("IconClick: %s %lld", icon->GetCmdPath().c_str(),
                                             static_cast<long long>(icon->GetIndex())));
     Screen->RunEXE(icon->GetCmdPath());
-  } else if (type == Lookup(ICON_TYPES, "DIR")) {
+  } else if (type == Number(IconType::DIR)) {
     if (PageInterface* link = icon->GetLinkPage(); link != nullptr) {
       Screen->PushPage(link);
       link->Draw();
     }
-  } else if (type == Lookup(ICON_TYPES, "FUNC")) {
+  } else if (type == Number(IconType::FUNC)) {
     if (PluginInterface* invoke = icon->GetCmdInvoke(); invoke != nullptr) invoke->Run(Screen);
   }
 }

@@ -120,7 +120,7 @@ class Page : public PageInterface {
   std::unique_ptr<PageSelectorInterface> Ps;  // made by every layout
   int64_t PsIndex = 0;
   int64_t Index = 0;                  // place among the top-level pages; 0 for a sub-menu page
-  int64_t Align = 0;                  // ALIGN["SLeft"] from the constructor
+  int64_t Align = 0;                  // Alignment::SLeft from the constructor
   SDL_Surface* CanvasHWND = nullptr;  // the main screen's canvas, not owned
   SDL_Surface* HWND = nullptr;        // stored and returned only
   bool OnShow = false;

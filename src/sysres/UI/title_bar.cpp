@@ -135,7 +135,7 @@ std::unique_ptr<TitleBar> NewTitleBar() {
 TitleBarIconItem* TitleBar::makeItem(const std::string& key, const SystemPicture& picture,
                                      int64_t x) {
   auto item = NewTitleBarIconItem();
-  item->MyType = Lookup(ICON_TYPES, "STAT");
+  item->MyType = Number(IconType::STAT);
   item->ImageName = icon_base_path + picture.File;
   item->Parent = this;
   // A program that reports problems gets a replacement for a picture it cannot load; the
