@@ -119,7 +119,7 @@ UI::PageInterface* homePage(const UI::MainScreen& screen) {
   if (screen.PageIndex < 0 || screen.PageIndex >= static_cast<int64_t>(screen.Pages.size())) {
     return nullptr;
   }
-  return screen.Pages[static_cast<size_t>(screen.PageIndex)];
+  return screen.Pages[static_cast<size_t>(screen.PageIndex)].get();
 }
 
 }  // namespace

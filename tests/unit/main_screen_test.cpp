@@ -84,11 +84,11 @@ TEST_F(ShellStartupTest, TheScreenOwnsItsTopLevelPages) {
   destroyedPages = 0;
   {
     auto screen = NewMainScreen();
-    screen->Pages.push_back(new CountedPage);
-    screen->Pages.push_back(new CountedPage);
+    screen->AppendPage(std::make_unique<CountedPage>());
+    screen->AppendPage(std::make_unique<CountedPage>());
     // The stack and the current page only refer to pages.
-    screen->MyPageStack->Push(screen->Pages[0]);
-    screen->CurrentPage = screen->Pages[1];
+    screen->MyPageStack->Push(screen->Pages[0].get());
+    screen->CurrentPage = screen->Pages[1].get();
   }
   EXPECT_EQ(destroyedPages, 2);
 }

@@ -39,7 +39,7 @@ class MenuTreeTest : public ::testing::Test {
     screen = NewMainScreen();
   }
 
-  PageInterface* page(size_t i) { return screen->Pages.at(i); }
+  PageInterface* page(size_t i) { return screen->Pages.at(i).get(); }
   static IconItem* icon(PageInterface* p, size_t i) {
     return dynamic_cast<IconItem*>(p->GetIcons().at(i).get());
   }

@@ -126,9 +126,7 @@ struct MainScreen::ReadFolder {
 
 MainScreen::MainScreen() = default;
 
-MainScreen::~MainScreen() {
-  for (PageInterface* page : Pages) delete page;
-}
+MainScreen::~MainScreen() = default;
 
 std::unique_ptr<MainScreen> NewMainScreen() {
   auto screen = std::make_unique<MainScreen>();
@@ -207,7 +205,7 @@ void MainScreen::ReadTheDirIntoPages(const std::string& path, int64_t depth, Pag
       top->Folder = full;
       PageInterface* topPage = top.get();
       AppendPage(std::move(top));
-      if (checking) folder.Page(name, *topPage, Pages.front());
+      if (checking) folder.Page(name, *topPage, Pages.front().get());
       ReadTheDirIntoPages(full, 1, topPage);
     } else {
       const IconItemInterface* icon = addDirIcon(read, name, depth, page);
@@ -291,7 +289,7 @@ const IconItemInterface* MainScreen::addDirIcon(ReadFolder& folder, const std::s
 void MainScreen::FartherPages() {
   PageMax = static_cast<int64_t>(Pages.size());
   for (size_t i = 0; i < Pages.size(); ++i) {
-    PageInterface* page = Pages[i];
+    PageInterface* page = Pages[i].get();
     page->SetIndex(static_cast<int64_t>(i));
     page->SetCanvasHWND(CanvasHWND.get());
     page->UpdateIconNumbers();
@@ -305,7 +303,7 @@ void MainScreen::FartherPages() {
   // Without a top-level page there is nothing to make current: the bars are shown over an
   // empty canvas.
   if (PageIndex >= 0 && PageIndex < PageMax) {
-    CurrentPage = Pages[static_cast<size_t>(PageIndex)];
+    CurrentPage = Pages[static_cast<size_t>(PageIndex)].get();
     CurrentPage->SetOnShow(true);
   }
 }
@@ -387,7 +385,7 @@ void MainScreen::PushPage(PageInterface* page) {
 }
 
 void MainScreen::AppendPage(std::unique_ptr<PageInterface> page) {
-  Pages.push_back(page.release());
+  Pages.push_back(std::move(page));
 }
 
 void MainScreen::OnExitCb() {

@@ -61,10 +61,10 @@ class MainScreen {
   MainScreen();
   MainScreen(const MainScreen&) = delete;
   MainScreen& operator=(const MainScreen&) = delete;
-  ~MainScreen();
+  ~MainScreen();  // out of line: the page types are complete only there
 
-  // The top-level pages in menu order; owned (deleted with the screen).
-  std::vector<PageInterface*> Pages;
+  // The top-level pages in menu order.
+  std::vector<std::unique_ptr<PageInterface>> Pages;
   int64_t PageMax = 0;    // number of top-level pages
   int64_t PageIndex = 0;  // index of the home page in Pages
   int64_t PosX = 0;       // where the canvas is shown on HWND

@@ -500,7 +500,7 @@ void Page::ReturnToUpLevelPage() {
   }
   if (Screen->MyPageStack->Length() == 0 && !Screen->Pages.empty() && Screen->PageIndex >= 0 &&
       Screen->PageIndex < static_cast<int64_t>(Screen->Pages.size())) {
-    Screen->CurrentPage = Screen->Pages[static_cast<size_t>(Screen->PageIndex)];
+    Screen->CurrentPage = Screen->Pages[static_cast<size_t>(Screen->PageIndex)].get();
     Screen->CurrentPage->Draw();
     vexilo::log::Println("OnTopLevel " + std::to_string(Screen->PageIndex));
   }

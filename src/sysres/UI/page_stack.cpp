@@ -3,26 +3,24 @@
 namespace sysres::UI {
 
 PageStack::~PageStack() {
-  while (head != nullptr) {
-    element* below = head->next;
-    delete head;
-    head = below;
-  }
+  // One entry at a time: letting head's destructor free the chain would recurse once per entry.
+  while (head != nullptr) head = std::move(head->next);
 }
 
 void PageStack::Push(PageInterface* page) {
   std::lock_guard<std::mutex> guard(lock);
-  head = new element{page, head};
+  auto top = std::make_unique<element>();
+  top->data = page;
+  top->next = std::move(head);
+  head = std::move(top);
   Size.fetch_add(1, std::memory_order_relaxed);
 }
 
 PageInterface* PageStack::Pop() {
   std::lock_guard<std::mutex> guard(lock);
   if (head == nullptr) return nullptr;
-  element* top = head;
-  PageInterface* page = top->data;
-  head = top->next;
-  delete top;
+  PageInterface* page = head->data;
+  head = std::move(head->next);
   Size.fetch_sub(1, std::memory_order_relaxed);
   return page;
 }

@@ -24,14 +24,14 @@ class PageStack {
   int64_t Length() const;
 
  private:
-  // One entry; the stack owns the entries, not the pages they refer to.
+  // One entry. Each entry owns the one below it; the pages are not owned.
   struct element {
     PageInterface* data = nullptr;
-    element* next = nullptr;  // the entry below; null at the bottom
+    std::unique_ptr<element> next;  // the entry below; null at the bottom
   };
 
   std::mutex lock;  // guards head and Size during Push and Pop
-  element* head = nullptr;
+  std::unique_ptr<element> head;
   // Written only under the lock; atomic so that Length may read it while another thread
   // pushes or pops.
   std::atomic<int64_t> Size{0};
