@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "programs/loop.h"
 #include "vexilo/color/color.h"
@@ -48,6 +50,14 @@ std::string testText() {
   return text;
 }
 
+// Holds a surface of the picture until the process ends, which releases everything: nothing is
+// freed when the loop returns.
+SDL_Surface* keep(vexilo::SurfacePtr surface) {
+  static auto& kept = *new std::vector<vexilo::SurfacePtr>;
+  kept.push_back(std::move(surface));
+  return kept.back().get();
+}
+
 int run() {
   namespace surface = vexilo::surface;
   vexilo::display::Init();
@@ -57,13 +67,13 @@ int run() {
   log::Println(std::to_string(back->pitch));
   log::Println(std::to_string(back->format->BytesPerPixel));
 
-  vexilo::SurfacePtr corners =
-      vexilo::image::Load(vexilo::datadir::Find("skin/default") + kCorners);
+  SDL_Surface* corners =
+      keep(vexilo::image::Load(vexilo::datadir::Find("skin/default") + kCorners));
   log::Println("WxH:  " + std::to_string(corners->w) + " " + std::to_string(corners->h));
   const SDL_Rect places[] = {{0, 0, 0, 0}, {310, 0, 0, 0}, {0, 230, 0, 0}, {310, 230, 0, 0}};
   for (int i = 0; i < 4; ++i) {
     SDL_Rect piece{0, 10 * i, 10, 10};
-    surface::Blit(back, corners.get(), &places[i], &piece);
+    surface::Blit(back, corners, &places[i], &piece);
   }
 
   vexilo::draw::Line(back, kLine, 0, 100, 320, 100, 3);
@@ -77,16 +87,16 @@ int run() {
   log::Println(std::to_string(lineSize));
 
   const std::string text = testText();
-  vexilo::SurfacePtr first = vexilo::font::Render(font, text, true, kText, nullptr);
+  SDL_Surface* first = keep(vexilo::font::Render(font, text, true, kText, nullptr));
   const int64_t w = first->w, h = first->h;
   SDL_Rect at{static_cast<int>(std::min<int64_t>(160 - w / 2, 320)),
               static_cast<int>(std::min<int64_t>(100 - h / 2, 240)), 0, 0};
-  surface::Blit(back, first.get(), &at, nullptr);
+  surface::Blit(back, first, &at, nullptr);
   // The second line is placed with the first one's size: both have the same size, so they
   // stand exactly one line distance apart.
-  vexilo::SurfacePtr second = vexilo::font::Render(font, text, true, kText, &kTextBox);
+  SDL_Surface* second = keep(vexilo::font::Render(font, text, true, kText, &kTextBox));
   at.y = static_cast<int>(std::min<int64_t>(100 + lineSize - h / 2, 240));
-  surface::Blit(back, second.get(), &at, nullptr);
+  surface::Blit(back, second, &at, nullptr);
   vexilo::display::Flip();
 
   return programs::RunLoop("kitdemo test run event");

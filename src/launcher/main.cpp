@@ -23,7 +23,9 @@ int run() {
   vexilo::display::Init();
   sysres::UI::AwaitFonts();
   SDL_Surface* back = vexilo::display::SetMode(kWidth, kHeight, 0, 32);
-  programs::Shell shell = programs::StartShell(back);
+  // Never destroyed, like the font table: the main screen with its pages, the bars and the bus
+  // client live until the process ends, and nothing is torn down when the loop returns.
+  [[maybe_unused]] static programs::Shell& shell = *new programs::Shell(programs::StartShell(back));
   // The loop does not hand keys to the main screen: the menu stays as first drawn.
   return programs::RunLoop("launcher test run event");
 }
