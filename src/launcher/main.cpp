@@ -14,15 +14,12 @@
 
 namespace {
 
-constexpr int32_t kWidth = 320;
-constexpr int32_t kHeight = 240;
-
 int run() {
   // The title bar's volume command runs while SDL starts.
   sysres::UI::PrefetchVolume();
   vexilo::display::Init();
   sysres::UI::AwaitFonts();
-  SDL_Surface* back = vexilo::display::SetMode(kWidth, kHeight, 0, 32);
+  SDL_Surface* back = programs::SetScreenMode();
   // Never destroyed, like the font table: the main screen with its pages, the bars and the bus
   // client live until the process ends, and nothing is torn down when the loop returns.
   [[maybe_unused]] static programs::Shell& shell = *new programs::Shell(programs::StartShell(back));

@@ -1,12 +1,14 @@
 #include "programs/startup.h"
 
 #include "sysres/DBUS/dbus.h"
+#include "sysres/UI/constants.h"
 #include "sysres/UI/icon_item.h"
 #include "sysres/UI/icon_pool.h"
 #include "sysres/UI/page.h"
 #include "sysres/UI/util_funcs.h"
 #include "sysres/platform/pictures.h"
 #include "vexilo/datadir/datadir.h"
+#include "vexilo/display/display.h"
 #include "vexilo/font/font.h"
 #include "vexilo/log/log.h"
 
@@ -54,6 +56,11 @@ std::string DumpMainScreen(const UI::MainScreen& m) {
   field("SkinManager", setText(m.SkinManager.get()));
   field("DBusManager", setText(m.DBusManager.get()));
   return line;
+}
+
+SDL_Surface* SetScreenMode() {
+  return vexilo::display::SetMode(static_cast<int32_t>(UI::Width), static_cast<int32_t>(UI::Height),
+                                  0, 32);
 }
 
 Shell StartShell(SDL_Surface* back, const StartOptions& options) {

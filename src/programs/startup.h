@@ -37,6 +37,10 @@ struct StartOptions {
   std::function<void(Shell&)> beforeFirstDraw;
 };
 
+// The window at the shell's screen size (Width × Height of the constants table) with no extra
+// flags; returns its back buffer.
+SDL_Surface* SetScreenMode();
+
 // Builds the main screen with its bars and menu pages (the "Menu" that vexilo::datadir finds),
 // draws it and shows it on the back buffer, then writes the dump line.
 Shell StartShell(SDL_Surface* back, const StartOptions& options = {});

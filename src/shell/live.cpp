@@ -34,8 +34,6 @@ namespace {
 
 namespace UI = sysres::UI;
 
-constexpr int32_t kWidth = 320;
-constexpr int32_t kHeight = 240;
 // How long a quit waits for a running program to end after SIGTERM before SIGKILL.
 constexpr std::chrono::milliseconds kStopGrace{2000};
 // How long the message about a program that ended badly stays without a key.
@@ -62,7 +60,7 @@ class Session {
     UI::PrefetchVolume();
     vexilo::display::Init();
     UI::AwaitFonts();
-    SDL_Surface* back = vexilo::display::SetMode(kWidth, kHeight, 0, 32);
+    SDL_Surface* back = programs::SetScreenMode();
     vexilo::display::SetFlipHook(&pacer_);
     programs::StartOptions start;
     start.beforeFirstDraw = [this](programs::Shell& s) {

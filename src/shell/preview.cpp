@@ -138,7 +138,7 @@ void ChoosePreviewDrivers() {
 int RunPreview(const Options& options) {
   vexilo::display::Init();
   sysres::UI::AwaitFonts();
-  SDL_Surface* back = vexilo::display::SetMode(320, 240, 0, 32);
+  SDL_Surface* back = programs::SetScreenMode();
   FrameRecorder recorder;
   vexilo::display::SetFlipHook(&recorder);
   std::unique_ptr<FixedWifi> wifi;
