@@ -52,8 +52,8 @@ struct Scene {
 
 TEST(IconItemTest, NewIconItemIsAnExeIconWithACentredEmptyCaption) {
   auto icon = NewIconItem();
-  EXPECT_EQ(icon->GetMyType(), Lookup(ICON_TYPES, "EXE"));
-  EXPECT_EQ(icon->Align, Lookup(ALIGN, "VCenter"));
+  EXPECT_EQ(icon->GetMyType(), Number(IconType::EXE));
+  EXPECT_EQ(icon->Align, Number(Alignment::VCenter));
   ASSERT_NE(icon->Label, nullptr);
   EXPECT_EQ(*static_cast<Label*>(icon->Label.get())->Color, (vexilo::Color{83, 83, 83, 255}));
   EXPECT_EQ(icon->GetLabelText(), "");
@@ -189,7 +189,7 @@ TEST(IconItemTest, CentredCaptionSitsSixPixelsBelowTheBoxAndIsAnnounced) {
   EXPECT_EQ(raw->Coord(), (std::pair<int64_t, int64_t>{80, 96}));
   EXPECT_GT(Differing(scene.canvas(), kWhite), 0);  // the caption was drawn
 
-  icon->Align = Lookup(ALIGN, "HLeft");
+  icon->Align = Number(Alignment::HLeft);
   ::testing::internal::CaptureStdout();
   icon->Draw();
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
@@ -201,7 +201,7 @@ TEST(IconItemTest, TheCaptionIsDrawnBeforeTheImage) {
   auto icon = NewIconItem();
   icon->SetParent(scene.page.get());
   icon->AddLabel("MMMM", widgettest::Font("varela15"));
-  icon->Align = Lookup(ALIGN, "SCenter");  // keeps the caption where it was put
+  icon->Align = Number(Alignment::SCenter);  // keeps the caption where it was put
   icon->ImageName = scene.picture("p.png", 64, 64);
   icon->Adjust(100, 50, 80, 80, 0);
   icon->Label->NewCoord(70, 20);  // under the image
@@ -298,14 +298,14 @@ TEST(AdjustLinkPageTest, ADirectoryIconPreparesAndLaysOutItsSubMenuPage) {
     SCOPED_TRACE(c.icons);
     Scene scene;
     auto icon = scene.icon();
-    icon->SetMyType(Lookup(ICON_TYPES, "DIR"));
+    icon->SetMyType(Number(IconType::DIR));
     icon->LinkPage = subPage(c.icons);
     auto* sub = static_cast<Page*>(icon->GetLinkPage());
-    sub->SetAlign(Lookup(ALIGN, "HLeft"));
+    sub->SetAlign(Number(Alignment::HLeft));
     icon->Adjust(60, 97, 80, 80, 0);
 
     EXPECT_EQ(sub->Index, 0);
-    EXPECT_EQ(sub->GetAlign(), Lookup(ALIGN, "SLeft"));
+    EXPECT_EQ(sub->GetAlign(), Number(Alignment::SLeft));
     EXPECT_EQ(sub->GetIconNumbers(), c.icons);
     EXPECT_EQ(sub->GetScreen(), scene.screen.get());
     EXPECT_EQ(sub->GetCanvasHWND(), scene.canvas());
@@ -339,11 +339,11 @@ TEST(AdjustLinkPageTest, OnlyDirectoryIconsTouchTheirLinkedPage) {
 TEST(AdjustLinkPageTest, AWholeTreeIsLaidOutDepthFirst) {
   Scene scene;
   auto top = scene.icon();
-  top->SetMyType(Lookup(ICON_TYPES, "DIR"));
+  top->SetMyType(Number(IconType::DIR));
   top->LinkPage = subPage(2);
   auto* middle = static_cast<Page*>(top->GetLinkPage());
   auto* inner = static_cast<IconItem*>(middle->Icons[1].get());
-  inner->SetMyType(Lookup(ICON_TYPES, "DIR"));
+  inner->SetMyType(Number(IconType::DIR));
   inner->LinkPage = subPage(3);
   top->Adjust(60, 97, 80, 80, 0);
   auto* deepest = static_cast<Page*>(inner->GetLinkPage());

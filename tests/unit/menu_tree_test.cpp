@@ -16,7 +16,6 @@
 #include "sysres/UI/constants.h"
 #include "sysres/UI/icon_item.h"
 #include "sysres/UI/label.h"
-#include "sysres/UI/lookup.h"
 #include "sysres/UI/main_screen.h"
 #include "sysres/UI/page.h"
 #include "sysres/UI/untitled_icon.h"
@@ -68,7 +67,7 @@ TEST_F(MenuTreeTest, ReadsPagesScriptsSubMenusAndFunctionPackages) {
 
   ASSERT_EQ(page(0)->GetIcons().size(), 2u);
   IconItem* snake = icon(page(0), 0);
-  EXPECT_EQ(snake->MyType, Lookup(ICON_TYPES, "EXE"));
+  EXPECT_EQ(snake->MyType, Number(IconType::EXE));
   EXPECT_EQ(snake->GetLabelText(), "Snake");
   EXPECT_EQ(snake->CmdPath, "Menu/10_Games/20_Snake.sh");
   EXPECT_EQ(snake->GetLinkPage(), nullptr);
@@ -77,7 +76,7 @@ TEST_F(MenuTreeTest, ReadsPagesScriptsSubMenusAndFunctionPackages) {
   EXPECT_EQ(st.st_mode & 0777, 0755u) << "scripts are made executable where readable";
 
   IconItem* tools = icon(page(0), 1);
-  EXPECT_EQ(tools->MyType, Lookup(ICON_TYPES, "DIR"));
+  EXPECT_EQ(tools->MyType, Number(IconType::DIR));
   EXPECT_EQ(tools->GetLabelText(), "Tools");
   ASSERT_NE(tools->GetLinkPage(), nullptr);
   EXPECT_EQ(tools->GetLinkPage()->GetName(), "Tools");
@@ -88,7 +87,7 @@ TEST_F(MenuTreeTest, ReadsPagesScriptsSubMenusAndFunctionPackages) {
 
   ASSERT_EQ(page(1)->GetIcons().size(), 1u);
   IconItem* wifi = icon(page(1), 0);
-  EXPECT_EQ(wifi->MyType, Lookup(ICON_TYPES, "FUNC"));
+  EXPECT_EQ(wifi->MyType, Number(IconType::FUNC));
   EXPECT_EQ(wifi->GetLabelText(), "Wifi");
   EXPECT_EQ(wifi->CmdPath, "Wifi");
   EXPECT_EQ(wifi->GetCmdInvoke(), nullptr);
@@ -112,7 +111,7 @@ TEST_F(MenuTreeTest, TakesOnlyScriptsBelowTheTopAndOnlyDirectoriesAtIt) {
   ASSERT_EQ(icons.size(), 2u);
   EXPECT_EQ(icon(page(0), 0)->GetLabelText(), "RUN");
   EXPECT_EQ(icon(page(0), 0)->CmdPath, "Menu/10_A/RUN.SH");
-  EXPECT_EQ(icon(page(0), 1)->MyType, Lookup(ICON_TYPES, "DIR"));
+  EXPECT_EQ(icon(page(0), 1)->MyType, Number(IconType::DIR));
   EXPECT_EQ(icon(page(0), 1)->GetLabelText(), "fake.sh");
 }
 
@@ -218,8 +217,8 @@ TEST_F(MenuTreeTest, LinksAreTakenForWhatTheyLeadTo) {
                                              "sub"}));
   EXPECT_EQ(icon(page(0), 0)->ImageName, "Menu/10_P/Linked.png");
   EXPECT_TRUE(icon(page(0), 1)->ImageName.empty());
-  EXPECT_EQ(icon(page(0), 2)->GetMyType(), Lookup(ICON_TYPES, "DIR"));
-  EXPECT_EQ(icon(page(0), 3)->GetMyType(), Lookup(ICON_TYPES, "DIR"));
+  EXPECT_EQ(icon(page(0), 2)->GetMyType(), Number(IconType::DIR));
+  EXPECT_EQ(icon(page(0), 3)->GetMyType(), Number(IconType::DIR));
   EXPECT_NE(fs::status("Menu/10_P/real.txt").permissions() & fs::perms::owner_exec,
             fs::perms::none);
 }

@@ -71,7 +71,7 @@ TEST(PageTest, NewPageHoldsTheDefaults) {
   auto page = NewPage();
   EXPECT_EQ(page->Coord(), (XY{0, 0}));
   EXPECT_EQ(page->Size(), (XY{0, 0}));
-  EXPECT_EQ(page->GetAlign(), Lookup(ALIGN, "SLeft"));
+  EXPECT_EQ(page->GetAlign(), Number(Alignment::SLeft));
   EXPECT_EQ(page->PageIconMargin, 20);
   EXPECT_EQ(page->SelectedIconTopOffset, 20);
   EXPECT_EQ(page->EasingDur, 30);
@@ -263,7 +263,7 @@ TEST(PageLayoutTest, AnUnknownAlignmentLaysOutNothingAndKeepsTheSelector) {
   s.addIcons(3);
   s.page->Adjust();
   PageSelectorInterface* old = s.page->Ps.get();
-  s.page->SetAlign(Lookup(ALIGN, "VCenter"));
+  s.page->SetAlign(Number(Alignment::VCenter));
   s.icon(0)->NewCoord(1, 2);
   s.page->SetIndex(1);
   s.page->Adjust();
@@ -274,14 +274,14 @@ TEST(PageLayoutTest, AnUnknownAlignmentLaysOutNothingAndKeepsTheSelector) {
 
 TEST(PageLayoutTest, SetAlignTakesOnlyValuesOfTheAlignTable) {
   auto page = NewPage();
-  page->SetAlign(Lookup(ALIGN, "HLeft"));
-  EXPECT_EQ(page->GetAlign(), Lookup(ALIGN, "HLeft"));
+  page->SetAlign(Number(Alignment::HLeft));
+  EXPECT_EQ(page->GetAlign(), Number(Alignment::HLeft));
   page->SetAlign(7);
-  EXPECT_EQ(page->GetAlign(), Lookup(ALIGN, "HLeft"));
+  EXPECT_EQ(page->GetAlign(), Number(Alignment::HLeft));
   page->SetAlign(-1);
-  EXPECT_EQ(page->GetAlign(), Lookup(ALIGN, "HLeft"));
-  page->SetAlign(Lookup(ALIGN, "SCenter"));
-  EXPECT_EQ(page->GetAlign(), Lookup(ALIGN, "SCenter"));
+  EXPECT_EQ(page->GetAlign(), Number(Alignment::HLeft));
+  page->SetAlign(Number(Alignment::SCenter));
+  EXPECT_EQ(page->GetAlign(), Number(Alignment::SCenter));
 }
 
 TEST(PageLayoutTest, ALayoutRunTwiceStartsOverAndRaisesTheSecondIconAgain) {
@@ -336,8 +336,8 @@ TEST(PageInitTest, InitAppendsACentredRowOfPlaceholders) {
     EXPECT_EQ(icon->Size(), (XY{80, 80}));
     EXPECT_EQ(icon->GetIndex(), static_cast<int64_t>(k));
     EXPECT_EQ(icon->Parent, s.page.get());
-    EXPECT_EQ(icon->GetMyType(), Lookup(ICON_TYPES, "EXE"));
-    EXPECT_EQ(icon->Align, Lookup(ALIGN, "VCenter"));
+    EXPECT_EQ(icon->GetMyType(), Number(IconType::EXE));
+    EXPECT_EQ(icon->Align, Number(Alignment::VCenter));
     EXPECT_NE(icon->Label, nullptr);
     EXPECT_EQ(icon->GetImgSurf(), nullptr);
   }

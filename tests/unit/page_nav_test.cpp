@@ -286,7 +286,7 @@ struct TreeShell : Shell {
     sub = page.get();
     Shell::fill(*page, 2);
     auto* dir = icon(1);
-    dir->SetMyType(Lookup(ICON_TYPES, "DIR"));
+    dir->SetMyType(Number(IconType::DIR));
     dir->LinkPage = std::move(page);
     screen->FartherPages();  // lay out again, now with the sub-menu
   }
@@ -370,7 +370,7 @@ class RecordingPlugin : public PluginInterface {
 
 TEST(IconClickTest, AFunctionIconRunsItsInvokerWhenItHasOne) {
   Shell shell(3);
-  shell.icon(1)->SetMyType(Lookup(ICON_TYPES, "FUNC"));
+  shell.icon(1)->SetMyType(Number(IconType::FUNC));
   shell.home->IconClick();  // no invoker: nothing
   RecordingPlugin plugin;
   shell.icon(1)->CmdInvoke = &plugin;
@@ -378,7 +378,7 @@ TEST(IconClickTest, AFunctionIconRunsItsInvokerWhenItHasOne) {
   EXPECT_EQ(plugin.ranWith, shell.screen.get());
 
   // A directory icon without a linked page does nothing either.
-  shell.icon(1)->SetMyType(Lookup(ICON_TYPES, "DIR"));
+  shell.icon(1)->SetMyType(Number(IconType::DIR));
   shell.home->IconClick();
   EXPECT_EQ(shell.screen->CurrentPage, shell.home);
   EXPECT_EQ(shell.screen->MyPageStack->Length(), 0);
