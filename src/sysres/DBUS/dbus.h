@@ -138,7 +138,8 @@ class DbusInterface {
     return send(name, [&](sdbus::MethodCall& message) { ((message << args), ...); });
   }
 
-  // The client's gate, shared by its handles; null for a handle of its own (no quiet periods).
+  // The client's gate, shared by its handles (not owned); null for a handle of its own (no
+  // quiet periods).
   CallGate* Gate = nullptr;
 
   // Stores the reply values of a call into the destinations. A call without reply values

@@ -25,7 +25,7 @@ class FootBar;
 class FootBarIconItem : public MultiIconItem {
  public:
   // The bar holding the item. It stands beside the inherited page reference IconItem::Parent,
-  // which the bar leaves null.
+  // which the bar leaves null. Not owned.
   FootBar* Parent = nullptr;
 
   // Stores the box, points a caption at the bar's canvas, loads the strip (never scaled).
@@ -57,7 +57,7 @@ class FootBar {
   std::unordered_map<std::string, IconItemInterface*> Icons;
   int64_t IconWidth = 0;  // size of one key-picture frame
   int64_t IconHeight = 0;
-  TTF_Font* LabelFont = nullptr;  // caption font, from the font table
+  TTF_Font* LabelFont = nullptr;  // caption font, from the font table; not owned
   std::string State;              // "normal": every hint; "tips": only the navigation hint
   ::sysres::UI::SkinManager* SkinManager = nullptr;  // the main screen's; not owned
   std::string icon_base_path;                        // folder of the bar's pictures

@@ -70,7 +70,7 @@ class IconItem : public IconItemInterface {
   std::string ImageName;            // file to load; empty when the image is given as a surface
   SDL_Surface* ImgSurf = nullptr;   // the image (owned by ownImgSurf or by someone else)
   vexilo::SurfacePtr ownImgSurf;    // holds ImgSurf when the icon owns it
-  PageInterface* Parent = nullptr;  // the page holding the icon
+  PageInterface* Parent = nullptr;  // the page holding the icon; not owned
   int64_t Index = 0;
   int64_t IconIndex = 0;  // frame number in an image strip
   int64_t MyType = 0;     // a value of ICON_TYPES

@@ -70,8 +70,8 @@ std::unique_ptr<Label> NewLabel();
 // off-screen surface (held in ownCanvas); Width/Height are the laid-out block's size.
 class MessageBox : public Label {
  public:
-  MainScreen* Parent = nullptr;  // gives the size and the canvas; set before Init
-  SDL_Surface* HWND = nullptr;   // the parent's canvas, taken at Init
+  MainScreen* Parent = nullptr;  // gives the size and the canvas; set before Init; not owned
+  SDL_Surface* HWND = nullptr;   // the parent's canvas, taken at Init; not owned
   vexilo::SurfacePtr ownCanvas;  // owns what the inherited CanvasHWND points at
 
   void Init(const std::string& text, TTF_Font* font, ColorRef color) override;

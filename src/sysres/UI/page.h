@@ -89,8 +89,8 @@ class PageSelector : public PageSelectorInterface {
   int64_t PosY = 0;
   int64_t Width = 0;
   int64_t Height = 0;
-  PageInterface* Parent = nullptr;
-  int64_t Alpha = 0;  // recorded; drawing does not apply it
+  PageInterface* Parent = nullptr;  // the page the selector belongs to; not owned
+  int64_t Alpha = 0;                // recorded; drawing does not apply it
   bool OnShow = true;
   SDL_Surface* IconSurf = nullptr;  // the icon pool's "blueselector", not owned
 
@@ -122,7 +122,7 @@ class Page : public PageInterface {
   int64_t Index = 0;                  // place among the top-level pages; 0 for a sub-menu page
   int64_t Align = 0;                  // Alignment::SLeft from the constructor
   SDL_Surface* CanvasHWND = nullptr;  // the main screen's canvas, not owned
-  SDL_Surface* HWND = nullptr;        // stored and returned only
+  SDL_Surface* HWND = nullptr;        // stored and returned only; not owned
   bool OnShow = false;
   std::string Name;
   std::string Folder;            // the menu directory the page was read from ("Menu/10_Games")

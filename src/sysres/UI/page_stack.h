@@ -26,7 +26,7 @@ class PageStack {
  private:
   // One entry. Each entry owns the one below it; the pages are not owned.
   struct element {
-    PageInterface* data = nullptr;
+    PageInterface* data = nullptr;  // not owned
     std::unique_ptr<element> next;  // the entry below; null at the bottom
   };
 

@@ -32,7 +32,7 @@ class TitleBar;
 class TitleBarIconItem : public MultiIconItem {
  public:
   // The bar holding the item. It stands beside the inherited page reference IconItem::Parent,
-  // which the bar leaves null.
+  // which the bar leaves null. Not owned.
   TitleBar* Parent = nullptr;
 
   // Stores the box, points a caption at the bar's canvas, loads the strip (never scaled).
@@ -92,8 +92,8 @@ class TitleBar {
   ::sysres::UI::SkinManager* SkinManager = nullptr;         // the main screen's; not owned
   ::sysres::DBUS::DBusInterface* DBusManager = nullptr;     // Wi-Fi state source; not owned
   std::string icon_base_path;                               // folder of the bar's pictures
-  TTF_Font* TitleFont = nullptr;                            // from the font table
-  TTF_Font* TimeFont = nullptr;                             // from the font table
+  TTF_Font* TitleFont = nullptr;                            // from the font table; not owned
+  TTF_Font* TimeFont = nullptr;                             // from the font table; not owned
   std::vector<std::unique_ptr<TitleBarIconItem>> ownIcons;  // every item of Icons, once
 
   // Canvas, display surface, colours and network client from the main screen; the status

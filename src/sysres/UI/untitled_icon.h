@@ -20,7 +20,7 @@ class UntitledIcon {
   int64_t Width = 80;  // the size the letters are centred in
   int64_t Height = 80;
   std::vector<std::string> Words{"P", "k"};
-  TTF_Font* FontObj = nullptr;  // Fonts["varela40"]
+  TTF_Font* FontObj = nullptr;  // Fonts["varela40"], not owned
   vexilo::SurfacePtr BG;        // the background, receives the letters; null until Init
   ColorRef Color;
   std::string BlankPng;     // SkinMap("pocketron/blank.png")
