@@ -136,6 +136,35 @@ TEST(IconPoolTest, WithAProblemSinkUnusablePicturesAreReportedAndReplaced) {
   EXPECT_NE(problems.Text().find("): nothing is drawn in its place\n"), std::string::npos);
 }
 
+// The generated icons' tile: one decoding per path for the program's life, whatever happens to
+// the file afterwards; an unusable one is one report and an empty tile of the asked size.
+TEST(IconPoolTest, BlankTilesAreDecodedOncePerPath) {
+  ScratchDir dir;
+  WritePng("a.png", 5, 4);
+  WritePng("b.png", 6, 6);
+  IconPool pool;
+  SDL_Surface* a = pool.BlankTile("a.png", 80, 80);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->w, 5);
+  WritePng("a.png", 7, 7);
+  EXPECT_EQ(pool.BlankTile("a.png", 80, 80), a) << "decoded again";
+  EXPECT_EQ(a->w, 5);
+  EXPECT_EQ(pool.BlankTile("b.png", 80, 80)->w, 6);
+
+  pocketron::test::CollectedProblems problems;
+  shelltest::WriteFile("broken.png", "not a png at all");
+  SDL_Surface* empty = pool.BlankTile("broken.png", 40, 30);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->w, 40);
+  EXPECT_EQ(empty->h, 30);
+  const auto* px = static_cast<const uint32_t*>(empty->pixels);
+  for (int i = 0; i < empty->w * empty->h; ++i) ASSERT_EQ(px[i] & empty->format->Amask, 0u);
+  EXPECT_EQ(pool.BlankTile("broken.png", 80, 80), empty);
+  EXPECT_EQ(problems.Text(),
+            "broken.png: cannot be decoded (Unsupported image format): generated icons get an "
+            "empty tile\n");
+}
+
 TEST(IconPoolDeathTest, AFolderThatCannotBeListedStopsTheProgram) {
   ScratchDir dir;
   shelltest::WriteFile("plain", "a file, not a folder");
@@ -154,6 +183,8 @@ TEST(IconPoolDeathTest, APictureThatCannotBeLoadedIsTheImageModulesStop) {
   IconPool pool;
   pool.PocketronIconPath = "icons";
   EXPECT_EXIT(pool.Init(), ::testing::ExitedWithCode(2), "^Load icons/broken.png failed");
+  EXPECT_EXIT(pool.BlankTile("icons/broken.png", 80, 80), ::testing::ExitedWithCode(2),
+              "^Load icons/broken.png failed");
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include "sysres/UI/system_pictures.h"
 #include "sysres/UI/util_funcs.h"
 #include "sysres/platform/files.h"
+#include "sysres/platform/pictures.h"
 #include "sysres/problems.h"
 #include "vexilo/image/image.h"
 #include "vexilo/log/log.h"
+#include "vexilo/surface/surface.h"
 
 namespace sysres::UI {
 
@@ -62,6 +64,23 @@ SDL_Surface* IconPool::GetImgSurf(const std::string& name) {
   SDL_Surface* s = Lookup(Icons, name);
   if (s == nullptr) vexilo::log::Println("IconPool GetImgSurf  " + name + "   failed");
   return s;
+}
+
+SDL_Surface* IconPool::BlankTile(const std::string& path, int64_t width, int64_t height) {
+  vexilo::SurfacePtr& tile = blankTiles_[path];
+  if (tile != nullptr) return tile.get();
+  vexilo::Result<vexilo::SurfacePtr> decoded;
+  if (CurrentProblemSink() != nullptr && !(decoded = platform::DecodePicture(path))) {
+    // A checker reports the skin's pictures itself.
+    if (!Checking()) {
+      Report(path, Severity::Error,
+             "cannot be decoded (" + decoded.Error() + "): generated icons get an empty tile");
+    }
+    tile = vexilo::surface::Surface(width, height);
+  } else {
+    tile = platform::LoadPicture(path);
+  }
+  return tile.get();
 }
 
 std::unique_ptr<IconPool> NewIconPool() {

@@ -2,6 +2,7 @@
 // The system icons of the skin, loaded once and handed out by name.
 #include <SDL2/SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -24,6 +25,15 @@ class IconPool {
   void Init();
   // The picture, owned by the pool; null and a line on standard output for an unknown name.
   SDL_Surface* GetImgSurf(const std::string& name);
+
+  // The tile of the generated icons at path, decoded on its first use and kept for the
+  // program's life; each icon draws its letters on a copy. Without a problem sink a tile that
+  // cannot be loaded is the image module's stop; with one it is reported once and an empty tile
+  // of width x height stands for it from then on. Only the shell's thread makes icons: no lock.
+  SDL_Surface* BlankTile(const std::string& path, int64_t width, int64_t height);
+
+ private:
+  std::unordered_map<std::string, vexilo::SurfacePtr> blankTiles_;
 };
 
 std::unique_ptr<IconPool> NewIconPool();

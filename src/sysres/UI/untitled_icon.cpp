@@ -1,13 +1,12 @@
 #include "sysres/UI/untitled_icon.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "sysres/UI/fonts.h"
+#include "sysres/UI/icon_pool.h"
 #include "sysres/UI/lookup.h"
 #include "sysres/UI/system_pictures.h"
 #include "sysres/UI/util_funcs.h"
-#include "sysres/platform/pictures.h"
 #include "sysres/problems.h"
 #include "vexilo/font/font.h"
 #include "vexilo/log/log.h"
@@ -34,24 +33,9 @@ std::string mapCase(const std::string& word, bool upper) {
 }  // namespace
 
 void UntitledIcon::Init() {
-  // The blank picture is decoded once per path; each icon gets its own copy, since Draw writes
-  // the letters into it. Only the shell's thread makes icons: no lock.
-  static std::unordered_map<std::string, vexilo::SurfacePtr> decoded;
-  vexilo::SurfacePtr& blank = decoded[BlankPng];
-  if (blank == nullptr) {
-    vexilo::Result<vexilo::SurfacePtr> decoded;
-    if (CurrentProblemSink() != nullptr && !(decoded = platform::DecodePicture(BlankPng))) {
-      // Reported and replaced by an empty tile; a checker reports the skin's pictures itself.
-      if (!Checking()) {
-        Report(BlankPng, Severity::Error,
-               "cannot be decoded (" + decoded.Error() + "): generated icons get an empty tile");
-      }
-      blank = vexilo::surface::Surface(Width, Height);
-    } else {
-      blank = platform::LoadPicture(BlankPng);
-    }
-  }
-  BG = vexilo::SurfacePtr(SDL_DuplicateSurface(blank.get()));
+  // The pool decodes the blank picture once per path; each icon gets its own copy, since Draw
+  // writes the letters into it.
+  BG = vexilo::SurfacePtr(SDL_DuplicateSurface(MyIconPool->BlankTile(BlankPng, Width, Height)));
   if (BG == nullptr) {
     vexilo::log::Abort(
         vexilo::log::Sprintf("Load %s failed: %s", BlankPng.c_str(), SDL_GetError()));
