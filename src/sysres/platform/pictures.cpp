@@ -102,7 +102,8 @@ void QueuePicture(const std::string& path) {
   d.wake.notify_one();
   // One more helper for every 16 pictures waiting, up to one per core (4 at most: more decode
   // no faster here, and each keeps a heap of its own).
-  const size_t most = std::min<size_t>(4, std::max(1u, std::thread::hardware_concurrency()));
+  // (The core count is asked once: glibc reads it from a file each time.)
+  static const size_t most = std::min<size_t>(4, std::max(1u, std::thread::hardware_concurrency()));
   if (d.helpers.size() < most && waiting > 16 * d.helpers.size()) {
     d.helpers.emplace_back([&d] { d.work(); });
   }
