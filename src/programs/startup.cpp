@@ -63,6 +63,16 @@ SDL_Surface* SetScreenMode() {
                                   0, 32);
 }
 
+bool LayOutLater(Shell& shell) {
+  UI::MainScreen& screen = *shell.screen;
+  if (screen.Backlog == nullptr) return false;
+  if (screen.Backlog->Step()) return true;
+  screen.Backlog.reset();
+  platform::EndPictureDecoding();
+  platform::ForgetPrefetchedPictures();
+  return false;
+}
+
 Shell StartShell(SDL_Surface* back, const StartOptions& options) {
   Shell shell;
   vexilo::font::Init();
@@ -92,10 +102,11 @@ Shell StartShell(SDL_Surface* back, const StartOptions& options) {
   // The menu's pictures are decoded on helper threads while the tree is read; laying out the
   // pages takes them in its own order.
   platform::BeginPictureDecoding(UI::IconItem::PictureBound());
+  if (options.layOutLater) screen.Backlog = std::make_unique<UI::LayoutBacklog>();
   screen.ReadTheDirIntoPages(vexilo::datadir::Find("Menu"), 0, nullptr);
-  platform::EndPictureDecoding();
+  if (screen.Backlog == nullptr) platform::EndPictureDecoding();
   screen.FartherPages();
-  platform::ForgetPrefetchedPictures();
+  if (screen.Backlog == nullptr) platform::ForgetPrefetchedPictures();
   if (options.beforeFirstDraw) options.beforeFirstDraw(shell);
   screen.Draw();
   screen.SwapAndShow();

@@ -35,6 +35,10 @@ struct StartOptions {
   std::function<sysres::DBUS::DBusInterface*(sysres::DBUS::DBus*)> wifi;
   // Runs once the bars are attached and the menu is laid out, before the first draw.
   std::function<void(Shell&)> beforeFirstDraw;
+  // Only what the first picture shows is laid out before it: the other pages wait in the main
+  // screen's backlog (a page made current is laid out first), with their generated icons and
+  // the pictures still being decoded. LayOutLater finishes them.
+  bool layOutLater = false;
 };
 
 // The window at the shell's screen size (Width × Height of the constants table) with no extra
@@ -44,6 +48,10 @@ SDL_Surface* SetScreenMode();
 // Builds the main screen with its bars and menu pages (the "Menu" that vexilo::datadir finds),
 // draws it and shows it on the back buffer, then writes the dump line.
 Shell StartShell(SDL_Surface* back, const StartOptions& options = {});
+
+// Lays out one more page that the start-up left waiting; once none is left, ends the picture
+// decoding and drops the backlog. False when nothing is left to do.
+bool LayOutLater(Shell& shell);
 
 // One line with the main screen's fields in declaration order.
 std::string DumpMainScreen(const sysres::UI::MainScreen& m);

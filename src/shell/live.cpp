@@ -53,7 +53,7 @@ bool staleRepeat(const SDL_Event& ev) {
 class Session {
  public:
   explicit Session(const Options& options)
-      : pacer_(std::chrono::microseconds(options.frameBudgetUs)) {}
+      : layOutLater_(!options.eager), pacer_(std::chrono::microseconds(options.frameBudgetUs)) {}
 
   int Run() {
     // The title bar's volume command runs while SDL starts.
@@ -63,6 +63,7 @@ class Session {
     SDL_Surface* back = programs::SetScreenMode();
     vexilo::display::SetFlipHook(&pacer_);
     programs::StartOptions start;
+    start.layOutLater = layOutLater_;
     start.beforeFirstDraw = [this](programs::Shell& s) {
       ShowLayersOpaque(s);
       // The first picture is already the page the shell was left on.
@@ -88,11 +89,19 @@ class Session {
     status_ = std::make_unique<StatusWatch>(sources, StatusIntervals{}, PushWake);
     status_->Start();
     shownMinute_ = minuteNow();
+    bool layingOut = layOutLater_;
     for (;;) {
       if (QuitRequested()) break;
       SDL_Event ev;
+      // The pages the first picture did not show are laid out one by one while no event waits
+      // (a page entered before its turn is laid out then).
+      if (layingOut && SDL_PollEvent(&ev) == 0) {
+        layingOut = programs::LayOutLater(shell_);
+        refreshBar();
+        continue;
+      }
       // Idle, nothing wakes the shell before the clock's next minute but a status change.
-      const int got = SDL_WaitEventTimeout(&ev, msToNextMinute());
+      const int got = layingOut ? 1 : SDL_WaitEventTimeout(&ev, msToNextMinute());
       if (QuitRequested()) break;
       if (got == 0 || IsWake(ev)) {
         refreshBar();
@@ -267,6 +276,7 @@ class Session {
     vexilo::display::Flip();
   }
 
+  const bool layOutLater_;
   RunSupervisor supervisor_;
   const std::string statePath_ = StatePath();
   std::unique_ptr<CachedWifi> wifi_;

@@ -130,6 +130,11 @@ const std::vector<Row>& table() {
          o.where = true;
          return "";
        }},
+      {"--eager", false, "      lay out the whole menu before the first picture, as launcher does",
+       [](const std::string&, Options& o) -> std::string {
+         o.eager = true;
+         return "";
+       }},
       {"--trace", false, "      also print the diagnostic lines of the screens as they draw",
        [](const std::string&, Options& o) -> std::string {
          o.trace = true;
@@ -182,7 +187,7 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     }
     const std::string_view n = row->name;
     if (n != "--out" && n != "--frame-budget" && n != "--help" && n != "--where" && n != "--skin" &&
-        n != "--trace")
+        n != "--trace" && n != "--eager")
       previewOnly = true;
   }
   if (previewOnly && !parsed.options.preview && !parsed.options.help) {

@@ -29,7 +29,10 @@ struct Options {
   bool help = false;
   bool where = false;  // print the data places and which of them are in use
   bool trace = false;  // also print the toolkit's diagnostic lines, as launcher does
-  std::string skin;    // the skin folder below skin/; "" for the build's
+  // Every page laid out before the first picture; otherwise the pages it does not show are
+  // laid out afterwards (each before it is first shown).
+  bool eager = false;
+  std::string skin;  // the skin folder below skin/; "" for the build's
 };
 
 struct ParsedOptions {

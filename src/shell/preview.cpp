@@ -146,6 +146,7 @@ int RunPreview(const Options& options) {
 
   programs::StartOptions start;
   start.offline = true;
+  start.layOutLater = !options.eager;
   start.beforeFirstDraw = [&](programs::Shell& s) {
     UI::TitleBar& bar = *s.titleBar;
     bar.FixedTime = options.clock;
@@ -174,6 +175,10 @@ int RunPreview(const Options& options) {
       }
     }
     save(copyShown(vexilo::display::WinSurface()).get(), dir + pictureName(step, 0));
+  }
+  // The keys come one right after the other: the pages they enter were laid out as they were
+  // entered, and the rest only now.
+  while (programs::LayOutLater(shell)) {
   }
   vexilo::display::SetFlipHook(nullptr);
   return 0;

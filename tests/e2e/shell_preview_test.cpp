@@ -129,6 +129,49 @@ TEST_F(ShellPreview, NoGhostOfThePreviousScreen) {
   EXPECT_TRUE(e2e::SamePixels(p.Picture(7), p.Picture(3), "home again"));
 }
 
+// By default only the first picture's page is laid out before it, the others as they are
+// entered or afterwards; every picture and frame is the one of a menu laid out whole first.
+TEST_F(ShellPreview, PagesLaidOutLaterShowWhatTheWholeMenuLaidOutFirstShows) {
+  tree.Write("Menu/10_Home/50_Sub/30_Deep/10_Three.sh", "#!/bin/sh\n", true);
+  tree.Write("Menu/10_Home/50_Sub/30_Deep/20_Four.sh", "#!/bin/sh\n", true);
+  tree.Write("Menu/10_Home/50_Sub/30_Deep/30_Five.sh", "#!/bin/sh\n", true);
+  WritePicture(tree.Path("Menu/10_Home/50_Sub/Deep.png"), 80, 80, kBlue);
+  WritePicture(tree.Path("Menu/10_Home/50_Sub/30_Deep/Four.png"), 64, 100, kGreen);
+  tree.Write("Menu/20_More/10_Other.sh", "#!/bin/sh\n", true);
+  tree.Write("Menu/20_More/20_Page/10_Inside.sh", "#!/bin/sh\n", true);
+  // Into the sub-menu, on to its own sub-menu and in, along its row and back, out twice, into
+  // the sub-menu again (still on its sub-menu) and a script of it chosen.
+  const std::vector<std::string> args{"--frames", "--clock", "09:30", "--keys",
+                                      "Right,Right,Right,K,Right,K,Right,Left,Left,J,J,K,Left,K"};
+  auto with = [&](const std::string& out, bool eager) {
+    std::vector<std::string> a = args;
+    if (eager) a.push_back("--eager");
+    return RunPreview(tree, a, out, false);
+  };
+  const e2e::Preview later = with("later", false);
+  const e2e::Preview eager = with("eager", true);
+  ASSERT_EQ(later.status, 0) << later.err;
+  ASSERT_EQ(eager.status, 0) << eager.err;
+  EXPECT_EQ(later.out, eager.out);
+  EXPECT_EQ(later.out, "would run: Menu/10_Home/50_Sub/20_Two.sh\n");
+  auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(eager.dir)) {
+    const std::string name = entry.path().filename();
+    ASSERT_TRUE(later.Has(name)) << name;
+    EXPECT_EQ(bytes(later.dir + "/" + name), bytes(eager.dir + "/" + name)) << name;
+    ++files;
+  }
+  EXPECT_EQ(files, std::distance(std::filesystem::directory_iterator(later.dir),
+                                 std::filesystem::directory_iterator{}));
+  EXPECT_GT(files, 100u) << "every frame of the moves";
+  // The deep page was reached: its generated icons are not the sub-menu's.
+  EXPECT_FALSE(e2e::SamePixels(later.Picture(6), later.Picture(4), "deep").operator bool());
+}
+
 TEST_F(ShellPreview, OptionsFixTheBars) {
   // The title bar's status pictures sit left of the clock; with the options they differ from
   // the defaults (volume frame 0, unknown battery, no network).

@@ -39,6 +39,16 @@ void IconItem::Adjust(int64_t x, int64_t y, int64_t width, int64_t height, int64
 void IconItem::AdjustLinkPage() {
   if (MyType != Number(IconType::DIR) || LinkPage == nullptr) return;
   PageInterface* page = LinkPage.get();
+  MainScreen* screen = Parent != nullptr ? Parent->GetScreen() : nullptr;
+  if (screen != nullptr && screen->Backlog != nullptr) {
+    screen->Backlog->Add(page, [this] { layOutLinkPage(); });
+    return;
+  }
+  layOutLinkPage();
+}
+
+void IconItem::layOutLinkPage() {
+  PageInterface* page = LinkPage.get();
   page->SetIndex(0);
   page->SetAlign(Number(Alignment::SLeft));
   page->UpdateIconNumbers();
@@ -76,7 +86,10 @@ int64_t IconItem::PictureBound() {
 void IconItem::CreateImgSurf() {
   // A surface given beforehand (a generated untitled icon, a pool picture) stays.
   if (ImgSurf != nullptr) return;
-  if (ImageName.empty()) return;
+  if (ImageName.empty()) {
+    if (GenerateOnLayout) SetImgSurf(GeneratedIcon(GeneratedFrom));
+    return;
+  }
   if (CurrentProblemSink() == nullptr) {
     ownImgSurf = platform::LoadPicture(ImageName);
   } else {

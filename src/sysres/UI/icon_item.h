@@ -83,6 +83,9 @@ class IconItem : public IconItemInterface {
   // In a program with a problem sink: the display name whose generated icon replaces a picture
   // that cannot be used (undecodable, or larger than kMaxPictureSide).
   std::string GeneratedFrom;
+  // The generated icon of GeneratedFrom is the picture, made by CreateImgSurf (an entry without
+  // a picture of its own, read for a program that lays out its pages later).
+  bool GenerateOnLayout = false;
 
   void AddLabel(const std::string& text, TTF_Font* font) override;
   void Adjust(int64_t x, int64_t y, int64_t width, int64_t height, int64_t animationTime) override;
@@ -120,6 +123,10 @@ class IconItem : public IconItemInterface {
   // Places the caption as Align says for an icon whose origin is (originX, originY), then draws
   // it; announce writes the "IconItem Draw VCenter:" line for a centred caption.
   void drawCaption(int64_t originX, int64_t originY, bool announce);
+
+ private:
+  // The sub-menu page's set-up and layout, as AdjustLinkPage does it now or puts it off.
+  void layOutLinkPage();
 };
 
 // Type "EXE", caption alignment "VCenter", a caption label without text; all else empty.

@@ -241,6 +241,9 @@ const IconItemInterface* MainScreen::addScriptIcon(ReadFolder& folder, const std
     icon->ImageName = img;
     icon->GeneratedFrom = shown;
     platform::QueuePicture(img);
+  } else if (Backlog != nullptr) {
+    icon->GeneratedFrom = shown;
+    icon->GenerateOnLayout = true;
   } else {
     icon->SetImgSurf(GeneratedIcon(shown, folder.BlankPicture()));
   }
@@ -265,7 +268,12 @@ const IconItemInterface* MainScreen::addDirIcon(ReadFolder& folder, const std::s
     platform::QueuePicture(img);
   } else {
     vexilo::log::Println(img);
-    icon->SetImgSurf(GeneratedIcon(shown, folder.BlankPicture()));
+    if (Backlog != nullptr) {
+      icon->GeneratedFrom = shown;
+      icon->GenerateOnLayout = true;
+    } else {
+      icon->SetImgSurf(GeneratedIcon(shown, folder.BlankPicture()));
+    }
   }
   if (IsPluginPackage(full)) {
     icon->MyType = Number(IconType::FUNC);
@@ -290,14 +298,21 @@ void MainScreen::FartherPages() {
   PageMax = static_cast<int64_t>(Pages.size());
   for (size_t i = 0; i < Pages.size(); ++i) {
     PageInterface* page = Pages[i].get();
-    page->SetIndex(static_cast<int64_t>(i));
-    page->SetCanvasHWND(CanvasHWND.get());
-    page->UpdateIconNumbers();
-    page->SetScreen(this);
-    page->Adjust();
-    if (page->GetIconNumbers() > 1) {
-      page->SetPsIndex(1);
-      page->SetIconIndex(1);
+    auto layOut = [this, page, i] {
+      page->SetIndex(static_cast<int64_t>(i));
+      page->SetCanvasHWND(CanvasHWND.get());
+      page->UpdateIconNumbers();
+      page->SetScreen(this);
+      page->Adjust();
+      if (page->GetIconNumbers() > 1) {
+        page->SetPsIndex(1);
+        page->SetIconIndex(1);
+      }
+    };
+    if (Backlog != nullptr && static_cast<int64_t>(i) != PageIndex) {
+      Backlog->Add(page, layOut);
+    } else {
+      layOut();
     }
   }
   // Without a top-level page there is nothing to make current: the bars are shown over an
@@ -371,6 +386,7 @@ PageInterface* MainScreen::CurPage() {
 }
 
 void MainScreen::SetCurPage(PageInterface* page) {
+  if (Backlog != nullptr && page != nullptr) Backlog->Ensure(page);
   CurrentPage = page;
   if (page != nullptr) page->OnLoadCb();
 }

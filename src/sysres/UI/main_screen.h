@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "sysres/UI/layout_backlog.h"
 #include "sysres/UI/page_stack.h"
 #include "sysres/UI/skin_manager.h"
 #include "vexilo/surface/surface.h"
@@ -82,6 +83,10 @@ class MainScreen {
   TTF_Font* IconFont = nullptr;    // from the font table, not owned
   std::unique_ptr<::sysres::UI::SkinManager> SkinManager;
   std::unique_ptr<::sysres::DBUS::DBus> DBusManager;
+  // Set before the menu is read, the pages the first picture does not show are laid out later
+  // (a page made current first), and generated icons are made when their page is laid out.
+  // Null: everything is done as the menu is read and laid out.
+  std::unique_ptr<LayoutBacklog> Backlog;
 
   // Screen operations.
   // Canvas, message box, skin colours and network client.

@@ -52,12 +52,18 @@ struct Decoding {
   struct Job {
     std::string path;
     vexilo::SurfacePtr picture;
+    // Waiting for a helper, being decoded, decoded, or handed to a load (which decodes a job
+    // no helper has begun itself).
+    enum class State { Waiting, Busy, Done, Taken } state = State::Waiting;
   };
   int64_t maxSide = 0;
   std::mutex lock;
   std::condition_variable wake;
+  std::condition_variable decoded;
   std::deque<Job> jobs;
-  size_t next = 0;  // the first job no helper has taken
+  // The jobs of each path not yet handed to a load, in queue order.
+  std::unordered_map<std::string, std::deque<size_t>> untaken;
+  size_t next = 0;  // the first job no helper has looked at
   bool ending = false;
   std::vector<std::thread> helpers;
 
@@ -67,13 +73,49 @@ struct Decoding {
       {
         std::unique_lock<std::mutex> hold(lock);
         wake.wait(hold, [&] { return next < jobs.size() || ending; });
-        if (next == jobs.size()) break;
+        while (next < jobs.size() && jobs[next].state != Job::State::Waiting) ++next;
+        if (next == jobs.size()) {
+          if (ending) break;
+          continue;
+        }
         job = &jobs[next++];
+        job->state = Job::State::Busy;
       }
-      job->picture = std::move(loadPicture(job->path, maxSide).Value);
+      vexilo::SurfacePtr picture = std::move(loadPicture(job->path, maxSide).Value);
+      {
+        std::lock_guard<std::mutex> hold(lock);
+        job->picture = std::move(picture);
+        job->state = Job::State::Done;
+      }
+      decoded.notify_all();
     }
     // SDL keeps an error text per thread; a thread SDL did not start frees it itself.
     SDL_TLSCleanup();
+  }
+
+  // A load of the path while the decoding goes on: the picture of its first job not yet taken,
+  // waited for while a helper decodes it, or decoded here when no helper has begun it. False
+  // when no such job is queued. The picture is null when it could not be decoded.
+  bool take(const std::string& path, vexilo::SurfacePtr& picture) {
+    size_t index;
+    {
+      std::unique_lock<std::mutex> hold(lock);
+      auto it = untaken.find(path);
+      if (it == untaken.end()) return false;
+      index = it->second.front();
+      it->second.pop_front();
+      if (it->second.empty()) untaken.erase(it);
+      Job& job = jobs[index];
+      if (job.state != Job::State::Waiting) {
+        decoded.wait(hold, [&] { return job.state == Job::State::Done; });
+        job.state = Job::State::Taken;
+        picture = std::move(job.picture);
+        return true;
+      }
+      job.state = Job::State::Taken;
+    }
+    picture = std::move(loadPicture(path, maxSide).Value);
+    return true;
   }
 };
 
@@ -96,6 +138,7 @@ void QueuePicture(const std::string& path) {
   size_t waiting;
   {
     std::lock_guard<std::mutex> hold(d.lock);
+    d.untaken[path].push_back(d.jobs.size());
     d.jobs.push_back({path, nullptr});
     waiting = d.jobs.size() - d.next;
   }
@@ -121,7 +164,7 @@ void EndPictureDecoding() {
   for (std::thread& t : d->helpers) t.join();
   auto& cache = prefetched();
   for (Decoding::Job& job : d->jobs) {
-    if (job.picture == nullptr) continue;
+    if (job.picture == nullptr || job.state == Decoding::Job::State::Taken) continue;
     Prefetched& entry = cache[job.path];
     if (entry.pictures.empty()) entry.maxSide = d->maxSide;
     if (entry.maxSide == d->maxSide) entry.pictures.push_back(std::move(job.picture));
@@ -144,6 +187,11 @@ vexilo::Result<vexilo::SurfacePtr> TryLoadPicture(const std::string& path, int64
     vexilo::SurfacePtr picture = std::move(it->second.pictures.back());
     it->second.pictures.pop_back();
     if (it->second.pictures.empty()) cache.erase(it);
+    return picture;
+  }
+  // A picture that could not be decoded ahead is decoded again here, for its reason.
+  if (vexilo::SurfacePtr picture; decoding != nullptr && decoding->maxSide == maxSide &&
+                                  decoding->take(path, picture) && picture != nullptr) {
     return picture;
   }
   return loadPicture(path, maxSide);
