@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "sysres/DBUS/dbus.h"
 #include "sysres/UI/constants.h"
@@ -206,7 +207,12 @@ void MainScreen::ReadTheDirIntoPages(const std::string& path, int64_t depth, Pag
       PageInterface* topPage = top.get();
       AppendPage(std::move(top));
       if (checking) folder.Page(name, *topPage, Pages.front().get());
-      ReadTheDirIntoPages(full, 1, topPage);
+      // Only the home page is read before the first picture when pages may be read later.
+      if (Backlog != nullptr && static_cast<int64_t>(Pages.size()) - 1 != PageIndex) {
+        readLater(full, 1, topPage);
+      } else {
+        ReadTheDirIntoPages(full, 1, topPage);
+      }
     } else {
       const IconItemInterface* icon = addDirIcon(read, name, depth, page);
       if (checking) folder.Entry(name, ExtraName(name), *icon, *page);
@@ -290,8 +296,21 @@ const IconItemInterface* MainScreen::addDirIcon(ReadFolder& folder, const std::s
   icon->LinkPage = std::move(sub);
   const IconItemInterface* added = icon.get();
   page->AppendIcon(std::move(icon));
-  ReadTheDirIntoPages(full, depth + 1, subPage);
+  if (Backlog != nullptr) {
+    readLater(full, depth + 1, subPage);
+  } else {
+    ReadTheDirIntoPages(full, depth + 1, subPage);
+  }
   return added;
+}
+
+void MainScreen::readLater(const std::string& path, int64_t depth, PageInterface* page) {
+  // Read with the folders above it on the descent, as it would have been in its turn.
+  Backlog->Add(page, [this, path, depth, page, above = readDescent]() mutable {
+    std::swap(readDescent, above);
+    ReadTheDirIntoPages(path, depth, page);
+    std::swap(readDescent, above);
+  });
 }
 
 void MainScreen::FartherPages() {

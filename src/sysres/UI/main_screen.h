@@ -83,9 +83,9 @@ class MainScreen {
   TTF_Font* IconFont = nullptr;    // from the font table, not owned
   std::unique_ptr<::sysres::UI::SkinManager> SkinManager;
   std::unique_ptr<::sysres::DBUS::DBus> DBusManager;
-  // Set before the menu is read, the pages the first picture does not show are laid out later
-  // (a page made current first), and generated icons are made when their page is laid out.
-  // Null: everything is done as the menu is read and laid out.
+  // Set before the menu is read, the pages the first picture does not show are read and laid
+  // out later (a page made current first), and generated icons are made when their page is
+  // laid out. Null: the whole menu is read and laid out at once.
   std::unique_ptr<LayoutBacklog> Backlog;
 
   // Screen operations.
@@ -131,6 +131,8 @@ class MainScreen {
                                          PageInterface* page);
   const IconItemInterface* addDirIcon(ReadFolder& folder, const std::string& name, int64_t depth,
                                       PageInterface* page);
+  // Puts off reading the folder at path into page to the backlog.
+  void readLater(const std::string& path, int64_t depth, PageInterface* page);
 };
 
 // PosY 25, Width 320, Height 195, an empty page stack, the fonts "veramono20" and "varela15";
