@@ -1,7 +1,5 @@
 #include "sysres/UI/main_screen.h"
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -76,7 +74,7 @@ bool holdsFlag(const std::string& dir, const std::string& flag) {
 // query would give.
 struct MainScreen::ReadFolder {
   ReadFolder(const std::string& dir, std::vector<std::string> names,
-             std::vector<unsigned char> types)
+             std::vector<platform::EntryKind> types)
       : Path(dir), Names(std::move(names)), Pictures(dir) {
     for (size_t i = 0; i < Names.size() && i < types.size(); ++i)
       kinds_.emplace(Names[i], types[i]);
@@ -86,31 +84,37 @@ struct MainScreen::ReadFolder {
   std::vector<std::string> Names;
   MenuPictureFolder Pictures;
 
-  // The kind the listing gives, DT_UNKNOWN when it gives none or the name is a link.
-  unsigned char Kind(const std::string& name) const {
+  // The kind the listing gives, Unknown when it gives none or the name is a link.
+  platform::EntryKind Kind(const std::string& name) const {
     auto it = kinds_.find(name);
-    if (it == kinds_.end() || it->second == DT_LNK) return DT_UNKNOWN;
+    if (it == kinds_.end() || it->second == platform::EntryKind::Link) {
+      return platform::EntryKind::Unknown;
+    }
     return it->second;
   }
   bool IsDirectory(const std::string& name) const {
-    const unsigned char kind = Kind(name);
-    return kind == DT_UNKNOWN ? UI::IsDirectory(Path + "/" + name) : kind == DT_DIR;
+    const platform::EntryKind kind = Kind(name);
+    return kind == platform::EntryKind::Unknown ? UI::IsDirectory(Path + "/" + name)
+                                                : kind == platform::EntryKind::Directory;
   }
   bool IsAFile(const std::string& name) const {
-    const unsigned char kind = Kind(name);
-    return kind == DT_UNKNOWN ? UI::IsAFile(Path + "/" + name) : kind == DT_REG;
+    const platform::EntryKind kind = Kind(name);
+    return kind == platform::EntryKind::Unknown ? UI::IsAFile(Path + "/" + name)
+                                                : kind == platform::EntryKind::File;
   }
   // Whether a file of the path exists, for a picture looked up as Pictures.Path(name).
   bool PictureExists(const std::string& path, const std::string& name) const {
     if (!Pictures.IsOwn(path, name)) return FileExists(path);
     auto it = kinds_.find(name);
     if (it == kinds_.end()) return false;
-    return it->second == DT_LNK || it->second == DT_UNKNOWN ? FileExists(path) : true;
+    return it->second == platform::EntryKind::Link || it->second == platform::EntryKind::Unknown
+               ? FileExists(path)
+               : true;
   }
   // The entry's path with every link resolved: below the folder's own real path when the
   // entry is not a link.
   std::string RealPath(const std::string& name) {
-    if (Kind(name) == DT_UNKNOWN) return platform::RealPath(Path + "/" + name);
+    if (Kind(name) == platform::EntryKind::Unknown) return platform::RealPath(Path + "/" + name);
     if (!real_) real_ = platform::RealPath(Path);
     return real_->empty() ? platform::RealPath(Path + "/" + name) : *real_ + "/" + name;
   }
@@ -120,7 +124,7 @@ struct MainScreen::ReadFolder {
   }
 
  private:
-  std::unordered_map<std::string, unsigned char> kinds_;
+  std::unordered_map<std::string, platform::EntryKind> kinds_;
   std::optional<std::string> real_;
   std::optional<std::string> blank_;
 };

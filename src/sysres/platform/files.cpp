@@ -13,6 +13,25 @@
 
 namespace sysres::platform {
 
+namespace {
+
+EntryKind kindOf(unsigned char type) {
+  switch (type) {
+    case DT_UNKNOWN:
+      return EntryKind::Unknown;
+    case DT_REG:
+      return EntryKind::File;
+    case DT_DIR:
+      return EntryKind::Directory;
+    case DT_LNK:
+      return EntryKind::Link;
+    default:
+      return EntryKind::Other;
+  }
+}
+
+}  // namespace
+
 bool Exists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;
@@ -71,7 +90,7 @@ DirListing ListDir(const std::string& path) {
   listed.Types.reserve(entries.size());
   for (auto& [name, type] : entries) {
     listed.Names.push_back(std::move(name));
-    listed.Types.push_back(type);
+    listed.Types.push_back(kindOf(type));
   }
   return listed;
 }

@@ -32,12 +32,14 @@ bool PermissionBits(const std::string& path, mode_t& bits);
 // Sets the permission bits; false, with errno set, when that fails.
 bool SetPermissionBits(const std::string& path, mode_t bits);
 
+// What a folder's listing says an entry is, without a status query. A link's or an unknown
+// kind needs a status query to tell what it names; Other is a FIFO, socket or device.
+enum class EntryKind : unsigned char { Unknown, File, Directory, Link, Other };
+
 // The names in a directory (without "." and ".."), sorted byte by byte.
 struct DirEntries {
   std::vector<std::string> Names;
-  // What the listing says each name is (a dirent d_type: DT_REG, DT_DIR, DT_LNK, DT_UNKNOWN...),
-  // in the order of Names. A link's or an unknown kind needs a status query to tell.
-  std::vector<unsigned char> Types;
+  std::vector<EntryKind> Types;  // in the order of Names
 };
 // The entries, or the reason the directory could not be listed ("open <path>: <system text>").
 using DirListing = vexilo::Result<DirEntries>;
