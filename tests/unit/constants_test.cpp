@@ -17,8 +17,7 @@ class TablesTest : public ::testing::Test {
   void SetUp() override { DefineTables(); }
 };
 
-// Each row: the name, the number the tables hold for it, and the code's enumerator. The tables
-// hold exactly these rows, and each enumerator is the same number as its row.
+// Each row: the name, the number the tables hold for it, and the code's enumerator.
 template <typename Enum>
 struct Row {
   const char* name;
@@ -26,33 +25,32 @@ struct Row {
   Enum value;
 };
 
-TEST_F(TablesTest, IconTypesHoldEveryRowAndEqualTheEnum) {
-  const Row<IconType> rows[] = {
+// The table holds exactly these rows, and each enumerator is the same number as its row.
+template <typename Enum, size_t N>
+void expectRows(const std::unordered_map<std::string, int64_t>& table, const Row<Enum> (&rows)[N]) {
+  for (const auto& r : rows) {
+    EXPECT_EQ(Lookup(table, r.name), r.number) << r.name;
+    EXPECT_EQ(Number(r.value), r.number) << r.name;
+  }
+  EXPECT_EQ(table.size(), N);
+}
+
+TEST_F(TablesTest, BothTablesHoldEveryRowAndEqualTheEnums) {
+  const Row<IconType> types[] = {
       {"None", -1, IconType::None},        {"EXE", 0, IconType::EXE},
       {"DIR", 1, IconType::DIR},           {"FUNC", 2, IconType::FUNC},
       {"LETTER", 3, IconType::LETTER},     {"NAV", 4, IconType::NAV},
       {"STAT", 5, IconType::STAT},         {"FILE", 6, IconType::FILE},
       {"Emulator", 7, IconType::Emulator},
   };
-  for (const auto& r : rows) {
-    EXPECT_EQ(Lookup(ICON_TYPES, r.name), r.number) << r.name;
-    EXPECT_EQ(Number(r.value), r.number) << r.name;
-  }
-  EXPECT_EQ(ICON_TYPES.size(), std::size(rows));
-}
-
-TEST_F(TablesTest, AlignHoldsEveryRowAndEqualsTheEnum) {
-  const Row<Alignment> rows[] = {
+  expectRows(ICON_TYPES, types);
+  const Row<Alignment> alignments[] = {
       {"HLeft", 0, Alignment::HLeft},     {"HCenter", 1, Alignment::HCenter},
       {"HRight", 2, Alignment::HRight},   {"VMiddle", 3, Alignment::VMiddle},
       {"SLeft", 4, Alignment::SLeft},     {"VCenter", 5, Alignment::VCenter},
       {"SCenter", 6, Alignment::SCenter},
   };
-  for (const auto& r : rows) {
-    EXPECT_EQ(Lookup(ALIGN, r.name), r.number) << r.name;
-    EXPECT_EQ(Number(r.value), r.number) << r.name;
-  }
-  EXPECT_EQ(ALIGN.size(), std::size(rows));
+  expectRows(ALIGN, alignments);
 }
 
 TEST_F(TablesTest, AnAbsentNameReadsAsZero) {

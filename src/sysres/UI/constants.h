@@ -1,5 +1,6 @@
 #pragma once
 // The shell's screen and icon geometry, menu-tree markers, and the icon-type and alignment tables.
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -29,15 +30,16 @@ extern std::unordered_map<std::string, int64_t> ALIGN;
 // the plain numbers (they are set and printed as numbers), so code compares and stores Number().
 enum class IconType : int64_t {
   None = -1,
-  EXE = 0,
-  DIR = 1,
-  FUNC = 2,
+  EXE = 0,   // a script of the menu tree
+  DIR = 1,   // a sub-menu: opens its linked page
+  FUNC = 2,  // a function package: runs its plug-in
   LETTER = 3,
-  NAV = 4,
-  STAT = 5,
+  NAV = 4,   // the foot bar's hints
+  STAT = 5,  // the bars' status pictures
   FILE = 6,
-  Emulator = 7,
+  Emulator = 7,  // an emulator package
 };
+// Where a caption goes (icons) or which row layout a page takes (pages).
 enum class Alignment : int64_t {
   HLeft = 0,
   HCenter = 1,
@@ -49,11 +51,10 @@ enum class Alignment : int64_t {
 };
 
 // The number a record stores for the row.
-constexpr int64_t Number(IconType type) {
-  return static_cast<int64_t>(type);
-}
-constexpr int64_t Number(Alignment align) {
-  return static_cast<int64_t>(align);
+template <typename Row>
+requires std::same_as<Row, IconType> || std::same_as<Row, Alignment>
+constexpr int64_t Number(Row row) {
+  return static_cast<int64_t>(row);
 }
 
 // Fills ICON_TYPES and ALIGN; the first step of the shell's start-up.
