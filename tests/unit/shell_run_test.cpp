@@ -68,7 +68,7 @@ TEST(RunSupervisor, RunsInTheFolderInAGroupOfItsOwnAndLogsTheLastRun) {
   TempDir t;
   const std::string log = t.Path("run.log");
   shell::RunEnd end = runToEnd(
-      "echo first; echo \"dir=$(pwd) group=$(ps -o pgid= $$) pid=$$\"; read x; echo "
+      "echo first; echo \"dir=$(pwd) group=$(ps -o pgid= $$ | tr -d ' ') pid=$$\"; read x; echo "
       "\"stdin=$?\" >&2; exit 3",
       t.Dir(), log);
   ASSERT_TRUE(end.started) << end.error;
@@ -81,6 +81,9 @@ TEST(RunSupervisor, RunsInTheFolderInAGroupOfItsOwnAndLogsTheLastRun) {
   std::istringstream words(out.substr(out.find("group=")));
   std::string group, pid;
   words >> group >> pid;
+  ASSERT_EQ(group.rfind("group=", 0), 0u) << out;
+  ASSERT_EQ(pid.rfind("pid=", 0), 0u) << out;
+  ASSERT_GT(pid.size(), 4u) << out;
   EXPECT_EQ(group.substr(6), pid.substr(4)) << out;
   EXPECT_NE(group.substr(6), std::to_string(::getpgrp()));
   EXPECT_NE(out.find("stdin=1"), std::string::npos) << "standard input is /dev/null: " << out;
