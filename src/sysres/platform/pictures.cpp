@@ -61,8 +61,10 @@ struct Decoding {
   std::condition_variable wake;
   std::condition_variable decoded;
   std::deque<Job> jobs;
-  // The jobs of each path not yet handed to a load, in queue order.
-  std::unordered_map<std::string, std::deque<size_t>> untaken;
+  // The jobs of each path not yet handed to a load, in queue order; made by the first load
+  // while the decoding goes on (a reader that loads only after End never needs it).
+  std::unordered_map<std::string, std::vector<size_t>> untaken;
+  bool indexed = false;
   size_t next = 0;  // the first job no helper has looked at
   bool ending = false;
   std::vector<std::thread> helpers;
@@ -100,10 +102,14 @@ struct Decoding {
     size_t index;
     {
       std::unique_lock<std::mutex> hold(lock);
+      if (!indexed) {
+        for (size_t i = 0; i < jobs.size(); ++i) untaken[jobs[i].path].push_back(i);
+        indexed = true;
+      }
       auto it = untaken.find(path);
       if (it == untaken.end()) return false;
       index = it->second.front();
-      it->second.pop_front();
+      it->second.erase(it->second.begin());
       if (it->second.empty()) untaken.erase(it);
       Job& job = jobs[index];
       if (job.state != Job::State::Waiting) {
@@ -138,7 +144,7 @@ void QueuePicture(const std::string& path) {
   size_t waiting;
   {
     std::lock_guard<std::mutex> hold(d.lock);
-    d.untaken[path].push_back(d.jobs.size());
+    if (d.indexed) d.untaken[path].push_back(d.jobs.size());
     d.jobs.push_back({path, nullptr});
     waiting = d.jobs.size() - d.next;
   }
