@@ -1,5 +1,7 @@
 #include "programs/startup.h"
 
+#include <malloc.h>
+
 #include "sysres/DBUS/dbus.h"
 #include "sysres/UI/constants.h"
 #include "sysres/UI/icon_item.h"
@@ -18,6 +20,15 @@ namespace UI = sysres::UI;
 namespace platform = sysres::platform;
 
 namespace {
+
+// The pictures decoded ahead come from the helper threads' heaps, and a layout that scales one
+// frees the decoded block there, where only the helpers would use it again: the pages of those
+// blocks go back to the system once the menu is laid out (about 6 KB an entry on a menu whose
+// sub-menus hold many pictures; a few milliseconds on 5 000 entries, 0.1 ms on a small menu).
+void releaseFreedPictures() {
+  platform::ForgetPrefetchedPictures();
+  malloc_trim(0);
+}
 
 std::string surfaceText(const SDL_Surface* s) {
   return s == nullptr ? "nil" : std::to_string(s->w) + "x" + std::to_string(s->h);
@@ -69,7 +80,7 @@ bool LayOutLater(Shell& shell) {
   if (screen.Backlog->Step()) return true;
   screen.Backlog.reset();
   platform::EndPictureDecoding();
-  platform::ForgetPrefetchedPictures();
+  releaseFreedPictures();
   return false;
 }
 
@@ -106,7 +117,7 @@ Shell StartShell(SDL_Surface* back, const StartOptions& options) {
   screen.ReadTheDirIntoPages(vexilo::datadir::Find("Menu"), 0, nullptr);
   if (screen.Backlog == nullptr) platform::EndPictureDecoding();
   screen.FartherPages();
-  if (screen.Backlog == nullptr) platform::ForgetPrefetchedPictures();
+  if (screen.Backlog == nullptr) releaseFreedPictures();
   if (options.beforeFirstDraw) options.beforeFirstDraw(shell);
   screen.Draw();
   screen.SwapAndShow();
