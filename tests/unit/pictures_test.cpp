@@ -52,5 +52,43 @@ TEST(PrefetchPicturesTest, EachPictureDecodedAheadServesOneLoad) {
   EXPECT_FALSE(TryLoadPicture("red.png", 0));
 }
 
+// Loads made while the decoding still goes on take the pictures queued for them, one load each,
+// whether a helper has decoded one, is decoding it or has not begun it; a load under another
+// bound takes none; what no load took is handed on when the decoding ends.
+TEST(PrefetchPicturesTest, LoadsDuringTheDecodingTakeTheQueuedPictures) {
+  ScratchDir dir;
+  vexilo::SurfacePtr red = vexilo::surface::Surface(3, 2);
+  SDL_FillRect(red.get(), nullptr, SDL_MapRGBA(red->format, 200, 10, 10, 255));
+  ASSERT_EQ(IMG_SavePNG(red.get(), "red.png"), 0) << IMG_GetError();
+  vexilo::SurfacePtr blue = vexilo::surface::Surface(5, 4);
+  SDL_FillRect(blue.get(), nullptr, SDL_MapRGBA(blue->format, 10, 10, 200, 255));
+  ASSERT_EQ(IMG_SavePNG(blue.get(), "blue.png"), 0) << IMG_GetError();
+  WriteFile("broken.png", "not a picture");
+  BeginPictureDecoding(0);
+  for (int i = 0; i < 60; ++i) QueuePicture(i % 2 == 0 ? "red.png" : "blue.png");
+  QueuePicture("broken.png");
+  // The last queued first: some are surely not begun yet.
+  EXPECT_FALSE(TryLoadPicture("broken.png", 0)) << "a failure is met by its load";
+  EXPECT_TRUE(TryLoadPicture("red.png", kMaxPictureSide)) << "decoded on its own";
+  for (int i = 0; i < 20; ++i) {
+    vexilo::Result<vexilo::SurfacePtr> b = TryLoadPicture("blue.png", 0);
+    vexilo::Result<vexilo::SurfacePtr> r = TryLoadPicture("red.png", 0);
+    ASSERT_TRUE(b && r) << i;
+    ASSERT_EQ(b.Value->w, 5);
+    ASSERT_EQ(r.Value->w, 3);
+    EXPECT_EQ(std::memcmp(r.Value->pixels, red->pixels, static_cast<size_t>(red->pitch) * 2), 0);
+  }
+  EndPictureDecoding();
+  // Gone from the disk: only the ten of each that no load took are left.
+  fs::remove("red.png");
+  fs::remove("blue.png");
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_TRUE(TryLoadPicture("red.png", 0)) << i;
+    ASSERT_TRUE(TryLoadPicture("blue.png", 0)) << i;
+  }
+  EXPECT_FALSE(TryLoadPicture("red.png", 0));
+  EXPECT_FALSE(TryLoadPicture("blue.png", 0));
+}
+
 }  // namespace
 }  // namespace sysres::platform
