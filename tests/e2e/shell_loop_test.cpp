@@ -35,6 +35,27 @@ TEST(ShellLoop, KeysMoveTheChoiceAndOpenTheSubMenu) {
   EXPECT_TRUE(run.App().Alive());
 }
 
+TEST(ShellLoop, KeysPressedWhileTheMenuIsStillBeingLaidOutSeeItWhole) {
+  // A page of a thousand generated icons, and a sub-menu of thirty: the pages the first
+  // picture does not show take a while to lay out after it, and the keys come meanwhile.
+  e2e::LauncherRun::Options o = menuOptions();
+  o.prepare = [](const e2e::RuntimeTree& t) {
+    WriteMenu(t);
+    for (int i = 0; i < 1000; ++i) {
+      t.Write("Menu/20_Many/" + std::to_string(1000 + i) + "_E" + std::to_string(i) + ".sh",
+              "#!/bin/sh\n", true);
+    }
+    for (int i = 0; i < 30; ++i) {
+      t.Write("Menu/10_Home/50_Sub/" + std::to_string(30 + i) + "_S" + std::to_string(i) + ".sh",
+              "#!/bin/sh\n", true);
+    }
+  };
+  e2e::ShellRun run(o);
+  ASSERT_TRUE(run.Ready()) << run.App().Describe();
+  e2e::Key(run.X(), run.Win(), std::vector<std::string>{"Right", "Right", "Right", "k", "Right"});
+  EXPECT_TRUE(MatchesPreview(run, {"Right", "Right", "Right", "K", "Right"}, "meanwhile"));
+}
+
 TEST(ShellLoop, KeysPressedDuringAMoveAreHandledAfterItInOrder) {
   // A slow pace (40 ms a frame, over a second a move) so that the keys surely arrive while
   // the first move is drawn.
