@@ -19,7 +19,8 @@ class DBusInterface;
 
 namespace programs {
 
-// The shell's objects; they live until the process ends.
+// The shell's objects. launcher never destroys them, so they last until the process ends;
+// pocketron-shell's live loop and preview own them while they run.
 struct Shell {
   std::unique_ptr<sysres::UI::MainScreen> screen;
   std::unique_ptr<sysres::UI::TitleBar> titleBar;
