@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-gfx-dev
   libsdbus-c++-dev libsystemd-dev libutf8proc-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang
+  clang clang-format-14
   xvfb xdotool x11-apps imagemagick libx11-dev
   dbus dbus-daemon python3-dbus python3-gi
   pulseaudio pulseaudio-utils alsa-utils

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Sets up the machine, then builds and runs every test three times: a normal build, an
-# AddressSanitizer + UndefinedBehaviorSanitizer build and a ThreadSanitizer build. Each fuzz
-# target runs for 30 s. The armhf cross build runs the toolkit's unit tests under qemu-arm. Each
-# benchmark runs once, briefly, only to show it still works. POCKETRON_JOBS caps the parallel
-# jobs (default: the number of processors).
+# Sets up the machine and checks the formatting, then builds and runs every test three times: a
+# normal build, an AddressSanitizer + UndefinedBehaviorSanitizer build and a ThreadSanitizer
+# build. Each fuzz target runs for 30 s. The armhf cross build runs the toolkit's unit tests
+# under qemu-arm. Each benchmark runs once, briefly, only to show it still works.
+# POCKETRON_JOBS caps the parallel jobs (default: the number of processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+
+# Every C and C++ source as the root .clang-format writes it (clang-format 14, Debian 12's).
+echo "== formatting"
+bash scripts/format.sh --check
+
 sysroot=$(bash scripts/setup-armhf.sh)
 
 jobs=${POCKETRON_JOBS:-$(nproc)}

@@ -7,7 +7,9 @@ SDL_Color Color::ToSDL() const {
                    static_cast<Uint8>(A)};
 }
 
-uint32_t Color::ToHex() const { return (A << 24) | (R << 16) | (G << 8) | B; }
+uint32_t Color::ToHex() const {
+  return (A << 24) | (R << 16) | (G << 8) | B;
+}
 
 std::array<uint8_t, 4> Color::ToBytes() const {
   return {static_cast<uint8_t>(R), static_cast<uint8_t>(G), static_cast<uint8_t>(B),
