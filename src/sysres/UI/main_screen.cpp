@@ -118,6 +118,26 @@ struct MainScreen::ReadFolder {
     if (!real_) real_ = platform::RealPath(Path);
     return real_->empty() ? platform::RealPath(Path + "/" + name) : *real_ + "/" + name;
   }
+  // The icon's picture: the menu picture of that name when it exists (queued to be decoded
+  // ahead), else the icon generated from the shown name, made when its page is laid out if
+  // generateLater. announceMissing writes the missing picture's path first.
+  void GivePicture(IconItem& icon, const std::string& picture, const std::string& shown,
+                   bool generateLater, bool announceMissing) {
+    const std::string img = Pictures.Path(picture);
+    if (PictureExists(img, picture)) {
+      icon.ImageName = img;
+      icon.GeneratedFrom = shown;
+      platform::QueuePicture(img);
+      return;
+    }
+    if (announceMissing) vexilo::log::Println(img);
+    if (generateLater) {
+      icon.GeneratedFrom = shown;
+      icon.GenerateOnLayout = true;
+    } else {
+      icon.SetImgSurf(GeneratedIcon(shown, BlankPicture()));
+    }
+  }
   const std::string& BlankPicture() {
     if (!blank_) blank_ = SystemPicturePath(kBlankPicture);
     return *blank_;
@@ -212,11 +232,8 @@ void MainScreen::ReadTheDirIntoPages(const std::string& path, int64_t depth, Pag
       AppendPage(std::move(top));
       if (checking) folder.Page(name, *topPage, Pages.front().get());
       // Only the home page is read before the first picture when pages may be read later.
-      if (Backlog != nullptr && static_cast<int64_t>(Pages.size()) - 1 != PageIndex) {
-        readLater(full, 1, topPage);
-      } else {
-        ReadTheDirIntoPages(full, 1, topPage);
-      }
+      readInto(full, 1, topPage,
+               Backlog != nullptr && static_cast<int64_t>(Pages.size()) - 1 != PageIndex);
     } else {
       const IconItemInterface* icon = addDirIcon(read, name, depth, page);
       if (checking) folder.Entry(name, ExtraName(name), *icon, *page);
@@ -245,18 +262,7 @@ const IconItemInterface* MainScreen::addScriptIcon(ReadFolder& folder, const std
     MakeExecutable(icon->CmdPath);
   }
   icon->MyType = Number(IconType::EXE);
-  const std::string picture = MenuPictureName(shown, true);
-  const std::string img = folder.Pictures.Path(picture);
-  if (folder.PictureExists(img, picture)) {
-    icon->ImageName = img;
-    icon->GeneratedFrom = shown;
-    platform::QueuePicture(img);
-  } else if (Backlog != nullptr) {
-    icon->GeneratedFrom = shown;
-    icon->GenerateOnLayout = true;
-  } else {
-    icon->SetImgSurf(GeneratedIcon(shown, folder.BlankPicture()));
-  }
+  folder.GivePicture(*icon, MenuPictureName(shown, true), shown, Backlog != nullptr, false);
   icon->AddLabel(shown.substr(0, shown.find('.')), IconFont);
   const IconItemInterface* added = icon.get();
   page->AppendIcon(std::move(icon));
@@ -270,21 +276,7 @@ const IconItemInterface* MainScreen::addDirIcon(ReadFolder& folder, const std::s
   const std::string shown = ExtraName(name);
   std::unique_ptr<IconItem> icon = NewIconItem();
   icon->AddLabel(shown, IconFont);
-  const std::string picture = MenuPictureName(shown, false);
-  const std::string img = folder.Pictures.Path(picture);
-  if (folder.PictureExists(img, picture)) {
-    icon->ImageName = img;
-    icon->GeneratedFrom = shown;
-    platform::QueuePicture(img);
-  } else {
-    vexilo::log::Println(img);
-    if (Backlog != nullptr) {
-      icon->GeneratedFrom = shown;
-      icon->GenerateOnLayout = true;
-    } else {
-      icon->SetImgSurf(GeneratedIcon(shown, folder.BlankPicture()));
-    }
-  }
+  folder.GivePicture(*icon, MenuPictureName(shown, false), shown, Backlog != nullptr, true);
   if (IsPluginPackage(full)) {
     icon->MyType = Number(IconType::FUNC);
     icon->CmdPath = name;
@@ -300,15 +292,15 @@ const IconItemInterface* MainScreen::addDirIcon(ReadFolder& folder, const std::s
   icon->LinkPage = std::move(sub);
   const IconItemInterface* added = icon.get();
   page->AppendIcon(std::move(icon));
-  if (Backlog != nullptr) {
-    readLater(full, depth + 1, subPage);
-  } else {
-    ReadTheDirIntoPages(full, depth + 1, subPage);
-  }
+  readInto(full, depth + 1, subPage, Backlog != nullptr);
   return added;
 }
 
-void MainScreen::readLater(const std::string& path, int64_t depth, PageInterface* page) {
+void MainScreen::readInto(const std::string& path, int64_t depth, PageInterface* page, bool later) {
+  if (!later) {
+    ReadTheDirIntoPages(path, depth, page);
+    return;
+  }
   // Read with the folders above it on the descent, as it would have been in its turn.
   Backlog->Add(page, [this, path, depth, page, above = readDescent]() mutable {
     std::swap(readDescent, above);

@@ -131,8 +131,8 @@ class MainScreen {
                                          PageInterface* page);
   const IconItemInterface* addDirIcon(ReadFolder& folder, const std::string& name, int64_t depth,
                                       PageInterface* page);
-  // Puts off reading the folder at path into page to the backlog.
-  void readLater(const std::string& path, int64_t depth, PageInterface* page);
+  // Reads the folder at path into page now or, when later, puts it off to the backlog.
+  void readInto(const std::string& path, int64_t depth, PageInterface* page, bool later);
 };
 
 // PosY 25, Width 320, Height 195, an empty page stack, the fonts "veramono20" and "varela15";
