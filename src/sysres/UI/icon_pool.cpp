@@ -69,17 +69,22 @@ SDL_Surface* IconPool::GetImgSurf(const std::string& name) {
 SDL_Surface* IconPool::BlankTile(const std::string& path, int64_t width, int64_t height) {
   vexilo::SurfacePtr& tile = blankTiles_[path];
   if (tile != nullptr) return tile.get();
-  vexilo::Result<vexilo::SurfacePtr> decoded;
-  if (CurrentProblemSink() != nullptr && !(decoded = platform::DecodePicture(path))) {
-    // A checker reports the skin's pictures itself.
-    if (!Checking()) {
-      Report(path, Severity::Error,
-             "cannot be decoded (" + decoded.Error() + "): generated icons get an empty tile");
-    }
-    tile = vexilo::surface::Surface(width, height);
-  } else {
+  if (CurrentProblemSink() == nullptr) {
     tile = platform::LoadPicture(path);
+    return tile.get();
   }
+  // One decode serves both the check and the tile.
+  vexilo::Result<vexilo::SurfacePtr> loaded = platform::TryLoadPicture(path);
+  if (loaded) {
+    tile = std::move(loaded.Value);
+    return tile.get();
+  }
+  // A checker reports the skin's pictures itself.
+  if (!Checking()) {
+    Report(path, Severity::Error,
+           "cannot be decoded (" + loaded.Error() + "): generated icons get an empty tile");
+  }
+  tile = vexilo::surface::Surface(width, height);
   return tile.get();
 }
 
