@@ -80,7 +80,8 @@ bool IsAFile(const std::string& path) {
 void MakeExecutable(const std::string& path) {
   mode_t mode = 0;
   if (!platform::PermissionBits(path, mode)) {
-    vexilo::log::Fatal("MakeExecutable: status query of " + path + " failed: " + ErrorText(errno));
+    vexilo::log::Fatal("MakeExecutable: status query of " + path +
+                       " failed: " + vexilo::file::ErrorText(errno));
   }
   // Each read bit (owner, group, others) lies two places above its execute bit.
   const mode_t wanted = mode | ((mode >> 2) & 0111);
@@ -96,10 +97,6 @@ std::string ReplaceSuffix(const std::string& path, const std::string& suffix) {
 
 void SwapAndShow() {
   vexilo::display::Flip();
-}
-
-std::string ErrorText(int err) {
-  return vexilo::file::ErrorText(err);
 }
 
 }  // namespace sysres::UI

@@ -39,7 +39,4 @@ std::string ReplaceSuffix(const std::string& path, const std::string& suffix);
 // Shows the back buffer on the screen.
 void SwapAndShow();
 
-// The system's text for an errno value as it reads after a colon: "no such file or directory".
-std::string ErrorText(int err);
-
 }  // namespace sysres::UI
