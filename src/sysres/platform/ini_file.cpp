@@ -53,14 +53,8 @@ vexilo::Result<std::unique_ptr<File>> File::Load(const std::string& path,
 vexilo::Result<std::unique_ptr<File>> File::Parse(const std::string& text,
                                                   const std::string& source,
                                                   std::vector<std::string>* badLines) {
+  using Parsed = vexilo::Result<std::unique_ptr<File>>;
   std::string error;
-  std::unique_ptr<File> file = parse(text, source, error, badLines);
-  if (file == nullptr) return vexilo::Result<std::unique_ptr<File>>::Failure(error);
-  return file;
-}
-
-std::unique_ptr<File> File::parse(const std::string& text, const std::string& source,
-                                  std::string& error, std::vector<std::string>* badLines) {
   auto file = std::make_unique<File>();
   std::string current;  // keys before any section header belong to ""
   bool failed = false;
@@ -85,7 +79,7 @@ std::unique_ptr<File> File::parse(const std::string& text, const std::string& so
     };
     if (line[0] == '[') {
       if (line.back() != ']') {
-        if (fail("unclosed section header")) return nullptr;
+        if (fail("unclosed section header")) return Parsed::Failure(error);
         continue;
       }
       current = trim(line.substr(1, line.size() - 2));
@@ -96,7 +90,7 @@ std::unique_ptr<File> File::parse(const std::string& text, const std::string& so
     std::string key = sep == std::string::npos ? "" : trim(line.substr(0, sep));
     if (sep == std::string::npos || key.empty()) {
       if (fail(sep == std::string::npos ? "key-value delimiter not found" : "empty key name")) {
-        return nullptr;
+        return Parsed::Failure(error);
       }
       continue;
     }
@@ -104,7 +98,7 @@ std::unique_ptr<File> File::parse(const std::string& text, const std::string& so
     if (s.values_.count(key) == 0) s.keys_.push_back(key);
     s.values_[key] = unquote(trim(line.substr(sep + 1)));
   }
-  if (failed) return nullptr;
+  if (failed) return Parsed::Failure(error);
   return file;
 }
 

@@ -54,9 +54,6 @@ class File {
   const std::vector<Section>& Sections() const { return sections_; }
 
  private:
-  // Parse, with the reason of a failure (null) in error.
-  static std::unique_ptr<File> parse(const std::string& text, const std::string& source,
-                                     std::string& error, std::vector<std::string>* badLines);
   Section& section(const std::string& name);
   std::vector<Section> sections_;
 };
