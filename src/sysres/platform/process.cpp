@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "sysres/platform/files.h"
 #include "vexilo/file/file.h"
 
 extern char** environ;
@@ -26,8 +26,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 bool isExecutableFile(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+  return IsRegularFile(path) && ::access(path.c_str(), X_OK) == 0;
 }
 
 std::string_view nameOf(std::string_view entry) {
