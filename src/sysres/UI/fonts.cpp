@@ -112,24 +112,18 @@ struct Outcome {
   std::string stop;
 };
 
-// The family's file opened once and kept; the font at the first size, or null with the reason.
-TTF_Font* openFile(const std::string& path, int64_t size, FontFile*& kept, std::string& error) {
+// The family's file opened once and kept; the font at the first size, or the reason.
+vexilo::Result<TTF_Font*> openFile(const std::string& path, int64_t size, FontFile*& kept) {
   vexilo::Result<vexilo::file::Fd> opened = vexilo::file::OpenForStreams(path);
-  if (!opened) {
-    error = opened.Error();
-    return nullptr;
-  }
+  if (!opened) return vexilo::Result<TTF_Font*>::Failure(opened.Error());
   vexilo::file::Fd fd = std::move(opened.Value);
   vexilo::Result<TTF_Font*> font = vexilo::font::OpenFontShared(fd.get(), path, size);
-  if (!font) {
-    error = font.Error();
-    return nullptr;
-  }
+  if (!font) return font;
   // Never released: the family's fonts read from it for the process's life.
   static auto& files = *new std::vector<std::unique_ptr<FontFile>>;
   files.push_back(std::make_unique<FontFile>(FontFile{path, std::move(fd), false, ""}));
   kept = files.back().get();
-  return font.Value;
+  return font;
 }
 
 std::string nameOf(const FontFamily& family, int64_t size) {
@@ -171,9 +165,9 @@ bool openReported(const FontFamily& family, const std::string& folder,
   const std::string path = folder + "/" + family.File;
   const std::string fallback = defaultFolder + "/" + family.File;
   note(path);
-  std::string reason;
   FontFile* file = nullptr;
-  TTF_Font* first = openFile(path, family.From, file, reason);
+  const vexilo::Result<TTF_Font*> own = openFile(path, family.From, file);
+  TTF_Font* first = own.Value;
   if (first != nullptr) {
     file->reported = true;
     file->fallback = fallback != path ? fallback : "";
@@ -186,8 +180,7 @@ bool openReported(const FontFamily& family, const std::string& folder,
   std::string used;
   for (const std::string& other : replacements(family, folder, defaultFolder)) {
     note(other);
-    std::string ignored;
-    first = openFile(other, family.From, file, ignored);
+    first = openFile(other, family.From, file).Value;
     if (first != nullptr) {
       used = other;
       break;
@@ -201,7 +194,8 @@ bool openReported(const FontFamily& family, const std::string& folder,
       Fonts.Set(nameOf(family, size), nullptr);
     }
   }
-  outcome.problems.push_back(failure(path, family.File, sizes, reason, used, used == fallback));
+  outcome.problems.push_back(
+      failure(path, family.File, sizes, own.Error(), used, used == fallback));
   return first != nullptr;
 }
 
@@ -219,14 +213,14 @@ void openAll(const std::string& folder, bool reported, const std::string& defaul
       allOpened = openReported(f, folder, defaultFolder, outcome, tried) && allOpened;
       continue;
     }
-    std::string error;
     FontFile* file = nullptr;
-    TTF_Font* first = openFile(path, f.From, file, error);
-    if (first == nullptr) {
-      outcome.stop = vexilo::log::Sprintf("Open font %s failed %s", path.c_str(), error.c_str());
+    const vexilo::Result<TTF_Font*> first = openFile(path, f.From, file);
+    if (!first) {
+      outcome.stop =
+          vexilo::log::Sprintf("Open font %s failed %s", path.c_str(), first.Error().c_str());
       return;
     }
-    fill(f, first, file);
+    fill(f, first.Value, file);
   }
   // Only a program that reports its problems gets here with a family unopened: it goes on with
   // any font it could open, and stops only when there was none (a checker reports instead).
