@@ -84,7 +84,7 @@ void FootBar::Init(MainScreen* mainScreen) {
 }
 
 void FootBar::ReadFootBarIcons(const std::string& folder) {
-  if (!FileExists(folder) && !IsDirectory(folder)) return;
+  if (!FileExists(folder)) return;
   KeyStrip = LoadSystemPicture(kFootBarPicture, icon_base_path + kFootBarPicture.File);
   for (size_t i = 0; i < kSlots.size(); ++i) {
     auto item = NewFootBarIconItem();
