@@ -41,10 +41,6 @@ std::unordered_map<std::string, Prefetched>& prefetched() {
   return *cache;
 }
 
-}  // namespace
-
-namespace {
-
 // The decoding that BeginPictureDecoding started: the queued paths, each with the picture a
 // helper thread decoded for it, and the helpers. Jobs are appended only; a deque keeps the
 // ones being decoded where they are.
