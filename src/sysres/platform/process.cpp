@@ -147,12 +147,6 @@ CommandOutput FinishCommand(StartedCommand started) {
   return result;
 }
 
-CommandOutput RunCommand(const std::vector<std::string>& argv,
-                         const std::vector<std::string>& overrides, std::chrono::seconds deadline,
-                         size_t outputLimit) {
-  return FinishCommand(StartCommand(argv, overrides, deadline, outputLimit));
-}
-
 bool OnSearchPath(const std::string& program) {
   const char* path = std::getenv("PATH");
   if (path == nullptr) return false;

@@ -37,10 +37,6 @@ StartedCommand StartCommand(const std::vector<std::string>& argv,
 // Reads the started command's output to its end, and reaps it. A command still running at
 // the deadline, or printing more than the limit, is killed with its whole group and fails.
 CommandOutput FinishCommand(StartedCommand started);
-// StartCommand, then FinishCommand.
-CommandOutput RunCommand(const std::vector<std::string>& argv,
-                         const std::vector<std::string>& overrides, std::chrono::seconds deadline,
-                         size_t outputLimit);
 
 // An executable regular file of that name lies in a folder of the search path ($PATH) now; an
 // empty entry of the search path stands for the working directory. No PATH finds nothing.
