@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include <benchmark/benchmark.h>
+
 #include "sysres/UI/ui.h"
 #include "vexilo/display/display.h"
 #include "vexilo/vexilo.h"
@@ -96,6 +98,17 @@ inline bool StartShell() {
   vexilo::display::Init();
   vexilo::display::SetMode(320, 240, 0, 32);
   return true;
+}
+
+// The main() of a benchmark program that runs the shell: StartShell(), then `ready` (when
+// given) for what the program's benchmarks all need, then the benchmarks asked for.
+inline int ShellBenchMain(int argc, char** argv, void (*ready)() = nullptr) {
+  if (!StartShell()) return 1;
+  if (ready) ready();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }
 
 }  // namespace benchsupport

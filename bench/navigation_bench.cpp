@@ -88,10 +88,5 @@ BENCHMARK(BM_StillFrames)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!benchsupport::StartShell()) return 1;
-  UI::MyIconPool->Init();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return benchsupport::ShellBenchMain(argc, argv, [] { UI::MyIconPool->Init(); });
 }

@@ -232,9 +232,5 @@ BENCHMARK(BM_KeyToFirstFrame)->Iterations(400)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!benchsupport::StartShell()) return 1;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return benchsupport::ShellBenchMain(argc, argv);
 }

@@ -176,9 +176,5 @@ BENCHMARK(BM_FirstPicture)->Arg(0)->Arg(1)->ArgName("generated")->Unit(benchmark
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!benchsupport::StartShell()) return 1;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return benchsupport::ShellBenchMain(argc, argv);
 }
