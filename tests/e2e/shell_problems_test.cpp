@@ -20,18 +20,6 @@ namespace {
 using namespace shelltest;
 namespace fs = std::filesystem;
 
-// The lines of standard error holding the text.
-size_t linesWith(const std::string& err, const std::string& text) {
-  size_t n = 0;
-  for (size_t start = 0; start < err.size();) {
-    size_t end = err.find('\n', start);
-    if (end == std::string::npos) end = err.size();
-    if (err.substr(start, end - start).find(text) != std::string::npos) ++n;
-    start = end + 1;
-  }
-  return n;
-}
-
 e2e::LauncherRun::Options withMenu() {
   e2e::LauncherRun::Options o;
   o.prepare = [](const e2e::RuntimeTree& t) { WriteMenu(t); };
@@ -57,7 +45,7 @@ TEST(ShellProblems, AFailingOrHangingVolumeCommandShowsTheLowestFrame) {
     e2e::Key(run.X(), run.Win(), "Right");
     EXPECT_TRUE(MatchesPreview(run, {"Right"}, "moved"));
     const std::string err = run.App().Stderr();
-    EXPECT_EQ(linesWith(err, "pocketron-shell: error: pactl list sinks: get volume failed: "), 1u)
+    EXPECT_EQ(LinesWith(err, "pocketron-shell: error: pactl list sinks: get volume failed: "), 1)
         << err;
     EXPECT_NE(err.find(c.why), std::string::npos) << err;
     EXPECT_NE(err.find("the volume icon's lowest frame is shown until a later query answers"),
@@ -85,7 +73,7 @@ TEST(ShellProblems, TheVolumeIsAskedAgainAndTheFailureToldOnce) {
   run.Tree().Write("mixer.new", NullSink("90%"));
   fs::rename(run.Tree().Path("mixer.new"), run.Tree().Path("mixer.txt"));
   EXPECT_TRUE(BarShows(run, {"--volume", "90"}, "answered"));
-  EXPECT_EQ(linesWith(run.App().Stderr(), "get volume failed: "), 1u) << run.App().Describe();
+  EXPECT_EQ(LinesWith(run.App().Stderr(), "get volume failed: "), 1) << run.App().Describe();
 }
 
 TEST(ShellProblems, WithoutAUsableNetworkDaemonWifiIsShownOff) {
@@ -116,11 +104,11 @@ TEST(ShellProblems, WithoutAUsableNetworkDaemonWifiIsShownOff) {
     EXPECT_TRUE(MatchesPreview(run, {"Right"}, "moved"));
     EXPECT_TRUE(BarShows(run, {"--volume", "42"}, "no-wifi"));
     const auto deadline = std::chrono::steady_clock::now() + e2e::kTimeout;
-    while (linesWith(run.App().Stderr(), c.line) == 0 &&
+    while (LinesWith(run.App().Stderr(), c.line) == 0 &&
            std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const std::string err = run.App().Stderr();
-    EXPECT_EQ(linesWith(err, c.line), 1u) << err;
+    EXPECT_EQ(LinesWith(err, c.line), 1) << err;
     EXPECT_NE(err.find("Wi-Fi shown as off"), std::string::npos) << err;
     EXPECT_TRUE(run.App().Alive());
   }
@@ -166,7 +154,7 @@ TEST(ShellProblems, ABrokenSkinFallsBackToTheDefaultOne) {
            "opened at sizes 12-40 (Couldn't open skin/broken/truetype/VarelaRound-Regular.ttf): "
            "the launcher stops here; the default skin's VarelaRound-Regular.ttf is used instead",
        }) {
-    EXPECT_EQ(linesWith(err, line), 1u) << line << "\n" << err;
+    EXPECT_EQ(LinesWith(err, line), 1) << line << "\n" << err;
   }
   EXPECT_TRUE(run.App().Alive());
 }

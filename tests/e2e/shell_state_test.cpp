@@ -35,13 +35,6 @@ e2e::LauncherRun::Options withState(const std::string& text) {
   return o;
 }
 
-int linesWith(const std::string& text, const std::string& part) {
-  int n = 0;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) n += line.find(part) != std::string::npos;
-  return n;
-}
-
 const std::vector<std::string> kIntoSub{"Right", "Right", "Right", "K", "Left"};
 
 TEST(ShellState, TheNextStartShowsThePageAndChoicesLeft) {
@@ -68,7 +61,7 @@ TEST(ShellState, TheNextStartShowsThePageAndChoicesLeft) {
   std::vector<std::string> back = kIntoSub;
   back.push_back("J");
   EXPECT_TRUE(MatchesPreview(run, back, "home"));
-  EXPECT_EQ(linesWith(run.App().Stderr(), "state"), 0) << run.App().Stderr();
+  EXPECT_EQ(LinesWith(run.App().Stderr(), "state"), 0) << run.App().Stderr();
   EXPECT_EQ(readFile(e2e::StateDir(run.Tree()) + "/state"), kept) << "the preview wrote it";
 }
 
@@ -77,8 +70,8 @@ TEST(ShellState, ADamagedFileIsIgnoredWithOneLine) {
   e2e::ShellRun run(withState(damaged));
   ASSERT_TRUE(run.Ready()) << run.App().Describe();
   EXPECT_TRUE(MatchesPreview(run, {}, "fresh"));
-  EXPECT_EQ(linesWith(run.App().Stderr(), "the state file is ignored: "), 1) << run.App().Stderr();
-  EXPECT_EQ(linesWith(run.App().Stderr(), "line 3"), 1) << run.App().Stderr();
+  EXPECT_EQ(LinesWith(run.App().Stderr(), "the state file is ignored: "), 1) << run.App().Stderr();
+  EXPECT_EQ(LinesWith(run.App().Stderr(), "line 3"), 1) << run.App().Stderr();
   e2e::Key(run.X(), run.Win(), "Right");
   EXPECT_TRUE(MatchesPreview(run, {"Right"}, "moved"));
   EXPECT_EQ(readFile(e2e::StateDir(run.Tree()) + "/state"), damaged)

@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,14 @@
 namespace shelltest {
 
 using e2e::Rgb;
+
+// How many lines of the text (a program's standard error, say) hold the part.
+inline int LinesWith(const std::string& text, const std::string& part) {
+  int n = 0;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) n += line.find(part) != std::string::npos;
+  return n;
+}
 
 inline const Rgb kWhite{255, 255, 255};
 inline const Rgb kRed{200, 30, 40};
