@@ -16,6 +16,29 @@ namespace {
 
 using namespace shelltest;
 
+std::string bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The two previews wrote files of the same names with the same bytes; gives how many the first
+// wrote.
+size_t expectSameFiles(const e2e::Preview& a, const e2e::Preview& b) {
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(a.dir)) {
+    const std::string name = entry.path().filename();
+    ++files;
+    if (!b.Has(name)) {
+      ADD_FAILURE() << name << " is missing from " << b.dir;
+      continue;
+    }
+    EXPECT_EQ(bytes(a.dir + "/" + name), bytes(b.dir + "/" + name)) << name;
+  }
+  EXPECT_EQ(files, std::distance(std::filesystem::directory_iterator(b.dir),
+                                 std::filesystem::directory_iterator{}));
+  return files;
+}
+
 class ShellPreview : public ::testing::Test {
  protected:
   void SetUp() override { WriteMenu(tree); }
@@ -59,24 +82,12 @@ TEST_F(ShellPreview, FramesComeBeforeEachStepsPicture) {
 }
 
 TEST_F(ShellPreview, TwoRunsWriteTheSameBytes) {
-  auto bytes = [](const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  };
   const std::vector<std::string> args{"--frames", "--keys", "Right,K,J", "--clock", "12:34"};
   e2e::Preview a = RunPreview(tree, args, "a");
   e2e::Preview b = RunPreview(tree, args, "b");
   ASSERT_EQ(a.status, 0) << a.err;
   ASSERT_EQ(b.status, 0) << b.err;
-  size_t files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(a.dir)) {
-    const std::string name = entry.path().filename();
-    EXPECT_EQ(bytes(a.dir + "/" + name), bytes(b.dir + "/" + name)) << name;
-    ++files;
-  }
-  EXPECT_EQ(files, std::distance(std::filesystem::directory_iterator(b.dir),
-                                 std::filesystem::directory_iterator{}));
-  EXPECT_GT(files, 4u);
+  EXPECT_GT(expectSameFiles(a, b), 4u);
 }
 
 TEST_F(ShellPreview, ChosenScriptIsReportedNotRun) {
@@ -154,20 +165,7 @@ TEST_F(ShellPreview, PagesLaidOutLaterShowWhatTheWholeMenuLaidOutFirstShows) {
   ASSERT_EQ(eager.status, 0) << eager.err;
   EXPECT_EQ(later.out, eager.out);
   EXPECT_EQ(later.out, "would run: Menu/10_Home/50_Sub/20_Two.sh\n");
-  auto bytes = [](const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  };
-  size_t files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(eager.dir)) {
-    const std::string name = entry.path().filename();
-    ASSERT_TRUE(later.Has(name)) << name;
-    EXPECT_EQ(bytes(later.dir + "/" + name), bytes(eager.dir + "/" + name)) << name;
-    ++files;
-  }
-  EXPECT_EQ(files, std::distance(std::filesystem::directory_iterator(later.dir),
-                                 std::filesystem::directory_iterator{}));
-  EXPECT_GT(files, 100u) << "every frame of the moves";
+  EXPECT_GT(expectSameFiles(eager, later), 100u) << "every frame of the moves";
   // The deep page was reached: its generated icons are not the sub-menu's.
   EXPECT_FALSE(e2e::SamePixels(later.Picture(6), later.Picture(4), "deep").operator bool());
 }
