@@ -71,7 +71,7 @@ def try_include(command, headers):
     return run.returncode, run.stderr
 
 
-def check_layers(build_dir):
+def check_layers(build_dir, source_dir):
     with open(os.path.join(build_dir, "compile_commands.json")) as f:
         entries = json.load(f)
     failures, jobs = [], []
@@ -85,6 +85,12 @@ def check_layers(build_dir):
             # header it must not see stops the compiler at once.
             jobs.append((target, allowed, True, pool.submit(try_include, command, allowed)))
             for header in forbidden:
+                # A header that is nowhere is never found: the check would pass whatever the
+                # layer sees.
+                if not any(os.path.exists(os.path.join(source_dir, top, header))
+                           for top in ("src", "tests")):
+                    failures.append(f"{target}: {header} is no header of the project")
+                    continue
                 jobs.append((target, header, False, pool.submit(try_include, command, [header])))
         for target, header, may, job in jobs:
             status, errors = job.result()
@@ -119,7 +125,7 @@ def check_includes(source_dir):
 
 def main():
     build_dir, source_dir = sys.argv[1], sys.argv[2]
-    failures = check_includes(source_dir) + check_layers(build_dir)
+    failures = check_includes(source_dir) + check_layers(build_dir, source_dir)
     for failure in failures:
         print("FAIL", failure)
     if not failures:
