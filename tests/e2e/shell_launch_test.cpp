@@ -34,15 +34,6 @@ bool windowVisible(e2e::Xvfb& x) {
   return r.status == 0 && !e2e::Trim(r.out).empty();
 }
 
-bool waitFor(const std::function<bool()>& cond) {
-  const auto deadline = e2e::Clock::now() + e2e::kTimeout;
-  while (!cond()) {
-    if (e2e::Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
-
 // The width, from the first column that differs to the last, of where `shot` differs from
 // `page`; 0 where it does not.
 int ChangedWidth(const e2e::Picture& page, const e2e::Picture& shot) {
@@ -84,14 +75,14 @@ TEST(ShellLaunch, RunsTheChosenScriptWithTheScreenGivenUp) {
   e2e::Key(run.X(), run.Win(), "k");
   ASSERT_TRUE(run.App().WaitForLine(e2e::Equals("run: Menu/10_Home/20_Green.sh")))
       << run.App().Describe();
-  ASSERT_TRUE(waitFor([&] { return !readFile(t.Path("record")).empty(); }));
+  ASSERT_TRUE(WaitFor([&] { return !readFile(t.Path("record")).empty(); }));
   EXPECT_EQ(readFile(t.Path("record")), "Menu/10_Home/20_Green.sh|0|" + t.Dir());
   EXPECT_FALSE(windowVisible(run.X())) << "the window is hidden while the script runs";
   // A key meant for the script: the menu never sees it.
   e2e::Key(run.X(), run.Win(), "Right");
   t.Write("go", "");
   EXPECT_TRUE(run.App().WaitForLine(e2e::Contains("exit: Menu/10_Home/20_Green.sh status 0 in ")));
-  EXPECT_TRUE(waitFor([&] { return windowVisible(run.X()); }));
+  EXPECT_TRUE(WaitFor([&] { return windowVisible(run.X()); }));
   EXPECT_TRUE(MatchesPreview(run, {"K"}, "back"));
   EXPECT_EQ(readFile(e2e::StateDir(t) + "/logs/20_Green.sh.log"), "to the log\nto the log too\n");
   // The menu answers again.
@@ -108,7 +99,7 @@ TEST(ShellLaunch, AHostileFileNameRunsExactlyThatFile) {
   // The escaped text would read the line feed as a line continuation: the path is quoted.
   const std::string shown = "'Menu/10_Home/20_It'\\''s $HOME; `id` \"q\" (x) & y\\nz.sh'";
   EXPECT_TRUE(run.App().WaitForLine(e2e::Equals("run: " + shown))) << run.App().Describe();
-  ASSERT_TRUE(waitFor([&] { return !readFile(t.Path("record")).empty(); }));
+  ASSERT_TRUE(WaitFor([&] { return !readFile(t.Path("record")).empty(); }));
   EXPECT_EQ(readFile(t.Path("record")), "Menu/10_Home/" + name + "|0|" + t.Dir());
   t.Write("go", "");
   EXPECT_TRUE(run.App().WaitForLine(e2e::Contains("exit: " + shown + " status 0 in ")));
@@ -132,7 +123,7 @@ TEST(ShellLaunch, ABadEndShowsAMessageUntilAKeyOrThreeSeconds) {
     e2e::Key(run.X(), run.Win(), "k");
     ASSERT_TRUE(
         run.App().WaitForLine(e2e::Contains("exit: Menu/10_Home/20_Green.sh status 1 in ")));
-    ASSERT_TRUE(waitFor([&] { return windowVisible(run.X()); }));
+    ASSERT_TRUE(WaitFor([&] { return windowVisible(run.X()); }));
     const e2e::Picture box = e2e::ScreenshotWhen(run.X(), run.Win(), boxShown);
     EXPECT_TRUE(boxShown(box)) << "no message about the bad end";
     // The key that ends the message is used up: the choice does not move.
@@ -151,7 +142,7 @@ TEST(ShellLaunch, AQuitDuringARunStopsTheScriptsWholeGroup) {
   ASSERT_TRUE(run.Ready()) << run.App().Describe();
   const e2e::RuntimeTree& t = run.Tree();
   e2e::Key(run.X(), run.Win(), "k");
-  ASSERT_TRUE(waitFor([&] { return !e2e::Trim(readFile(t.Path("pid"))).empty(); }));
+  ASSERT_TRUE(WaitFor([&] { return !e2e::Trim(readFile(t.Path("pid"))).empty(); }));
   const pid_t script = std::stoi(readFile(t.Path("pid")));
   const auto sent = e2e::Clock::now();
   run.App().Signal(SIGTERM);

@@ -5,10 +5,8 @@
 // Only when no font at all opens does it stop.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "e2e/harness.h"
@@ -66,10 +64,8 @@ TEST(ShellProblems, TheVolumeIsAskedAgainAndTheFailureToldOnce) {
   EXPECT_TRUE(BarShows(run, {"--volume", "0"}, "failed"));
   // The next check fails the same way; then the mixer answers again.
   fs::remove(run.Tree().Path("asked.txt"));
-  const auto deadline = std::chrono::steady_clock::now() + e2e::kTimeout;
-  while (!fs::exists(run.Tree().Path("asked.txt")) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_TRUE(fs::exists(run.Tree().Path("asked.txt"))) << "the volume was not asked again";
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(run.Tree().Path("asked.txt")); }))
+      << "the volume was not asked again";
   run.Tree().Write("mixer.new", NullSink("90%"));
   fs::rename(run.Tree().Path("mixer.new"), run.Tree().Path("mixer.txt"));
   EXPECT_TRUE(BarShows(run, {"--volume", "90"}, "answered"));
@@ -103,10 +99,7 @@ TEST(ShellProblems, WithoutAUsableNetworkDaemonWifiIsShownOff) {
     e2e::Key(run.X(), run.Win(), "Right");
     EXPECT_TRUE(MatchesPreview(run, {"Right"}, "moved"));
     EXPECT_TRUE(BarShows(run, {"--volume", "42"}, "no-wifi"));
-    const auto deadline = std::chrono::steady_clock::now() + e2e::kTimeout;
-    while (LinesWith(run.App().Stderr(), c.line) == 0 &&
-           std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    WaitFor([&] { return LinesWith(run.App().Stderr(), c.line) > 0; });
     const std::string err = run.App().Stderr();
     EXPECT_EQ(LinesWith(err, c.line), 1) << err;
     EXPECT_NE(err.find("Wi-Fi shown as off"), std::string::npos) << err;

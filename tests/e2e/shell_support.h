@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/harness.h"
@@ -22,6 +24,16 @@
 namespace shelltest {
 
 using e2e::Rgb;
+
+// Waits until the condition holds; false when it still does not after e2e::kTimeout.
+inline bool WaitFor(const std::function<bool()>& cond) {
+  const auto deadline = e2e::Clock::now() + e2e::kTimeout;
+  while (!cond()) {
+    if (e2e::Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
 
 // How many lines of the text (a program's standard error, say) hold the part.
 inline int LinesWith(const std::string& text, const std::string& part) {
