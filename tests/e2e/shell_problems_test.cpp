@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,13 @@ namespace {
 using namespace shelltest;
 namespace fs = std::filesystem;
 
-e2e::LauncherRun::Options withMenu() {
+// A run with the small menu written, and then what `more` adds to the tree.
+e2e::LauncherRun::Options withMenu(std::function<void(const e2e::RuntimeTree&)> more = {}) {
   e2e::LauncherRun::Options o;
-  o.prepare = [](const e2e::RuntimeTree& t) { WriteMenu(t); };
+  o.prepare = [more = std::move(more)](const e2e::RuntimeTree& t) {
+    WriteMenu(t);
+    if (more) more(t);
+  };
   return o;
 }
 
@@ -53,12 +58,9 @@ TEST(ShellProblems, AFailingOrHangingVolumeCommandShowsTheLowestFrame) {
 }
 
 TEST(ShellProblems, TheVolumeIsAskedAgainAndTheFailureToldOnce) {
-  e2e::LauncherRun::Options o = withMenu();
+  e2e::LauncherRun::Options o =
+      withMenu([](const e2e::RuntimeTree& t) { t.Write("mixer.txt", ""); });
   o.env = {{"MIXER_OUTPUT", "mixer.txt"}, {"MIXER_RECORD", "asked.txt"}};
-  o.prepare = [](const e2e::RuntimeTree& t) {
-    WriteMenu(t);
-    t.Write("mixer.txt", "");
-  };
   e2e::ShellRun run(o);
   ASSERT_TRUE(run.Ready()) << run.App().Describe();
   EXPECT_TRUE(BarShows(run, {"--volume", "0"}, "failed"));
@@ -111,9 +113,7 @@ TEST(ShellProblems, WithoutAUsableNetworkDaemonWifiIsShownOff) {
 // picture, no foot-bar picture and no fonts looks exactly like the default skin, whose pictures
 // and fonts stand in, with one line for each problem.
 TEST(ShellProblems, ABrokenSkinFallsBackToTheDefaultOne) {
-  e2e::LauncherRun::Options o = withMenu();
-  o.prepare = [](const e2e::RuntimeTree& t) {
-    WriteMenu(t);
+  e2e::LauncherRun::Options o = withMenu([](const e2e::RuntimeTree& t) {
     t.Detach("skin/broken");
     t.Write("skin/broken/config.cfg", "[Colors]\nTitleBg = #e4e4\nWhite = #ffffff\n");
     const std::string bar = "skin/broken/sysres/pocketron/titlebar_icons/";
@@ -125,7 +125,7 @@ TEST(ShellProblems, ABrokenSkinFallsBackToTheDefaultOne) {
     t.Write(bar + "soundvolume.png", "not a picture");  // and no wifi.png
     t.MakeDir("skin/broken/sysres/pocketron/footbar_icons");
     t.MakeDir("skin/broken/truetype");
-  };
+  });
   e2e::ShellRun run(o, {"--skin", "broken"});
   ASSERT_TRUE(run.Ready()) << run.App().Describe();
   EXPECT_TRUE(MatchesPreview(run, {}, "home"));
@@ -153,11 +153,8 @@ TEST(ShellProblems, ABrokenSkinFallsBackToTheDefaultOne) {
 }
 
 TEST(ShellProblems, AMissingFontIsReplacedByAnotherFontOfTheSkin) {
-  e2e::LauncherRun::Options o = withMenu();
-  o.prepare = [](const e2e::RuntimeTree& t) {
-    WriteMenu(t);
-    t.Detach("skin/default/truetype/VeraMono.ttf");
-  };
+  e2e::LauncherRun::Options o =
+      withMenu([](const e2e::RuntimeTree& t) { t.Detach("skin/default/truetype/VeraMono.ttf"); });
   e2e::ShellRun run(o);
   ASSERT_TRUE(run.Ready()) << run.App().Describe();
   EXPECT_NE(run.App().Stderr().find(
@@ -170,13 +167,11 @@ TEST(ShellProblems, AMissingFontIsReplacedByAnotherFontOfTheSkin) {
 }
 
 TEST(ShellProblems, WithNoFontAtAllItStopsNamingEveryFileItTried) {
-  e2e::LauncherRun::Options o = withMenu();
-  o.waitShown = false;
-  o.prepare = [](const e2e::RuntimeTree& t) {
-    WriteMenu(t);
+  e2e::LauncherRun::Options o = withMenu([](const e2e::RuntimeTree& t) {
     t.Detach("skin/default/truetype/VeraMono.ttf");
     fs::remove_all(t.Path("skin/default/truetype"));
-  };
+  });
+  o.waitShown = false;
   e2e::ShellRun run(o);
   std::optional<e2e::Exit> exit = run.App().WaitExit();
   ASSERT_TRUE(exit);
