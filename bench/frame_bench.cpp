@@ -88,6 +88,15 @@ World& world() {
     screen.SkinManager = UI::NewSkinManager();
     screen.SkinManager->Init();
 
+    // A page laid out on the screen's canvas and shown, as the main screen lays out its own.
+    auto layOut = [&screen](UI::Page& p) {
+      p.SetCanvasHWND(screen.CanvasHWND.get());
+      p.UpdateIconNumbers();
+      p.SetScreen(&screen);
+      p.Adjust();
+      p.SetOnShow(true);
+    };
+
     w->page = UI::NewPage();
     UI::Page& page = *w->page;
     page.Name = "Games";
@@ -102,11 +111,7 @@ World& world() {
       icon->AddLabel(name, screen.IconFont);
       page.AppendIcon(std::move(icon));
     }
-    page.SetCanvasHWND(screen.CanvasHWND.get());
-    page.UpdateIconNumbers();
-    page.SetScreen(&screen);
-    page.Adjust();
-    page.SetOnShow(true);
+    layOut(page);
     screen.CurrentPage = &page;
 
     w->bigPage = UI::NewPage();
@@ -118,11 +123,7 @@ World& world() {
       icon->AddLabel(std::string(icons[i % 5][1]) + std::to_string(i), screen.IconFont);
       big.AppendIcon(std::move(icon));
     }
-    big.SetCanvasHWND(screen.CanvasHWND.get());
-    big.UpdateIconNumbers();
-    big.SetScreen(&screen);
-    big.Adjust();
-    big.SetOnShow(true);
+    layOut(big);
 
     // The title bar reads the volume once at Init: a stand-in mixer answers.
     std::string dir = (std::filesystem::temp_directory_path() / "frame_bench.XXXXXX").string();
