@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "sysres/UI/layout_backlog.h"
+#include "sysres/UI/menu_model.h"
 #include "sysres/UI/page_stack.h"
 #include "sysres/UI/skin_manager.h"
 #include "vexilo/surface/surface.h"
@@ -31,31 +33,6 @@ class IconItemInterface;
 class MessageBox;
 class TitleBar;
 class FootBar;
-
-// The directories on the menu reader's way down from "Menu", by device and inode, so that a
-// tree looping through symbolic links is read once.
-class MenuDescent {
- public:
-  // Holds its directory on the descent while it lives. A directory that cannot be identified
-  // (its status query failed) is not pushed, and then nothing is popped either.
-  class Step {
-   public:
-    Step(MenuDescent& descent, const std::string& dir);
-    ~Step();
-    Step(const Step&) = delete;
-    Step& operator=(const Step&) = delete;
-
-   private:
-    MenuDescent& descent_;
-    bool pushed_ = false;
-  };
-  // The directory at path is already on the descent.
-  bool Holds(const std::string& path) const;
-  size_t Depth() const { return ids_.size(); }
-
- private:
-  std::vector<std::pair<uint64_t, uint64_t>> ids_;
-};
 
 class MainScreen {
  public:
@@ -87,6 +64,12 @@ class MainScreen {
   // out later (a page made current first), and generated icons are made when their page is
   // laid out. Null: the whole menu is read and laid out at once.
   std::unique_ptr<LayoutBacklog> Backlog;
+  // How the menu is read (set before ReadTheDirIntoPages): pocketron-shell and the checker
+  // know list folders.
+  MenuReadOptions ReadOptions;
+  // The menu as read into plain data: the folder ReadTheDirIntoPages was given at depth 0, each
+  // folder below it filled in as its page is read. The pages are built from it.
+  MenuFolder Menu;
 
   // Screen operations.
   // Canvas, message box, skin colours and network client.
@@ -121,18 +104,16 @@ class MainScreen {
   bool IsEmulatorPackage(const std::string& dir);
 
  private:
-  struct ReadFolder;
-  MenuDescent readDescent;
-  // The real path of the menu tree being read: only scripts whose real path lies below it are
-  // made executable.
-  std::string menuRoot;
-  // Each returns the icon it added to page.
-  const IconItemInterface* addScriptIcon(ReadFolder& folder, const std::string& name,
-                                         PageInterface* page);
-  const IconItemInterface* addDirIcon(ReadFolder& folder, const std::string& name, int64_t depth,
-                                      PageInterface* page);
-  // Reads the folder at path into page now or, when later, puts it off to the backlog.
-  void readInto(const std::string& path, int64_t depth, PageInterface* page, bool later);
+  MenuReader reader;
+  std::vector<std::unique_ptr<MenuFolder>> looseFolders;  // read at depth > 0 from outside
+  std::optional<std::string> blankPicture;
+  // Reads the folder's entries and builds page's icons (or, at depth 0, the top-level pages)
+  // from each as the reader adds it.
+  void readFolder(MenuFolder& folder, PageInterface* page);
+  // The icon of an entry of a folder at depth > 0, added to page.
+  const IconItemInterface* addIcon(MenuEntry& entry, PageInterface* page);
+  // Reads the folder into page now or, when later, puts it off to the backlog.
+  void readInto(MenuFolder& folder, PageInterface* page, bool later);
 };
 
 // PosY 25, Width 320, Height 195, an empty page stack, the fonts "veramono20" and "varela15";

@@ -1,0 +1,242 @@
+#include "sysres/UI/menu_model.h"
+
+#include <sys/vfs.h>
+
+#include <algorithm>
+#include <cctype>
+#include <unordered_map>
+
+#include "sysres/UI/constants.h"
+#include "sysres/UI/menu_check.h"
+#include "sysres/UI/util_funcs.h"
+#include "sysres/platform/files.h"
+#include "sysres/platform/pictures.h"
+#include "sysres/problems.h"
+#include "vexilo/log/log.h"
+
+namespace sysres::UI {
+
+namespace {
+
+// The names in a directory, sorted byte by byte; one that cannot be listed is a fatal stop, or,
+// with a problem sink installed, reported and read as empty.
+platform::DirListing listDirKinds(const std::string& path) {
+  platform::DirListing listing = platform::ListDir(path);
+  if (!listing) {
+    if (CurrentProblemSink() == nullptr) vexilo::log::Abort(listing.Error());
+    Report(path, Severity::Error,
+           "cannot be listed (" + listing.Error() +
+               "): the launcher stops here; nothing in it is shown");
+  }
+  return listing;
+}
+
+std::string toLower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// What a sub-folder's own files make it, from one listing: a function package (a
+// non-directory entry whose name ends with "plugin.config"), a list folder (a list.cfg that is
+// no directory).
+struct FolderMarks {
+  bool Plugin = false;
+  bool List = false;
+};
+FolderMarks folderMarks(const std::string& dir) {
+  FolderMarks marks;
+  for (const std::string& name : listDirKinds(dir).Value.Names) {
+    const bool plugin = name.ends_with(plugin_flag);
+    const bool list = name == kListConfigName;
+    if ((plugin && !marks.Plugin) || (list && !marks.List)) {
+      if (IsDirectory(dir + "/" + name)) continue;
+      marks.Plugin = marks.Plugin || plugin;
+      marks.List = marks.List || list;
+    }
+  }
+  return marks;
+}
+
+// A menu folder as the reader goes through it. What the listing says of a name that is not a
+// link answers the questions about it that would otherwise each take a status query (is it a
+// folder, a file, is there a picture of that name); the folder's real path and where its
+// pictures are looked up are each found once. Every answer is the one the plain query would
+// give.
+struct FolderListing {
+  FolderListing(const std::string& dir, std::vector<std::string> names,
+                std::vector<platform::EntryKind> types)
+      : Path(dir), Names(std::move(names)), Pictures(dir) {
+    for (size_t i = 0; i < Names.size() && i < types.size(); ++i)
+      kinds_.emplace(Names[i], types[i]);
+  }
+
+  std::string Path;
+  std::vector<std::string> Names;
+  MenuPictureFolder Pictures;
+
+  // The kind the listing gives, Unknown when it gives none or the name is a link.
+  platform::EntryKind Kind(const std::string& name) const {
+    auto it = kinds_.find(name);
+    if (it == kinds_.end() || it->second == platform::EntryKind::Link) {
+      return platform::EntryKind::Unknown;
+    }
+    return it->second;
+  }
+  bool IsDirectory(const std::string& name) const {
+    const platform::EntryKind kind = Kind(name);
+    return kind == platform::EntryKind::Unknown ? UI::IsDirectory(Path + "/" + name)
+                                                : kind == platform::EntryKind::Directory;
+  }
+  bool IsAFile(const std::string& name) const {
+    const platform::EntryKind kind = Kind(name);
+    return kind == platform::EntryKind::Unknown ? UI::IsAFile(Path + "/" + name)
+                                                : kind == platform::EntryKind::File;
+  }
+  // Whether a file of the path exists, for a picture looked up as Pictures.Path(name).
+  bool PictureExists(const std::string& path, const std::string& name) const {
+    if (!Pictures.IsOwn(path, name)) return FileExists(path);
+    auto it = kinds_.find(name);
+    if (it == kinds_.end()) return false;
+    return it->second == platform::EntryKind::Link || it->second == platform::EntryKind::Unknown
+               ? FileExists(path)
+               : true;
+  }
+  // The entry's path with every link resolved: below the folder's own real path when the
+  // entry is not a link.
+  std::string RealPath(const std::string& name) {
+    if (Kind(name) == platform::EntryKind::Unknown) return platform::RealPath(Path + "/" + name);
+    if (!real_) real_ = platform::RealPath(Path);
+    return real_->empty() ? platform::RealPath(Path + "/" + name) : *real_ + "/" + name;
+  }
+  // Looks the entry's picture up: Picture is the menu picture of that name when it exists
+  // (queued to be decoded ahead), else empty.
+  void FindPicture(MenuEntry& entry, const std::string& picture) {
+    entry.PictureLookedUp = Pictures.Path(picture);
+    if (PictureExists(entry.PictureLookedUp, picture)) {
+      entry.Picture = entry.PictureLookedUp;
+      platform::QueuePicture(entry.Picture);
+    }
+  }
+
+ private:
+  std::unordered_map<std::string, platform::EntryKind> kinds_;
+  std::optional<std::string> real_;
+};
+
+}  // namespace
+
+MenuDescent::Step::Step(MenuDescent& descent, const std::string& dir) : descent_(descent) {
+  if (auto id = platform::FileIdentity(dir)) {
+    descent_.ids_.push_back(*id);
+    pushed_ = true;
+  }
+}
+
+MenuDescent::Step::~Step() {
+  if (pushed_) descent_.ids_.pop_back();
+}
+
+bool MenuDescent::Holds(const std::string& path) const {
+  auto id = platform::FileIdentity(path);
+  return id && std::find(ids_.begin(), ids_.end(), *id) != ids_.end();
+}
+
+std::string MenuDisplayName(const std::string& name) {
+  const size_t first = name.find('_');
+  if (first == std::string::npos) return name;
+  const size_t second = name.find('_', first + 1);
+  return name.substr(first + 1,
+                     second == std::string::npos ? std::string::npos : second - first - 1);
+}
+
+bool HoldsFlag(const std::string& dir, const std::string& flag) {
+  for (const std::string& name : listDirKinds(dir).Value.Names) {
+    if (name.ends_with(flag) && !IsDirectory(dir + "/" + name)) return true;
+  }
+  return false;
+}
+
+bool OnCardWithoutModes(const std::string& path) {
+  struct statfs fs {};
+  if (::statfs(path.c_str(), &fs) != 0) return false;
+  // The kernel's numbers for vfat/msdos and exfat.
+  constexpr long kMsdos = 0x4d44;
+  constexpr long kExfat = 0x2011BAB0;
+  return static_cast<long>(fs.f_type) == kMsdos || static_cast<long>(fs.f_type) == kExfat;
+}
+
+void MenuReader::Read(MenuFolder& folder, const std::function<void(MenuEntry&)>& onEntry) {
+  const std::string& path = folder.Path;
+  const int64_t depth = folder.Depth;
+  if (!FileExists(path) && !IsDirectory(path)) return;
+  platform::DirListing listing = listDirKinds(path);
+  FolderListing read(path, std::move(listing.Value.Names), std::move(listing.Value.Types));
+  if (descent_.Depth() == 0) menuRoot_ = platform::RealPath(path);
+  MenuDescent::Step step(descent_, path);
+  folder.Read = true;
+
+  for (const std::string& name : read.Names) {
+    const std::string full = path + "/" + name;
+    if (!read.IsDirectory(name)) {
+      if (depth > 0 && read.IsAFile(name) && toLower(name).ends_with(IconExt)) {
+        MenuEntry& entry = folder.Entries.emplace_back();
+        entry.Kind = MenuEntryKind::Script;
+        entry.Name = name;
+        entry.Path = full;
+        entry.Shown = MenuDisplayName(name);
+        entry.Caption = entry.Shown.substr(0, entry.Shown.find('.'));
+        entry.Runs = full;
+        // A link that leads out of the menu tree must not make the file it names executable;
+        // the entry stays, with its mode as it is. A checker changes nothing on disk at all.
+        const std::string real = read.RealPath(name);
+        if (!real.empty() && !menuRoot_.empty() && !real.starts_with(menuRoot_ + "/")) {
+          if (!ReportProblem({full, Severity::Warning,
+                              "leads out of the menu tree (to " + real +
+                                  "): not made executable, its mode is left alone"})) {
+            vexilo::log::Println("not made executable: " + full + " leads out of the menu tree (to " +
+                                 real + ")");
+          }
+        } else if (!Checking() && !(options_.KeepModesOnCards && OnCardWithoutModes(full))) {
+          MakeExecutable(full);
+        }
+        read.FindPicture(entry, MenuPictureName(entry.Shown, true));
+        onEntry(entry);
+      } else {
+        folder.Skipped.push_back(name);
+      }
+      continue;
+    }
+    // A directory already on the way down from "Menu" would be read without end.
+    if (descent_.Holds(full)) {
+      vexilo::log::Println("skip " + full + ": it leads back to a directory above it");
+      Report(full, Severity::Warning,
+             "a symbolic link back to a folder above it: not read again, and not shown");
+      continue;
+    }
+    MenuEntry& entry = folder.Entries.emplace_back();
+    entry.Name = name;
+    entry.Path = full;
+    entry.Shown = MenuDisplayName(name);
+    entry.Caption = entry.Shown;
+    entry.Kind = MenuEntryKind::Folder;
+    if (depth > 0) {
+      read.FindPicture(entry, MenuPictureName(entry.Shown, false));
+      const FolderMarks marks = folderMarks(full);
+      if (marks.Plugin) {
+        entry.Kind = MenuEntryKind::Function;
+        entry.Runs = name;
+      } else if (options_.ListFolders && marks.List) {
+        entry.Kind = MenuEntryKind::ListFolder;
+      }
+    }
+    if (entry.Kind != MenuEntryKind::Function) {
+      entry.Contents = std::make_unique<MenuFolder>();
+      entry.Contents->Path = full;
+      entry.Contents->Shown = entry.Shown;
+      entry.Contents->Depth = depth + 1;
+    }
+    onEntry(entry);
+  }
+}
+
+}  // namespace sysres::UI
