@@ -14,7 +14,9 @@
 #include "sysres/UI/main_screen.h"
 #include "sysres/UI/page.h"
 #include "sysres/UI/plugin.h"
+#include "vexilo/display/display.h"
 #include "vexilo/event/event.h"
+#include "vexilo/log/log.h"
 #include "widget_support.h"
 
 namespace sysres::UI {
@@ -404,6 +406,187 @@ TEST(EasingTest, EasingLeftAndRightScrollTheWholePageWithItsSelector) {
   shell.home->EasingRight(100);
   ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(shell.home->Coord().first, 0);
+}
+
+// ---- Only the icons that can reach the canvas are drawn when no line is shown ----
+
+// Diagnostic lines shown or not while it lives; shown lines are swallowed.
+class Diagnostics {
+ public:
+  explicit Diagnostics(bool shown) {
+    vexilo::log::SetDiagnostics(shown);
+    ::testing::internal::CaptureStdout();
+  }
+  ~Diagnostics() {
+    ::testing::internal::GetCapturedStdout();
+    vexilo::log::SetDiagnostics(true);
+  }
+};
+
+std::vector<uint8_t> pixelsOf(SDL_Surface* s) {
+  const auto* p = static_cast<const uint8_t*>(s->pixels);
+  return std::vector<uint8_t>(p, p + static_cast<size_t>(s->pitch) * s->h);
+}
+
+// Every frame a move shows: the canvas at each flip.
+class FrameTape : public vexilo::display::FlipHook {
+ public:
+  explicit FrameTape(SDL_Surface* canvas) : canvas_(canvas) { vexilo::display::SetFlipHook(this); }
+  ~FrameTape() override { vexilo::display::SetFlipHook(nullptr); }
+  void BeforeFlip() override { frames.push_back(pixelsOf(canvas_)); }
+  void AfterFlip(SDL_Surface*) override {}
+  std::vector<std::vector<uint8_t>> frames;
+
+ private:
+  SDL_Surface* canvas_;
+};
+
+enum class Layout { Shell, Row, Grid };
+
+// A page of n captioned icons that try the edges of what a page can tell about its icons: a
+// caption far wider than its slot, a picture wider than its box, captions beside the picture,
+// and one caption the page cannot place (it stays wherever it was put: drawn at the origin).
+void fillTricky(Page& page, int n) {
+  const vexilo::Color colours[] = {kBlue, {200, 30, 30, 255}, {20, 160, 40, 255}};
+  for (int i = 0; i < n; ++i) {
+    auto icon = NewIconItem();
+    const bool wide = i % 17 == 11;
+    icon->SetImgSurf(Solid(wide ? 300 : 40, 40, colours[i % 3]));
+    std::string caption = "Entry " + std::to_string(i);
+    if (i % 13 == 7) caption = std::string(70, 'W');
+    icon->AddLabel(caption, widgettest::Font("varela12"));
+    if (i % 11 == 5) icon->Align = Number(Alignment::HLeft);
+    if (i == n / 2) icon->Align = 99;
+    page.AppendIcon(std::move(icon));
+  }
+}
+
+struct TrickyShell {
+  std::unique_ptr<MainScreen> screen = NewMainScreen();
+  Page* home = nullptr;
+
+  TrickyShell(Layout layout, int n) {
+    screen->CanvasHWND = Solid(screen->Width, screen->Height, kWhite);
+    screen->SkinManager = NewSkinManager();
+    screen->SkinManager->Init();
+    auto page = NewPage();
+    home = page.get();
+    fillTricky(*page, n);
+    screen->AppendPage(std::move(page));
+    screen->FartherPages();
+    if (layout == Layout::Shell) return;
+    home->SetAlign(Number(layout == Layout::Row ? Alignment::SLeft : Alignment::HLeft));
+    if (layout == Layout::Row) {
+      home->Adjust();
+    } else {
+      home->AdjustHLeftAlign();
+    }
+  }
+  // The page drawn with its origin at each place from beyond its last icon to beyond the
+  // right edge of the canvas.
+  std::vector<std::vector<uint8_t>> scan() const {
+    std::vector<std::vector<uint8_t>> frames;
+    const int64_t end = -static_cast<int64_t>(home->Icons.size()) * 100 - 400;
+    for (int64_t x = 400; x > end; x -= 37) {
+      home->PosX = x;
+      home->Draw();
+      frames.push_back(pixelsOf(screen->CanvasHWND.get()));
+    }
+    return frames;
+  }
+  // The frames of a walk along the page and part of the way back.
+  std::vector<std::vector<uint8_t>> walk() const {
+    FrameTape tape(screen->CanvasHWND.get());
+    for (int i = 0; i < 14; ++i) screen->CurrentPage->KeyDown(keyEvent("Right"));
+    for (int i = 0; i < 5; ++i) screen->CurrentPage->KeyDown(keyEvent("Left"));
+    return tape.frames;
+  }
+};
+
+TEST(SeenIconsTest, EveryFrameIsTheOneEveryIconDrawnWouldGive) {
+  for (Layout layout : {Layout::Shell, Layout::Row, Layout::Grid}) {
+    SCOPED_TRACE(static_cast<int>(layout));
+    std::vector<std::vector<uint8_t>> all, seen;
+    {
+      Diagnostics shown(true);
+      TrickyShell shell(layout, 40);
+      all = shell.scan();
+      if (layout == Layout::Shell) {
+        const auto walk = shell.walk();
+        all.insert(all.end(), walk.begin(), walk.end());
+      }
+    }
+    {
+      Diagnostics shown(false);
+      TrickyShell shell(layout, 40);
+      seen = shell.scan();
+      if (layout == Layout::Shell) {
+        const auto walk = shell.walk();
+        seen.insert(seen.end(), walk.begin(), walk.end());
+      }
+    }
+    ASSERT_EQ(all.size(), seen.size());
+    for (size_t f = 0; f < all.size(); ++f) EXPECT_TRUE(all[f] == seen[f]) << "frame " << f;
+  }
+}
+
+// Counts its draws.
+class CountingIcon : public IconItem {
+ public:
+  static inline int64_t drawn = 0;
+  void Draw() override {
+    ++drawn;
+    IconItem::Draw();
+  }
+};
+
+TEST(SeenIconsTest, AFrameVisitsTheIconsItShowsWhateverThePageHolds) {
+  for (int n : {5, 10000}) {
+    SCOPED_TRACE(n);
+    auto screen = NewMainScreen();
+    screen->CanvasHWND = Solid(screen->Width, screen->Height, kWhite);
+    auto page = NewPage();
+    Page* home = page.get();
+    for (int i = 0; i < n; ++i) {
+      auto icon = std::make_unique<CountingIcon>();
+      icon->SetImgSurf(Solid(40, 40, kBlue));
+      home->AppendIcon(std::move(icon));
+    }
+    screen->AppendPage(std::move(page));
+    screen->FartherPages();
+    {
+      Diagnostics shown(false);
+      CountingIcon::drawn = 0;
+      home->Draw();
+      // A 320-pixel canvas over 100-pixel slots.
+      EXPECT_LE(CountingIcon::drawn, 4);
+      CountingIcon::drawn = 0;
+      home->KeyDown(keyEvent("Right"));
+      home->KeyDown(keyEvent("Right"));
+      EXPECT_LE(CountingIcon::drawn, 4 * 200);
+    }
+    {
+      Diagnostics shown(true);
+      CountingIcon::drawn = 0;
+      home->Draw();
+      EXPECT_EQ(CountingIcon::drawn, n);
+    }
+  }
+}
+
+TEST(SeenIconsTest, ANewLayoutIsFollowed) {
+  // The index of an earlier layout would leave the icons added since off the canvas.
+  Diagnostics shown(false);
+  TrickyShell shell(Layout::Row, 6);
+  shell.home->Draw();
+  fillTricky(*shell.home, 6);
+  shell.home->UpdateIconNumbers();
+  shell.home->Adjust();
+  const std::vector<std::vector<uint8_t>> seen = shell.scan();
+  vexilo::log::SetDiagnostics(true);
+  const std::vector<std::vector<uint8_t>> all = shell.scan();
+  ASSERT_EQ(all.size(), seen.size());
+  for (size_t f = 0; f < all.size(); ++f) EXPECT_TRUE(all[f] == seen[f]) << "frame " << f;
 }
 
 }  // namespace

@@ -167,7 +167,9 @@ void FootBar::UpdateNavText(const std::string& text) {
       break;
     }
   }
-  vexilo::log::Print(vexilo::log::Sprintf("finalpiece %s\n", result.c_str()));
+  if (vexilo::log::DiagnosticsShown()) {
+    vexilo::log::Print(vexilo::log::Sprintf("finalpiece %s\n", result.c_str()));
+  }
   if (IconItemInterface* nav = Lookup(Icons, "nav")) nav->SetLabelText(result);
   Draw();
 }

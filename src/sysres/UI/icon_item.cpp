@@ -119,7 +119,8 @@ void IconItem::drawCaption(int64_t originX, int64_t originY, bool announce) {
   if (Label == nullptr) return;
   const auto [lw, lh] = Label->Size();
   if (Align == Number(Alignment::VCenter)) {
-    if (announce) {
+    // Formatted only to be shown: a frame draws many captions.
+    if (announce && vexilo::log::DiagnosticsShown()) {
       vexilo::log::Println(
           vexilo::log::Sprintf("IconItem Draw VCenter: %lld %lld %s", static_cast<long long>(lw),
                                static_cast<long long>(lh), Label->GetText().c_str()));

@@ -92,6 +92,7 @@ std::unique_ptr<Page> NewPage() {
 void Page::AppendIcon(std::unique_ptr<IconItemInterface> icon) {
   if (icon == nullptr) vexilo::log::Abort("AppendIcon needs an icon");
   Icons.push_back(std::move(icon));
+  ++layouts_;
 }
 
 void Page::ClearCanvas() {
@@ -122,7 +123,84 @@ void Page::Draw() {
 
 void Page::DrawIcons() {
   const int64_t n = std::min<int64_t>(IconNumbers, static_cast<int64_t>(Icons.size()));
-  for (int64_t i = 0; i < n; ++i) Icons[i]->Draw();
+  // Every icon writes its line when lines are shown, so each is visited; otherwise only the
+  // icons that can reach the canvas are, and a page's frame costs what it shows.
+  // A canvas wider than the screen would show the icons that blits limit to its right edge.
+  if (vexilo::log::DiagnosticsShown() || CanvasHWND == nullptr ||
+      CanvasHWND->clip_rect.x + CanvasHWND->clip_rect.w > sysres::UI::Width) {
+    for (int64_t i = 0; i < n; ++i) Icons[i]->Draw();
+    return;
+  }
+  const auto [first, last] = Page::seenRange(n);
+  for (int64_t i = first; i < last; ++i) Icons[i]->Draw();
+}
+
+namespace {
+
+// The columns an icon can draw on, relative to its page's origin: its picture from the left of
+// its box, and its caption where drawCaption places it. False for an icon of another kind.
+bool reachAcross(const IconItemInterface& icon, int64_t* left, int64_t* right) {
+  const auto* item = dynamic_cast<const IconItem*>(&icon);
+  if (item == nullptr) return false;
+  int64_t l = item->PosX - item->Width / 2, r = l;
+  if (item->ImgSurf != nullptr) r = l + item->ImgSurf->w;
+  if (item->Label != nullptr) {
+    const int64_t lw = item->Label->Size().first;
+    int64_t x = 0;
+    if (item->Align == Number(Alignment::VCenter)) {
+      x = item->PosX - lw / 2;
+    } else if (item->Align == Number(Alignment::HLeft)) {
+      x = item->PosX + item->Width / 2 + 3;
+    } else {
+      // Left where the caption was last put: anywhere, as far as the page can tell.
+      return false;
+    }
+    l = std::min(l, x);
+    r = std::max(r, x + lw);
+  }
+  *left = l;
+  *right = r;
+  return true;
+}
+
+}  // namespace
+
+std::pair<int64_t, int64_t> Page::seenRange(int64_t count) {
+  if (seen_.layout != layouts_ || seen_.count != count) {
+    seen_.layout = layouts_;
+    seen_.count = count;
+    seen_.rightSoFar.assign(static_cast<size_t>(count), 0);
+    seen_.leftFromHere.assign(static_cast<size_t>(count), 0);
+    int64_t most = INT64_MIN;
+    std::vector<int64_t> lefts(static_cast<size_t>(count));
+    for (int64_t i = 0; i < count; ++i) {
+      int64_t l = INT64_MIN, r = INT64_MAX;
+      if (!reachAcross(*Icons[i], &l, &r)) {
+        l = INT64_MIN;
+        r = INT64_MAX;
+      }
+      lefts[static_cast<size_t>(i)] = l;
+      most = std::max(most, r);
+      seen_.rightSoFar[static_cast<size_t>(i)] = most;
+    }
+    int64_t least = INT64_MAX;
+    for (int64_t i = count - 1; i >= 0; --i) {
+      least = std::min(least, lefts[static_cast<size_t>(i)]);
+      seen_.leftFromHere[static_cast<size_t>(i)] = least;
+    }
+  }
+  // The canvas's clip rectangle in the page's coordinates (blits are limited from above to the
+  // screen's size, which is no nearer than the canvas's right edge).
+  const SDL_Rect& clip = CanvasHWND->clip_rect;
+  const int64_t from = static_cast<int64_t>(clip.x) - PosX;
+  const int64_t to = static_cast<int64_t>(clip.x) + clip.w - PosX;
+  const auto& right = seen_.rightSoFar;
+  const auto& left = seen_.leftFromHere;
+  // Before first every icon ends at or before the clip's left; from last on every one starts
+  // at or after its right.
+  const auto first = std::upper_bound(right.begin(), right.end(), from) - right.begin();
+  const auto last = std::lower_bound(left.begin(), left.end(), to) - left.begin();
+  return {first, std::max<int64_t>(first, last)};
 }
 
 void Page::DrawPageSelector() {
@@ -212,6 +290,7 @@ std::pair<int64_t, int64_t> Page::Size() const {
   return {Width, Height};
 }
 void Page::UpdateIconNumbers() {
+  ++layouts_;
   IconNumbers = static_cast<int64_t>(Icons.size());
 }
 
@@ -221,7 +300,8 @@ namespace {
 
 // The common start of every layout: origin and size from the main screen. False (nothing
 // done) on a page that belongs to no screen yet.
-bool layoutStart(Page& page) {
+bool layoutStart(Page& page, uint64_t& layouts) {
+  ++layouts;
   if (page.Screen == nullptr) return false;
   page.PosX = page.Index * page.Screen->Width;
   page.Width = page.Screen->Width;
@@ -265,7 +345,7 @@ void Page::raiseSecondIcon() {
 }
 
 void Page::Adjust() {
-  if (!layoutStart(*this)) return;
+  if (!layoutStart(*this, layouts_)) return;
   const int64_t n = IconNumbers, w = IconWidth, h = IconHeight, m = PageIconMargin;
   if (Align == Number(Alignment::SLeft)) {
     const int64_t x0 = (w + 2 * m) / 2;
@@ -280,7 +360,7 @@ void Page::Adjust() {
 }
 
 void Page::AdjustSLeftAlign() {
-  if (!layoutStart(*this)) return;
+  if (!layoutStart(*this, layouts_)) return;
   const int64_t n = IconNumbers, w = IconWidth, h = IconHeight, m = PageIconMargin;
   const int64_t x0 = (w + 2 * m) / 2;
   for (int64_t i = 0; i < n; ++i) placeIcon(i, x0 + i * (m + w), Height / 2, w - 6, h - 6, true);
@@ -289,7 +369,7 @@ void Page::AdjustSLeftAlign() {
 }
 
 void Page::AdjustSAutoLeftAlign() {
-  if (!layoutStart(*this)) return;
+  if (!layoutStart(*this, layouts_)) return;
   const int64_t n = IconNumbers, w = IconWidth, h = IconHeight, m = PageIconMargin;
   int64_t x0 = (w + 2 * m) / 2;
   if (n == 1) {
@@ -303,7 +383,7 @@ void Page::AdjustSAutoLeftAlign() {
 }
 
 void Page::AdjustHLeftAlign() {
-  if (!layoutStart(*this)) return;
+  if (!layoutStart(*this, layouts_)) return;
   const int64_t n = IconNumbers, w = IconWidth, h = IconHeight;
   const int64_t columns = sysres::UI::Width / w;
   for (int64_t k = 0; k < n; ++k) {
@@ -313,7 +393,7 @@ void Page::AdjustHLeftAlign() {
 }
 
 void Page::InitLeftAlign() {
-  if (!layoutStart(*this)) return;
+  if (!layoutStart(*this, layouts_)) return;
   const int64_t n = IconNumbers, w = IconWidth, h = IconHeight;
   const int64_t columns = sysres::UI::Width / w;
   for (int64_t k = 0; k < n; ++k) {
@@ -328,7 +408,7 @@ void Page::InitLeftAlign() {
 }
 
 void Page::Init() {
-  if (!layoutStart(*this)) return;
+  if (!layoutStart(*this, layouts_)) return;
   if (CanvasHWND == nullptr && Screen->CanvasHWND != nullptr) CanvasHWND = Screen->CanvasHWND.get();
   const int64_t n = IconNumbers, w = IconWidth, h = IconHeight;
   const int64_t x0 = (Width - n * w) / 2 + w / 2;

@@ -199,6 +199,25 @@ class Page : public PageInterface {
   void placeIcon(int64_t i, int64_t x, int64_t y, int64_t boxW, int64_t boxH, bool smoothScale);
   void iconsEasing(int64_t distance, int64_t sign);
   void easing(int64_t distance, int64_t sign);
+  // The icons from first to last (exclusive) that can reach the canvas with the page's origin
+  // where it is now; those before and after it lie wholly beside the canvas.
+  std::pair<int64_t, int64_t> seenRange(int64_t count);
+
+  // How far across each icon can draw, from what its layout left (its place across, its
+  // picture's width, its caption's width and place), built on the first draw after a layout.
+  // An icon of a kind it cannot measure counts as reaching everywhere. Rows of icons keep
+  // their places across while they move up and down; a change across, to a picture or to a
+  // caption's text comes with a new layout.
+  struct SeenIndex {
+    uint64_t layout = 0;  // the layout it was built for
+    int64_t count = -1;
+    // Running maximum of the right edges from the first icon on, and running minimum of the
+    // left edges from the last one back: both ordered, so two binary searches find the range.
+    std::vector<int64_t> rightSoFar;
+    std::vector<int64_t> leftFromHere;
+  };
+  SeenIndex seen_;
+  uint64_t layouts_ = 0;  // counts layouts and icons appended
 };
 
 std::unique_ptr<Page> NewPage();

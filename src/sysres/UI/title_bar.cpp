@@ -315,7 +315,10 @@ void TitleBar::Draw(const std::string& title) {
   int64_t wifiFrame = 0;
   if (DBusManager != nullptr && DBusManager->IsWifiConnectedNow()) {
     wifiFrame = GetWifiStrength(DBusManager->WifiStrength());
-    vexilo::log::Println(vexilo::log::Sprintf("wifi ge:  %lld", static_cast<long long>(wifiFrame)));
+    if (vexilo::log::DiagnosticsShown()) {
+      vexilo::log::Println(
+          vexilo::log::Sprintf("wifi ge:  %lld", static_cast<long long>(wifiFrame)));
+    }
   }
   if (IconItemInterface* wifi = Lookup(Icons, "wifistatus")) {
     wifi->SetIconIndex(wifiFrame);
