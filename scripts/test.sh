@@ -4,15 +4,63 @@
 # build. Each fuzz target runs for 30 s. The armhf cross build runs the toolkit's unit tests
 # under qemu-arm. Each benchmark runs once, briefly, only to show it still works.
 # POCKETRON_JOBS caps the parallel jobs (default: the number of processors).
+#
+# The whole output goes to build/test.log (POCKETRON_TEST_LOG names another file); the terminal
+# gets one line a step and, when a step fails, what failed in it. The first failure ends the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+
+log=${POCKETRON_TEST_LOG:-build/test.log}
+mkdir -p "$(dirname "$log")" build
+: >"$log"
+echo "whole output: $log"
+
+# What failed in the lines of the log from line $1 on: ctest's list of failed tests, the
+# compiler's errors and the fuzz targets' findings, else the last lines.
+show_failure() {
+  local part
+  part=$(tail -n "+$1" "$log")
+  if grep -q 'The following tests FAILED:' <<<"$part"; then
+    sed -n '/The following tests FAILED:/,$p' <<<"$part" | grep -v '^Errors while running CTest'
+    grep -E '^\[  FAILED  \]|: Failure$' <<<"$part" | sort -u | head -n 40
+  elif grep -qE 'error:|FAILED' <<<"$part"; then
+    grep -E 'error:|FAILED' <<<"$part" | head -n 40
+  else
+    tail -n 30 <<<"$part"
+  fi
+}
+
+# step TITLE COMMAND...: runs the command (a program or a function of this script) with its
+# output appended to the log; ends the run when it fails.
+step() {
+  local title=$1 start=$SECONDS first status
+  shift
+  first=$(($(wc -l <"$log") + 1))
+  echo "== $title" >>"$log"
+  printf '%s ... ' "$title"
+  set +e
+  (set -e; "$@") >>"$log" 2>&1
+  status=$?
+  set -e
+  if [ "$status" -eq 0 ]; then
+    echo "ok ($((SECONDS - start)) s)"
+    return
+  fi
+  echo "FAILED (status $status, $((SECONDS - start)) s)"
+  show_failure "$first"
+  echo "whole output: $log (from line $first)"
+  exit 1
+}
+
+step "set-up" bash scripts/setup.sh
 
 # Every C and C++ source as the root .clang-format writes it (clang-format 14, Debian 12's).
-echo "== formatting"
-bash scripts/format.sh --check
+step "formatting" bash scripts/format.sh --check
 
-sysroot=$(bash scripts/setup-armhf.sh)
+# The armhf sysroot's path, kept for the steps below.
+armhf_setup() { bash scripts/setup-armhf.sh >build/armhf-sysroot.path; }
+step "armhf sysroot" armhf_setup
+sysroot=$(tail -n 1 build/armhf-sysroot.path)
 
 jobs=${POCKETRON_JOBS:-$(nproc)}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0:detect_leaks=1}
@@ -24,50 +72,54 @@ for flavour in normal asan tsan; do
   extra=()
   [ "$flavour" = asan ] && extra=(-DPOCKETRON_SANITIZE=ON -DPOCKETRON_BENCH=OFF)
   [ "$flavour" = tsan ] && extra=(-DPOCKETRON_TSAN=ON -DPOCKETRON_BENCH=OFF)
-  echo "== $flavour build"
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}" >/dev/null
-  cmake --build "$dir" -j "$jobs"
-  echo "== $flavour tests"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  step "$flavour configure" cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}"
+  step "$flavour build" cmake --build "$dir" -j "$jobs"
+  step "$flavour tests" ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 done
 
 # The smooth scaler's plain loops alone, as a target without SSE2 or NEON runs them: its tests
 # against the scalar references.
-echo "== plain scaling loops"
-cmake -S . -B build/portable -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXILO_VECTOR_KERNELS=OFF \
-  -DPOCKETRON_BENCH=OFF >/dev/null
-cmake --build build/portable -j "$jobs" --target unit_transform_test
-build/portable/unit_transform_test --gtest_brief=1
+portable() {
+  cmake -S . -B build/portable -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVEXILO_VECTOR_KERNELS=OFF -DPOCKETRON_BENCH=OFF
+  cmake --build build/portable -j "$jobs" --target unit_transform_test
+  build/portable/unit_transform_test --gtest_brief=1
+}
+step "plain scaling loops" portable
 
 # The readers, parsers, scalers and drawing primitives on inputs libFuzzer makes up: 30 s each,
 # as many at once as there are jobs.
-echo "== fuzzing (30 s per target)"
-POCKETRON_JOBS=$jobs bash scripts/fuzz.sh 30
+step "fuzzing (30 s per target)" env POCKETRON_JOBS="$jobs" bash scripts/fuzz.sh 30
 
 # What a packager builds: no tests, no benchmarks. Its Debian package is unpacked and its
 # installed preview compared with the build tree's.
-echo "== release build and Debian package"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPOCKETRON_TESTS=OFF \
-  -DPOCKETRON_BENCH=OFF >/dev/null
-cmake --build build/release -j "$jobs"
-rm -f build/release/pocketron_*.deb
-(cd build/release && cpack -G DEB >/dev/null)
-bash tests/install/package_test.sh build/release/pocketron_*_amd64.deb build/normal/pocketron-shell .
+release() {
+  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPOCKETRON_TESTS=OFF \
+    -DPOCKETRON_BENCH=OFF
+  cmake --build build/release -j "$jobs"
+  rm -f build/release/pocketron_*.deb
+  (cd build/release && cpack -G DEB)
+  bash tests/install/package_test.sh build/release/pocketron_*_amd64.deb build/normal/pocketron-shell .
+}
+step "release build and Debian package" release
 
 # The device's build: the toolkit's unit tests (its NEON kernels among them) under qemu-arm,
-# and its Debian package unpacked and previewed under qemu-arm like the amd64 one. One test is
-# left out: it holds that SDL's blend is the toolkit's reference arithmetic, which is this
-# machine's SDL; SDL's ARM blitter rounds some blends otherwise, and the toolkit then leaves
-# those blits to SDL (SurfaceBlend.BlitEqualsSdlsBlendOnRandomSurfaces, which runs, checks it).
-echo "== armhf cross build, toolkit tests under qemu-arm, Debian package"
-POCKETRON_JOBS=$jobs bash scripts/build-armhf.sh build/armhf
-ctest --test-dir build/armhf --output-on-failure -j "$jobs" -E '^SurfaceBlend\.ReferenceEqualsSdlsBlend$'
-bash tests/install/package_test.sh build/armhf/pocketron_*_armhf.deb build/armhf/pocketron-shell . \
-  qemu-arm -L "$sysroot"
+# and its Debian package unpacked and previewed under qemu-arm like the amd64 one. (One test,
+# SurfaceBlend.ReferenceEqualsSdlsBlend, skips itself there and says why.)
+armhf() {
+  POCKETRON_JOBS=$jobs bash scripts/build-armhf.sh build/armhf
+  ctest --test-dir build/armhf --output-on-failure -j "$jobs"
+  bash tests/install/package_test.sh build/armhf/pocketron_*_armhf.deb build/armhf/pocketron-shell . \
+    qemu-arm -L "$sysroot"
+}
+step "armhf cross build, toolkit tests under qemu-arm, Debian package" armhf
 
-echo "== benchmarks (one brief run each)"
-for b in build/normal/bench_*; do
-  [ -x "$b" ] || continue
-  POCKETRON_BENCH_BRIEF=1 "$b" --benchmark_min_time=0.01 >/dev/null
-  echo "ran $(basename "$b")"
-done
+benchmarks() {
+  for b in build/normal/bench_*; do
+    [ -x "$b" ] || continue
+    echo "== $(basename "$b")"
+    POCKETRON_BENCH_BRIEF=1 "$b" --benchmark_min_time=0.01
+  done
+}
+step "benchmarks (one brief run each)" benchmarks
+echo "all steps passed"

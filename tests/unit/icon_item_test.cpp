@@ -70,6 +70,11 @@ struct ImageCase {
   int64_t wantW, wantH;  // the image after Adjust
 };
 
+// A failing case is named by its sizes, not dumped as bytes.
+void PrintTo(const ImageCase& c, std::ostream* os) {
+  *os << c.w << " x " << c.h;
+}
+
 class CreateImgSurfTest : public ::testing::TestWithParam<ImageCase> {};
 
 TEST_P(CreateImgSurfTest, LargerThanTheIconSizeIsScaledToExactly80x80) {

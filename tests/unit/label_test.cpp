@@ -156,6 +156,11 @@ struct LayoutCase {
   std::function<int64_t(const BoxFixture&)> height;
 };
 
+// A failing case is named, not dumped as bytes.
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 std::string repeat(char c, int n) {
   return std::string(static_cast<size_t>(n), c);
 }

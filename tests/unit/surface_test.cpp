@@ -229,7 +229,9 @@ TEST(SurfaceBlend, FastRowEqualsTheReference) {
 
 // The reference is SDL's blend: every alpha over random colours, onto each format, as SDL's
 // blitter does it on this machine (Blit checks this once itself and leaves the blit to SDL
-// where it would not hold).
+// where it would not hold). On ARM, SDL's own blitter rounds some blends otherwise, so the
+// test says so and is skipped there; BlitEqualsSdlsBlendOnRandomSurfaces still holds Blit to
+// SDL's bytes.
 TEST(SurfaceBlend, ReferenceEqualsSdlsBlend) {
   namespace blend = vexilo::surface::blend;
   std::mt19937 rng(3);
@@ -238,6 +240,15 @@ TEST(SurfaceBlend, ReferenceEqualsSdlsBlend) {
       {SDL_PIXELFORMAT_ABGR8888, blend::Layout::Same},
       {SDL_PIXELFORMAT_RGB888, blend::Layout::Swapped},
       {SDL_PIXELFORMAT_ARGB8888, blend::Layout::Swapped}};
+#if defined(__arm__) || defined(__aarch64__)
+  for (const auto& [format, layout] : formats) {
+    if (!blend::SdlAgrees(format)) {
+      GTEST_SKIP() << "SDL's ARM blitter blends into " << SDL_GetPixelFormatName(format)
+                   << " otherwise than the reference rounds; the toolkit leaves those blits to "
+                      "SDL (BlitEqualsSdlsBlendOnRandomSurfaces checks that)";
+    }
+  }
+#endif
   for (const auto& [format, layout] : formats) {
     SurfacePtr src = surface::Surface(kW, kH);
     SurfacePtr dst(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, format));

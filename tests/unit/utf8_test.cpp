@@ -21,6 +21,11 @@ struct DecodeCase {
   std::vector<Character> characters;  // in order, covering the whole text
 };
 
+// A failing case is named, not dumped as bytes.
+void PrintTo(const DecodeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 Character valid(char32_t codePoint, size_t length) {
   return Character{codePoint, length, true};
 }

@@ -46,6 +46,11 @@ struct OutputCase {
   const char* error;  // expected error text, or "" for a volume
 };
 
+// A failing case is named, not dumped as bytes.
+void PrintTo(const OutputCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class StandInOutput : public ::testing::TestWithParam<OutputCase> {};
 
 TEST_P(StandInOutput, ReadsTheFirstQualifyingPercentage) {

@@ -44,10 +44,9 @@ int layoutSlot(SDL_Surface* dst, Layout* layout) {
   }
 }
 
-// Whether SDL's own blitter gives the reference's bytes into this destination format: checked
-// once per format on every alpha and a spread of colours, so that an SDL built another way (or
-// a processor that takes another of its kernels) keeps its own blend.
-bool sdlAgrees(Uint32 dstFormat) {
+}  // namespace
+
+bool SdlAgrees(Uint32 dstFormat) {
   constexpr int kW = 256, kH = 24;
   SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ABGR8888);
   SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, dstFormat);
@@ -92,6 +91,8 @@ bool sdlAgrees(Uint32 dstFormat) {
   return same;
 }
 
+namespace {
+
 // Per destination slot: 0 not checked yet, 1 SDL agrees, 2 SDL blends otherwise. A race only
 // checks twice with the same answer.
 std::array<std::atomic<int>, 3> agreement{};
@@ -99,7 +100,7 @@ std::array<std::atomic<int>, 3> agreement{};
 bool agrees(int slot, Uint32 dstFormat) {
   int state = agreement[slot].load(std::memory_order_relaxed);
   if (state == 0) {
-    state = sdlAgrees(dstFormat) ? 1 : 2;
+    state = SdlAgrees(dstFormat) ? 1 : 2;
     agreement[slot].store(state, std::memory_order_relaxed);
   }
   return state == 1;

@@ -21,6 +21,11 @@ void Row_ref(const uint32_t* src, uint32_t* dst, int count, Layout layout);
 // The same bytes, opaque runs copied and clear runs skipped.
 void Row(const uint32_t* src, uint32_t* dst, int count, Layout layout);
 
+// Whether SDL's own blitter gives Row_ref's bytes into this destination format, checked on
+// every alpha and a spread of colours: an SDL built another way (or a processor that takes
+// another of its kernels) keeps its own blend. Blit asks it once per format.
+bool SdlAgrees(Uint32 dstFormat);
+
 // Blits like SDL_BlitSurface(src, area, dst, target) when the blit is one of those above and
 // SDL's blitter on this machine was found to give the same bytes; target gets the rectangle
 // covered, as SDL writes it. False, touching nothing, when SDL has to do the blit.
