@@ -97,8 +97,16 @@ void checkPicture(const UI::SystemPicture& p) {
   }
   vexilo::Result<vexilo::SurfacePtr> s = platform::DecodePicture(path);
   if (!s) {
-    Report(path, p.Required ? Severity::Error : Severity::Warning,
-           "cannot be decoded (" + s.Error() + "): " + withoutIt(p));
+    // The icon pool loads every picture of its folder and stops on one it cannot decode,
+    // whether the shell draws it or not.
+    if (std::string_view(p.Folder) == UI::kIconFolder) {
+      Report(path, Severity::Error,
+             "cannot be decoded (" + s.Error() +
+                 "): the icon pool loads every picture of its folder, so the launcher stops");
+    } else {
+      Report(path, p.Required ? Severity::Error : Severity::Warning,
+             "cannot be decoded (" + s.Error() + "): " + withoutIt(p));
+    }
     return;
   }
   checkDecoded(p, path, *s.Value);
@@ -106,9 +114,20 @@ void checkPicture(const UI::SystemPicture& p) {
 
 void checkIconFolder() {
   const std::string folder = UI::SkinMap(UI::kIconFolder);
+  if (!UI::IsDirectory(folder)) {
+    // Neither this skin nor the default one has it: named where this skin would hold it.
+    std::string own = skinRoot(sysres::SKIN) + UI::kIconFolder;
+    own.pop_back();
+    Report(own, Severity::Error,
+           "missing, and the default skin has none either: the icon pool cannot list it, so "
+           "the launcher stops");
+    return;
+  }
   platform::DirListing listing = platform::ListDir(folder);
   if (!listing) {
-    Report(folder, Severity::Error,
+    std::string named = folder;
+    while (named.size() > 1 && named.ends_with("/")) named.pop_back();
+    Report(named, Severity::Error,
            "cannot be listed (" + listing.Error() + "): the launcher stops");
     return;
   }

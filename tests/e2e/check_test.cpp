@@ -125,6 +125,11 @@ struct Case {
   std::vector<std::string> expected;  // every line, the summary last
 };
 
+// A failing case is named, not dumped as bytes.
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class Planted : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Planted, FindsEveryPlantedProblemInOneRun) {
@@ -420,7 +425,64 @@ INSTANTIATE_TEST_SUITE_P(
               "skin/dark/truetype/VarelaRound-Regular.ttf: error: cannot be opened at sizes 12-40 "
               "(Couldn't open skin/dark/truetype/VarelaRound-Regular.ttf): the launcher stops "
               "here; the default skin's VarelaRound-Regular.ttf is used instead",
-              "3 errors, 0 warnings, 0 notes"}}),
+              "3 errors, 0 warnings, 0 notes"}},
+        // The skin guide's example: a skin of a config alone, no default skin beside it, and an
+        // entry whose icon is generated with no font to write it in.
+        Case{"NoFontsAndNoDefaultSkin",
+             kDark,
+             [](const CheckTree& t) {
+               for (const char* part : {"skin/default", "skin/dark/truetype", "skin/dark/sysres",
+                                        "skin/dark/pocketron"})
+                 t.Remove(part);
+               t.Script("Menu/10_Home/20_Bare.sh");
+             },
+             {"Menu/10_Home/20_Bare.sh: note: no picture at Menu/10_Home/Bare.png: a generated "
+              "icon shows \"Ba\"",
+              "skin/dark/pocketron/blank.png: error: missing, and the default skin has none "
+              "either: the launcher stops",
+              "skin/dark/sysres/pocketron/footbar_icons/footbar.png: error: missing, and the "
+              "default skin has none either: the launcher stops",
+              "skin/dark/sysres/pocketron/icons: error: missing, and the default skin has none "
+              "either: the icon pool cannot list it, so the launcher stops",
+              "skin/dark/sysres/pocketron/icons/blueselector.png: warning: missing, and the "
+              "default skin has none either: nothing is drawn in its place",
+              "skin/dark/sysres/pocketron/icons/roundcorners.png: warning: missing, and the "
+              "default skin has none either: nothing is drawn in its place",
+              "skin/dark/sysres/pocketron/titlebar_icons/battery_unknown.png: error: missing, and "
+              "the default skin has none either: the launcher stops",
+              "skin/dark/sysres/pocketron/titlebar_icons/soundvolume.png: error: missing, and the "
+              "default skin has none either: the launcher stops",
+              "skin/dark/sysres/pocketron/titlebar_icons/wifi.png: error: missing, and the default "
+              "skin has none either: the launcher stops",
+              "skin/dark/sysres/pocketron/titlebar_icons/withcharging.png: error: missing, and the "
+              "default skin has none either: the launcher stops",
+              "skin/dark/sysres/pocketron/titlebar_icons/without_charging.png: error: missing, and "
+              "the default skin has none either: the launcher stops",
+              "skin/dark/truetype/NotoSansCJK-Regular.ttf: error: cannot be opened at sizes 10-17 "
+              "(Couldn't open skin/dark/truetype/NotoSansCJK-Regular.ttf): the launcher stops "
+              "here; no font replaces it",
+              "skin/dark/truetype/NotoSansMono-Regular.ttf: error: cannot be opened at sizes 10-17 "
+              "(Couldn't open skin/dark/truetype/NotoSansMono-Regular.ttf): the launcher stops "
+              "here; no font replaces it",
+              "skin/dark/truetype/VarelaRound-Regular.ttf: error: cannot be opened at sizes 12-40 "
+              "(Couldn't open skin/dark/truetype/VarelaRound-Regular.ttf): the launcher stops "
+              "here; no font replaces it",
+              "skin/dark/truetype/VeraMono.ttf: error: cannot be opened at sizes 10-25 (Couldn't "
+              "open skin/dark/truetype/VeraMono.ttf): the launcher stops here; no font replaces "
+              "it",
+              "12 errors, 2 warnings, 1 note"}},
+        // The icon pool decodes every picture of its folder, the selector too: one it cannot
+        // decode stops launcher, though the selector is optional.
+        Case{"UndecodableSelector",
+             kDark,
+             [](const CheckTree& t) {
+               t.Write("skin/dark/sysres/pocketron/icons/blueselector.png", "\x89PNG garbage");
+             },
+             {"skin/dark/sysres/pocketron/icons/blueselector.png: error: cannot be decoded "
+              "(Error reading the PNG file.): the icon pool loads every picture of its folder, so "
+              "the launcher "
+              "stops",
+              "1 error, 0 warnings, 0 notes"}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // As root every folder can be listed, so the unreadable one is read by an unprivileged user.

@@ -177,11 +177,32 @@ TEST(ShellProblems, WithNoFontAtAllItStopsNamingEveryFileItTried) {
   ASSERT_TRUE(exit);
   EXPECT_TRUE(exit->exited && exit->code != 0) << *exit;
   const std::string f = "skin/default/truetype/";
-  EXPECT_NE(run.App().Stderr().find("No font can be opened; tried " + f +
-                                    "VarelaRound-Regular.ttf, " + f + "VeraMono.ttf, " + f +
-                                    "NotoSansMono-Regular.ttf, " + f + "NotoSansCJK-Regular.ttf\n"),
+  const std::string err = run.App().Stderr();
+  EXPECT_NE(err.find("The shell cannot start: no font can be opened; tried " + f +
+                     "VarelaRound-Regular.ttf, " + f + "VeraMono.ttf, " + f +
+                     "NotoSansMono-Regular.ttf, " + f + "NotoSansCJK-Regular.ttf\n"),
             std::string::npos)
       << run.App().Describe();
+  // Said once: the stop names every file, so no family has a line of its own.
+  EXPECT_EQ(LinesWith(err, "cannot be opened at"), 0) << err;
+  EXPECT_EQ(LinesWith(err, "no font can be opened"), 1) << err;
+}
+
+// A skin of its own folder with no fonts, and no default skin beside it (the skin guide's
+// example): the shell says once why it cannot start and ends non-zero, in the preview and live.
+TEST(ShellProblems, ASkinWithoutFontsAndNoDefaultSkinEndsTheShellWithOneLine) {
+  e2e::RuntimeTree tree;
+  WriteMenu(tree);
+  tree.Detach("skin/default");
+  fs::remove_all(tree.Path("skin/default"));
+  tree.Write("skin/sand/config.cfg", "[Colors]\nTitleBg = #e8d8b0\n");
+  tree.Write("Menu/10_Home/60_NoPicture.sh", "#!/bin/sh\n", true);
+  e2e::Preview p = e2e::RunPreview(tree, {"--skin", "sand", "--keys", "Right"});
+  EXPECT_NE(p.status, 0);
+  EXPECT_LT(p.status, 128) << "ended, not killed by a signal";
+  EXPECT_EQ(LinesWith(p.err, "no font can be opened; tried skin/sand/truetype/"), 1) << p.err;
+  EXPECT_EQ(LinesWith(p.err, "pocketron-shell: "), 0)
+      << "no line of its own for each font: " << p.err;
 }
 
 }  // namespace

@@ -224,10 +224,12 @@ void openAll(const std::string& folder, bool reported, const std::string& defaul
   }
   // Only a program that reports its problems gets here with a family unopened: it goes on with
   // any font it could open, and stops only when there was none (a checker reports instead).
+  // The stop names every file tried, so it is said once, without a line for each family.
   if (!allOpened && !Checking()) {
     std::string files;
     for (const std::string& file : tried) files += (files.empty() ? "" : ", ") + file;
-    outcome.stop = "No font can be opened; tried " + files;
+    outcome.problems.clear();
+    outcome.stop = "The shell cannot start: no font can be opened; tried " + files;
   }
 }
 

@@ -1,5 +1,7 @@
 #include "vexilo/font/font.h"
 
+#include <algorithm>
+
 #include "vexilo/file/file.h"
 #include "vexilo/log/log.h"
 
@@ -40,7 +42,7 @@ TTF_Font* Font(const std::string& path, int64_t size) {
 
 std::pair<int64_t, int64_t> Size(TTF_Font* font, const std::string& text) {
   int w = 0, h = 0;
-  if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) {
+  if (font == nullptr || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) {
     log::Println(log::Sprintf("Get size of %s failed", text.c_str()));
     return {0, 0};
   }
@@ -48,21 +50,23 @@ std::pair<int64_t, int64_t> Size(TTF_Font* font, const std::string& text) {
 }
 
 void SetBold(TTF_Font* font, bool bold) {
+  if (font == nullptr) return;
   int style = TTF_GetFontStyle(font);
   style = bold ? (style | TTF_STYLE_BOLD) : (style & ~TTF_STYLE_BOLD);
   TTF_SetFontStyle(font, style);
 }
 
 int64_t LineSize(TTF_Font* font) {
-  return TTF_FontLineSkip(font);
+  return font != nullptr ? TTF_FontLineSkip(font) : 0;
 }
 
 namespace {
 
-// What an empty text renders to: 1 x font height, filled with the background when one is given
-// (opaque), else transparent through its colour key on the all-zero pixels.
+// What an empty text renders to: 1 x font height (1 x 1 without a font), filled with the
+// background when one is given (opaque), else transparent through its colour key on the all-zero
+// pixels.
 SurfacePtr blankLine(TTF_Font* font, const Color* background) {
-  SurfacePtr s = surface::Surface(1, TTF_FontHeight(font));
+  SurfacePtr s = surface::Surface(1, font != nullptr ? std::max(TTF_FontHeight(font), 1) : 1);
   if (background != nullptr) {
     surface::FillRect(
         s.get(), nullptr,
@@ -84,7 +88,7 @@ bool hasZeroWidth(TTF_Font* font, const std::string& text) {
 
 SurfacePtr Render(TTF_Font* font, const std::string& text, bool antialias, const Color& color,
                   const Color* background) {
-  if (text.empty()) return blankLine(font, background);
+  if (text.empty() || font == nullptr) return blankLine(font, background);
   SDL_Surface* s = nullptr;
   if (!antialias) {
     s = TTF_RenderUTF8_Solid(font, text.c_str(), color.ToSDL());
@@ -112,9 +116,10 @@ SurfacePtr Render(TTF_Font* font, const std::string& text, bool antialias, const
 }
 
 void BlendedText::keep(TTF_Font* font, const std::string& text, const Color& color) {
-  const Settings settings{TTF_GetFontStyle(font),   TTF_FontHeight(font),
-                          TTF_GetFontOutline(font), TTF_GetFontHinting(font),
-                          TTF_GetFontKerning(font), TTF_GetFontSDF(font)};
+  const Settings settings =
+      font == nullptr ? Settings{} : Settings{TTF_GetFontStyle(font),   TTF_FontHeight(font),
+                                              TTF_GetFontOutline(font), TTF_GetFontHinting(font),
+                                              TTF_GetFontKerning(font), TTF_GetFontSDF(font)};
   if (font == font_ && settings == settings_ && color == color_ && text == text_) return;
   surface_.reset();
   measured_ = false;
@@ -137,7 +142,8 @@ bool BlendedText::Size(TTF_Font* font, const std::string& text, const Color& col
     if (surface_ != nullptr) {
       w_ = surface_->w;
       h_ = surface_->h;
-    } else if (text.empty() || TTF_SizeUTF8(font, text.c_str(), &w_, &h_) != 0 || w_ == 0) {
+    } else if (text.empty() || font == nullptr || TTF_SizeUTF8(font, text.c_str(), &w_, &h_) != 0 ||
+               w_ == 0) {
       w_ = h_ = 0;
     }
     measured_ = true;
