@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "programs/startup.h"
@@ -100,17 +102,37 @@ vexilo::event::Event keyDown(const std::string& name) {
   return e;
 }
 
+// The launch's input pause, begun by a thread of its own: waited for, so that it cannot begin
+// after it was ended, then ended as the live shell ends it when the program is back. Bounded,
+// so that a pause that never comes cannot hold the preview.
+void endInputPause() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!vexilo::event::Paused() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  vexilo::event::Resume();
+}
+
 // The run events a key has posted: each is reported as the live shell would run it, and
-// taken as ended at once.
-void reportRuns(const UI::MainScreen& screen) {
+// taken as ended at once: the pause of input ends and the page is shown again, as the live
+// shell shows it when a program is back. False when the key ran nothing.
+bool reportRuns(UI::MainScreen& screen) {
+  bool ran = false;
   SDL_Event ev;
   while (SDL_PollEvent(&ev) != 0) {
     vexilo::event::Event& e = vexilo::event::map_events(&ev);
     if (e.Type == vexilo::event::EVENT_USER) {
       const RunRequest request = RequestFor(e.Data["Msg"], screen);
       vexilo::log::ProgramLine("would run: " + vexilo::log::EscapeControls(request.text));
+      ran = true;
     }
   }
+  if (ran) {
+    endInputPause();
+    screen.Draw();
+    screen.SwapAndShow();
+  }
+  return ran;
 }
 
 }  // namespace

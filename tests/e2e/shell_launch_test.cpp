@@ -90,6 +90,28 @@ TEST(ShellLaunch, RunsTheChosenScriptWithTheScreenGivenUp) {
   EXPECT_TRUE(MatchesPreview(run, {"K", "Right"}, "moved"));
 }
 
+// Three scripts in a row: each runs, and after each the screen is the preview's after the same
+// keys.
+TEST(ShellLaunch, ScriptsRunOneAfterAnotherAsThePreviewShows) {
+  e2e::LauncherRun::Options o;
+  o.prepare = [](const e2e::RuntimeTree& t) { WriteMenu(t); };
+  e2e::ShellRun run(o);
+  ASSERT_TRUE(run.Ready()) << run.App().Describe();
+  std::vector<std::string> keys;
+  for (const char* script : {"20_Green.sh", "30_Blue.sh", "40_Yellow.sh"}) {
+    if (!keys.empty()) {
+      e2e::Key(run.X(), run.Win(), "Right");
+      keys.push_back("Right");
+    }
+    e2e::Key(run.X(), run.Win(), "k");
+    keys.push_back("K");
+    const std::string path = std::string("Menu/10_Home/") + script;
+    ASSERT_TRUE(run.App().WaitForLine(e2e::Contains("exit: " + path + " status 0 in ")))
+        << run.App().Describe();
+    EXPECT_TRUE(MatchesPreview(run, keys, script));
+  }
+}
+
 TEST(ShellLaunch, AHostileFileNameRunsExactlyThatFile) {
   const std::string name = "20_It's $HOME; `id` \"q\" (x) & y\nz.sh";
   e2e::ShellRun run(withChosenScript(kRecorder, name));

@@ -101,6 +101,21 @@ TEST_F(ShellPreview, ChosenScriptIsReportedNotRun) {
   EXPECT_FALSE(std::filesystem::exists(e2e::StateDir(tree))) << "the preview keeps no state";
 }
 
+// Every script chosen is reported, however many come one after the other, and after each the
+// page is shown again as when the script has ended.
+TEST_F(ShellPreview, EveryChosenScriptIsReported) {
+  e2e::Preview p = RunPreview(tree, {"--keys", "K,Right,K,Right,K"}, "preview", false);
+  ASSERT_EQ(p.status, 0) << p.err;
+  EXPECT_EQ(p.out,
+            "would run: Menu/10_Home/20_Green.sh\nwould run: Menu/10_Home/30_Blue.sh\n"
+            "would run: Menu/10_Home/40_Yellow.sh\n");
+  for (int step : {1, 3, 5}) {
+    EXPECT_TRUE(CanvasShows(p.Picture(step), HomePlaces((step + 1) / 2), kHomeColours,
+                            (step + 1) / 2, "after run " + std::to_string(step)))
+        << "after key " << step;
+  }
+}
+
 // Without --trace the screens' diagnostic lines stay out of the output: only the shell's own
 // lines are left, and the pictures are the same.
 TEST_F(ShellPreview, QuietUnlessTraced) {
