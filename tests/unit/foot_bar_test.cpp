@@ -124,6 +124,11 @@ struct LayoutCase {
   std::vector<Hint> right;  // the hints drawn right of the navigation hint
 };
 
+// A failing case is named, not dumped as bytes.
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class FootBarLayout : public FootBarTest, public ::testing::WithParamInterface<LayoutCase> {};
 
 // The bar walks B, A, Y, X leftwards from its right edge. A hint with a caption takes the

@@ -161,6 +161,11 @@ struct BatteryCase {
   int64_t frame;      // its frame (for the charging and discharging strips)
 };
 
+// A failing case is named, not dumped as bytes.
+void PrintTo(const BatteryCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class TitleBarBattery : public TitleBarTest, public ::testing::WithParamInterface<BatteryCase> {};
 
 TEST_P(TitleBarBattery, FilePicksPictureAndFrame) {

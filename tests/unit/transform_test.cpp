@@ -92,6 +92,11 @@ struct SmoothCase {
   std::vector<uint8_t> expectXr, expectYr;  // the filtered values of the reversed lists
 };
 
+// A failing case is named, not dumped as bytes.
+void PrintTo(const SmoothCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 const std::vector<uint8_t> kShrinkIn{0, 100, 200, 250};
 const std::vector<uint8_t> kShrinkOut{50, 225};
 const std::vector<uint8_t> kShrinkOutRev{225, 50};  // 250, 200, 100, 0 shrunk to two
@@ -440,6 +445,11 @@ struct StretchCase {
   std::vector<int> expect;  // source pixel index (row-major) of each destination pixel
 };
 
+// A failing case is named, not dumped as bytes.
+void PrintTo(const StretchCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class StretchTable : public testing::TestWithParam<StretchCase> {};
 
 // Source pixel k holds (k, 16 + k, 32 + k, 48 + k).
@@ -577,6 +587,11 @@ struct FormatStop {
   uint32_t format;
   const char* message;
 };
+
+// A failing case is named, not dumped as bytes.
+void PrintTo(const FormatStop& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class TransformFormatDeathTest : public testing::TestWithParam<FormatStop> {};
 

@@ -23,6 +23,11 @@ struct ColorCase {
   std::vector<uint8_t> expect;  // the bytes of every pixel afterwards
 };
 
+// A failing case is named, not dumped as bytes.
+void PrintTo(const ColorCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class UtilsColorSurface : public testing::TestWithParam<ColorCase> {};
 
 TEST_P(UtilsColorSurface, EveryPixelHoldsTheColourBytesAndRowPaddingStays) {
