@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang clang-format-14
   xvfb xdotool x11-apps imagemagick libx11-dev
-  dbus dbus-daemon python3-dbus python3-gi
+  dbus dbus-daemon python3-dbus python3-gi python3-dbusmock network-manager
   pulseaudio pulseaudio-utils alsa-utils
   librsvg2-bin
   strace

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "programs/places.h"
@@ -17,6 +18,7 @@
 #include "shell/status.h"
 #include "shell/supervisor.h"
 #include "shell/wake.h"
+#include "sysres/DBUS/network_watch.h"
 #include "sysres/UI/fonts.h"
 #include "sysres/UI/label.h"
 #include "sysres/UI/main_screen.h"
@@ -53,7 +55,9 @@ bool staleRepeat(const SDL_Event& ev) {
 class Session {
  public:
   explicit Session(const Options& options)
-      : layOutLater_(!options.eager), pacer_(std::chrono::microseconds(options.frameBudgetUs)) {}
+      : layOutLater_(!options.eager),
+        network_(sysres::DBUS::DaemonFromOption(options.network)),
+        pacer_(std::chrono::microseconds(options.frameBudgetUs)) {}
 
   int Run() {
     // The title bar's volume command runs while SDL starts.
@@ -72,14 +76,14 @@ class Session {
       if (!problem.empty()) reportProblem("the state file is ignored: " + problem);
       GoTo(*s.screen, saved);
     };
-    // The title bar reads the network state from the cache, which the status worker fills.
+    // The title bar reads the network state that the network watch keeps; the watch finds
+    // its daemon after the first picture.
     start.wifi = [this](sysres::DBUS::DBus* client) {
-      wifi_ = std::make_unique<CachedWifi>(client);
+      wifi_ = std::make_unique<sysres::DBUS::NetworkWatch>(client, network_);
       return wifi_.get();
     };
     shell_ = programs::StartShell(back, start);
     StatusWatch::Sources sources;
-    sources.wifi = wifi_.get();
     sources.volume = [] {
       UI::VolumeReply reply = UI::GetVolume();
       if (!reply) UI::ReportVolumeFailure(reply);
@@ -88,6 +92,7 @@ class Session {
     sources.battery = [] { return UI::ReadBattery(sysres::Battery); };
     status_ = std::make_unique<StatusWatch>(sources, StatusIntervals{}, PushWake);
     status_->Start();
+    if (wifi_) wifi_->Start([this] { status_->Changed(); });
     shownMinute_ = minuteNow();
     bool layingOut = layOutLater_;
     for (;;) {
@@ -129,6 +134,7 @@ class Session {
     }
     saveState();
     status_->Stop();
+    if (wifi_) wifi_->Stop();
     vexilo::display::SetFlipHook(nullptr);
     return 0;
   }
@@ -279,7 +285,8 @@ class Session {
   const bool layOutLater_;
   RunSupervisor supervisor_;
   const std::string statePath_ = StatePath();
-  std::unique_ptr<CachedWifi> wifi_;
+  const std::optional<sysres::DBUS::Daemon> network_;  // forced by --network
+  std::unique_ptr<sysres::DBUS::NetworkWatch> wifi_;
   std::unique_ptr<StatusWatch> status_;
   int64_t shownMinute_ = 0;
   int64_t shownWifiFrame_ = 0;  // the cache starts "not connected"

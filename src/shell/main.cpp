@@ -1,6 +1,7 @@
 // pocketron-shell: the launcher a handheld owner uses. The same start-up and first picture as
 // launcher, then the keys drive the menu, chosen scripts run, and the bars stay live. With
 // --out it runs headless and writes what the screen would show after each key of --keys.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,6 +11,7 @@
 #include "shell/options.h"
 #include "shell/preview.h"
 #include "shell/problem_log.h"
+#include "sysres/DBUS/daemons.h"
 #include "sysres/UI/ui.h"
 #include "sysres/UI/util_funcs.h"
 #include "sysres/problems.h"
@@ -40,6 +42,9 @@ int main(int argc, char** argv) {
   }
   if (options.where) {
     std::fputs(programs::WhereText().c_str(), stdout);
+    const std::string network = sysres::DBUS::NetworkLine(
+        sysres::DBUS::DaemonFromOption(parsed.options.network), std::chrono::milliseconds(1000));
+    std::fputs(network.c_str(), stdout);
     return 0;
   }
   if (options.preview) {

@@ -130,6 +130,14 @@ const std::vector<Row>& table() {
          o.where = true;
          return "";
        }},
+      {"--network", true,
+       "nm|connman|iwd|wicd|none  the daemon asked for Wi-Fi (default: first on the bus)",
+       [](const std::string& v, Options& o) -> std::string {
+         if (v != "nm" && v != "connman" && v != "iwd" && v != "wicd" && v != "none")
+           return "--network: \"" + v + "\" is not nm, connman, iwd, wicd or none";
+         o.network = v;
+         return "";
+       }},
       {"--eager", false, "      lay out the whole menu before the first picture, as launcher does",
        [](const std::string&, Options& o) -> std::string {
          o.eager = true;
@@ -187,7 +195,7 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     }
     const std::string_view n = row->name;
     if (n != "--out" && n != "--frame-budget" && n != "--help" && n != "--where" && n != "--skin" &&
-        n != "--trace" && n != "--eager")
+        n != "--trace" && n != "--eager" && n != "--network")
       previewOnly = true;
   }
   if (previewOnly && !parsed.options.preview && !parsed.options.help) {

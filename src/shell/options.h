@@ -33,6 +33,9 @@ struct Options {
   // laid out afterwards (each before it is first shown).
   bool eager = false;
   std::string skin;  // the skin folder below skin/; "" for the build's
+  // The network daemon asked for the Wi-Fi state (nm, connman, iwd, wicd, none); "" for the
+  // first found on the bus.
+  std::string network;
 };
 
 struct ParsedOptions {

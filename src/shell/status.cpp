@@ -44,6 +44,14 @@ void StatusWatch::Stop() {
   wake_.notify_all();
 }
 
+void StatusWatch::Changed() {
+  {
+    std::lock_guard lock(mu_);
+    dirty_ = true;
+  }
+  if (changed_) changed_();
+}
+
 StatusWatch::Latest StatusWatch::Take(bool& changed) {
   std::lock_guard lock(mu_);
   changed = dirty_;

@@ -64,6 +64,9 @@ class StatusWatch {
   // Asks the worker to end and returns at once: a question under way is not waited for (the
   // destructor waits for it).
   void Stop();
+  // Marks the answers changed and calls the program's wake-up: for a source that watches on
+  // a thread of its own (any thread).
+  void Changed();
   // The last answers, and whether any changed since the previous Take.
   Latest Take(bool& changed);
 
