@@ -141,6 +141,7 @@ int main(int argc, char** argv) {
   UI::NewSkinManager()->Init();
   check::CheckSystemPictures();
   std::unique_ptr<UI::MainScreen> screen = UI::NewMainScreen();
+  screen->ReadOptions.ListFolders = true;
   screen->ReadTheDirIntoPages(menu, 0, nullptr);
 
   const check::Summary summary = findings.Write(out, options.json);

@@ -114,6 +114,8 @@ Shell StartShell(SDL_Surface* back, const StartOptions& options) {
   // pages takes them in its own order.
   platform::BeginPictureDecoding(UI::IconItem::PictureBound());
   if (options.layOutLater) screen.Backlog = std::make_unique<UI::LayoutBacklog>();
+  screen.ReadOptions.ListFolders = options.listFolders;
+  screen.ReadOptions.KeepModesOnCards = options.listFolders;
   screen.ReadTheDirIntoPages(vexilo::datadir::Find("Menu"), 0, nullptr);
   if (screen.Backlog == nullptr) platform::EndPictureDecoding();
   screen.FartherPages();

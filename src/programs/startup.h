@@ -40,6 +40,9 @@ struct StartOptions {
   // screen's backlog (a page made current is laid out first), with their generated icons and
   // the pictures still being decoded. LayOutLater finishes them.
   bool layOutLater = false;
+  // Folders holding a list.cfg become list pages, and scripts on a card without permission
+  // bits keep their mode (pocketron-shell); launcher reads every folder as a sub-menu.
+  bool listFolders = false;
 };
 
 // The window at the shell's screen size (Width × Height of the constants table) with no extra

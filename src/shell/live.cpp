@@ -21,6 +21,7 @@
 #include "sysres/DBUS/network_watch.h"
 #include "sysres/UI/fonts.h"
 #include "sysres/UI/label.h"
+#include "sysres/UI/list_page.h"
 #include "sysres/UI/main_screen.h"
 #include "sysres/UI/page.h"
 #include "sysres/UI/title_bar.h"
@@ -68,6 +69,7 @@ class Session {
     vexilo::display::SetFlipHook(&pacer_);
     programs::StartOptions start;
     start.layOutLater = layOutLater_;
+    start.listFolders = true;
     start.beforeFirstDraw = [this](programs::Shell& s) {
       ShowLayersOpaque(s);
       // The first picture is already the page the shell was left on.
@@ -82,6 +84,7 @@ class Session {
       wifi_ = std::make_unique<sysres::DBUS::NetworkWatch>(client, network_);
       return wifi_.get();
     };
+    UI::ListPage::PictureWake() = PushWake;
     shell_ = programs::StartShell(back, start);
     StatusWatch::Sources sources;
     sources.volume = [] {
@@ -109,6 +112,11 @@ class Session {
       const int got = layingOut ? 1 : SDL_WaitEventTimeout(&ev, msToNextMinute());
       if (QuitRequested()) break;
       if (got == 0 || IsWake(ev)) {
+        // A list's picture decoded meanwhile is shown at once.
+        if (UI::TakeListPicture(shell_.screen->CurrentPage)) {
+          shell_.screen->Draw();
+          shell_.screen->SwapAndShow();
+        }
         refreshBar();
         continue;
       }
@@ -149,8 +157,10 @@ class Session {
     std::string problem;
     RunSupervisor::Job job;
     job.text = request.text;
-    // Menu entries' paths are relative to the folder that holds Menu.
-    job.dir = programs::MenuHome();
+    job.argv = request.argv;
+    // Menu entries' paths are relative to the folder that holds Menu; a game runs in its list
+    // folder.
+    job.dir = request.dir.empty() ? programs::MenuHome() : request.dir;
     job.log = LogPath(request.entry, problem);
     if (!problem.empty()) reportProblem(problem);
     problem.clear();

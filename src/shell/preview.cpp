@@ -18,6 +18,7 @@
 #include "shell/run_command.h"
 #include "sysres/DBUS/dbus.h"
 #include "sysres/UI/fonts.h"
+#include "sysres/UI/list_page.h"
 #include "sysres/UI/main_screen.h"
 #include "sysres/UI/title_bar.h"
 #include "vexilo/display/display.h"
@@ -169,6 +170,7 @@ int RunPreview(const Options& options) {
   programs::StartOptions start;
   start.offline = true;
   start.layOutLater = !options.eager;
+  start.listFolders = true;
   start.beforeFirstDraw = [&](programs::Shell& s) {
     UI::TitleBar& bar = *s.titleBar;
     bar.FixedTime = options.clock;
@@ -188,6 +190,11 @@ int RunPreview(const Options& options) {
   for (size_t step = 1; step <= options.keys.size(); ++step) {
     recorder.Start();
     shell.screen->KeyDown(keyDown(options.keys[step - 1]));
+    // A list's chosen picture is waited for, so that the pictures are the same every run.
+    if (UI::WaitListPicture(shell.screen->CurrentPage)) {
+      shell.screen->Draw();
+      shell.screen->SwapAndShow();
+    }
     reportRuns(*shell.screen);
     std::vector<OwnedSurface> frames = recorder.Stop();
     // The last frame shown is the screen after the key, written as the step's own picture.

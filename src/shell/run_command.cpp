@@ -1,12 +1,17 @@
 #include "shell/run_command.h"
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "sysres/UI/constants.h"
 #include "sysres/UI/icon_item.h"
+#include "sysres/UI/list_page.h"
 #include "sysres/UI/main_screen.h"
 #include "sysres/UI/page.h"
 #include "sysres/UI/util_funcs.h"
+
+#include <optional>
 
 namespace shell {
 
@@ -61,6 +66,20 @@ RunRequest RequestFor(const std::string& message, const sysres::UI::MainScreen& 
   // The run event comes from the chosen script of the current page: the page that posted it
   // is still shown and its choice has not moved (input is paused meanwhile).
   const UI::PageInterface* page = screen.CurrentPage;
+  if (const auto* list = dynamic_cast<const UI::ListPage*>(page); list != nullptr) {
+    if (const std::optional<UI::GameLaunch> launch = list->ChosenLaunch();
+        launch && UI::CmdClean(trimSpaces(launch->Game)) == message) {
+      RunRequest request;
+      for (const std::string& arg : launch->Argv) {
+        request.text += (request.text.empty() ? "" : " ") + ShQuote(arg);
+      }
+      request.entry = baseName(launch->Dir);
+      request.name = launch->Name;
+      request.argv = launch->Argv;
+      request.dir = launch->Dir;
+      return request;
+    }
+  }
   if (page != nullptr) {
     const auto& icons = page->GetIcons();
     const int64_t index = page->GetIconIndex();
@@ -71,13 +90,18 @@ RunRequest RequestFor(const std::string& message, const sysres::UI::MainScreen& 
           UI::CmdClean(trimSpaces(path)) == message) {
         RunRequest request;
         request.text = ShReadsAsWord(message, path) ? message : ShQuote(path);
+        // Without its execute bit (a FAT or exFAT card, where it cannot be given one) the
+        // script is read by sh.
+        if (::access(path.c_str(), X_OK) != 0 && ::access(path.c_str(), R_OK) == 0) {
+          request.text = "/bin/sh " + ShQuote(path);
+        }
         request.entry = baseName(path);
         request.name = icon.GetLabelText();
         return request;
       }
     }
   }
-  return RunRequest{message, "", "The program"};
+  return RunRequest{message, "", "The program", {}, ""};
 }
 
 }  // namespace shell

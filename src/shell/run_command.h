@@ -2,6 +2,7 @@
 // What a run event of the menu starts: the command line for /bin/sh, the entry it belongs to
 // (its log is named after it) and the name the messages about it use.
 #include <string>
+#include <vector>
 
 namespace sysres::UI {
 class MainScreen;
@@ -10,14 +11,19 @@ class MainScreen;
 namespace shell {
 
 struct RunRequest {
-  std::string text;   // given to /bin/sh -c
+  std::string text;  // given to /bin/sh -c, or, with argv, the arguments as the run line shows them
   std::string entry;  // the entry's file name; empty when the event names no menu entry
   std::string name;   // the entry's caption ("Snake"), or "The program"
+  // A list's game: executed directly with these arguments, in dir; no shell reads them.
+  std::vector<std::string> argv;
+  std::string dir;
 };
 
 // The request for a run event's message. The menu posts the chosen script's path, escaped for
 // sh; when that text would not give back exactly the path (a line feed in the name becomes a
-// line continuation, a tab splits it in two), the path is quoted for sh instead.
+// line continuation, a tab splits it in two), the path is quoted for sh instead. A script that
+// may not be executed (a card without permission bits) is read by /bin/sh. A list's game runs
+// its list's program with the game's path as the argument.
 RunRequest RequestFor(const std::string& message, const sysres::UI::MainScreen& screen);
 
 // True when sh reads text, a line of plain characters and backslash escapes, as the one word

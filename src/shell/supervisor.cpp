@@ -121,10 +121,16 @@ bool RunSupervisor::Start(const Job& job, RunEnd& end, std::string& logProblem) 
   std::string text = job.text;
   char shName[] = "sh";
   char dashC[] = "-c";
-  char* argv[] = {shName, dashC, text.data(), nullptr};
+  char* shArgv[] = {shName, dashC, text.data(), nullptr};
+  std::vector<std::string> args = job.argv;
+  std::vector<char*> directArgv;
+  for (std::string& a : args) directArgv.push_back(a.data());
+  directArgv.push_back(nullptr);
+  const bool direct = !job.argv.empty();
   pid_t pid = -1;
   started_ = Clock::now();
-  const int rc = ::posix_spawn(&pid, "/bin/sh", &actions, &attr, argv, environ);
+  const int rc = ::posix_spawn(&pid, direct ? args[0].c_str() : "/bin/sh", &actions, &attr,
+                               direct ? directArgv.data() : shArgv, environ);
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   if (logFd >= 0) ::close(logFd);

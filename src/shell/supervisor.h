@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace shell {
 
@@ -38,6 +39,9 @@ class RunSupervisor {
     std::string text;  // the command line for sh
     std::string dir;   // where it runs
     std::string log;   // its standard output and error, truncated first; "" for /dev/null
+    // When not empty: the program and its arguments, executed directly instead (text is then
+    // only what the lines show).
+    std::vector<std::string> argv = {};
   };
 
   RunSupervisor() = default;

@@ -57,7 +57,8 @@ TEST_F(MenuModelTest, EachKindOfEntryWithItsNamesPictureAndCommand) {
     bool listFolders;
     MenuEntryKind gba;
   };
-  for (const Case& c : {Case{false, MenuEntryKind::Folder}, Case{true, MenuEntryKind::ListFolder}}) {
+  for (const Case& c :
+       {Case{false, MenuEntryKind::Folder}, Case{true, MenuEntryKind::ListFolder}}) {
     SCOPED_TRACE(c.listFolders ? "list folders known" : "list folders unknown");
     MenuReadOptions options;
     options.ListFolders = c.listFolders;

@@ -13,6 +13,7 @@
 #include "sysres/UI/foot_bar.h"
 #include "sysres/UI/icon_item.h"
 #include "sysres/UI/label.h"
+#include "sysres/UI/list_page.h"
 #include "sysres/UI/lookup.h"
 #include "sysres/UI/menu_check.h"
 #include "sysres/UI/page.h"
@@ -150,8 +151,13 @@ const IconItemInterface* MainScreen::addIcon(MenuEntry& entry, PageInterface* pa
       icon->CmdPath = entry.Runs;
       page->AppendIcon(std::move(icon));
       break;
-    case MenuEntryKind::Folder:
-    case MenuEntryKind::ListFolder: {
+    case MenuEntryKind::ListFolder:
+      // Its games are read when the list is first opened.
+      icon->MyType = Number(IconType::DIR);
+      icon->LinkPage = std::make_unique<ListPage>(entry.Path, entry.Shown);
+      page->AppendIcon(std::move(icon));
+      break;
+    case MenuEntryKind::Folder: {
       icon->MyType = Number(IconType::DIR);
       std::unique_ptr<Page> sub = NewPage();
       sub->Name = entry.Shown;

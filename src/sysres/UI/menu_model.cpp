@@ -193,8 +193,8 @@ void MenuReader::Read(MenuFolder& folder, const std::function<void(MenuEntry&)>&
           if (!ReportProblem({full, Severity::Warning,
                               "leads out of the menu tree (to " + real +
                                   "): not made executable, its mode is left alone"})) {
-            vexilo::log::Println("not made executable: " + full + " leads out of the menu tree (to " +
-                                 real + ")");
+            vexilo::log::Println("not made executable: " + full +
+                                 " leads out of the menu tree (to " + real + ")");
           }
         } else if (!Checking() && !(options_.KeepModesOnCards && OnCardWithoutModes(full))) {
           MakeExecutable(full);

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "sysres/UI/list_look.h"
 #include "sysres/platform/ini_file.h"
 #include "sysres/problems.h"
 #include "sysres/sysres.h"
@@ -93,6 +94,10 @@ void SkinManager::Init() {
   if (checking) {
     for (const platform::ini::Section& section : file->Sections()) {
       if (section.Name() == "Colors" || section.Keys().empty()) continue;
+      if (section.Name() == "List") {
+        ReadListLook(&section, path);  // reports what the list pages cannot use
+        continue;
+      }
       Report(path, Severity::Warning,
              (section.Name().empty() ? std::string("keys before any section")
                                      : "section [" + section.Name() + "]") +

@@ -35,4 +35,15 @@ char32_t ToLower(char32_t codePoint) {
   return static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(codePoint)));
 }
 
+char32_t BaseLetter(char32_t codePoint) {
+  utf8proc_int32_t decomposed[8];
+  int boundary = 0;
+  const utf8proc_ssize_t n = utf8proc_decompose_char(
+      static_cast<utf8proc_int32_t>(codePoint), decomposed, 8,
+      static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_COMPAT | UTF8PROC_STRIPMARK),
+      &boundary);
+  if (n <= 0 || n > 8) return codePoint;
+  return static_cast<char32_t>(decomposed[0]);
+}
+
 }  // namespace vexilo::utf8

@@ -28,4 +28,9 @@ void Append(std::string& out, char32_t codePoint);
 char32_t ToUpper(char32_t codePoint);
 char32_t ToLower(char32_t codePoint);
 
+// The first character of the code point's compatibility decomposition with its marks removed:
+// 'A' for U+00C4 (A with diaeresis) or U+FF21 (fullwidth A); the code point itself when it has
+// none.
+char32_t BaseLetter(char32_t codePoint);
+
 }  // namespace vexilo::utf8

@@ -1,0 +1,343 @@
+#include "sysres/UI/list_page.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <utility>
+
+#include "sysres/UI/fonts.h"
+#include "sysres/UI/keys_def.h"
+#include "sysres/UI/list_look.h"
+#include "sysres/UI/list_pictures.h"
+#include "sysres/UI/lookup.h"
+#include "sysres/UI/main_screen.h"
+#include "sysres/UI/page_stack.h"
+#include "vexilo/event/event.h"
+#include "vexilo/font/font.h"
+#include "vexilo/surface/surface.h"
+#include "vexilo/utf8/utf8.h"
+
+namespace sysres::UI {
+
+namespace {
+
+const FootMsgs kListHints{"Nav.", "", "", "Back", "Run"};
+
+std::string absolute(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path p = std::filesystem::absolute(path, ec);
+  return ec ? path : p.lexically_normal().string();
+}
+
+uint32_t pixelOf(SDL_Surface* s, const vexilo::Color& c) {
+  return SDL_MapRGBA(s->format, static_cast<uint8_t>(c.R), static_cast<uint8_t>(c.G),
+                     static_cast<uint8_t>(c.B), static_cast<uint8_t>(c.A));
+}
+
+// The text cut at a character boundary and ended with "..." so that it fits width pixels.
+std::string fitted(TTF_Font* font, const std::string& text, int64_t width) {
+  if (font == nullptr || vexilo::font::Size(font, text).first <= width) return text;
+  std::vector<size_t> ends;  // byte ends of each character
+  for (size_t i = 0; i < text.size();) {
+    i += vexilo::utf8::At(text, i).Length;
+    ends.push_back(i);
+  }
+  // The longest prefix that fits with the dots: found by halving.
+  size_t lo = 0, hi = ends.size();
+  while (lo < hi) {
+    const size_t mid = (lo + hi + 1) / 2;
+    if (vexilo::font::Size(font, text.substr(0, ends[mid - 1]) + "...").first <= width) {
+      lo = mid;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  return (lo == 0 ? std::string() : text.substr(0, ends[lo - 1])) + "...";
+}
+
+}  // namespace
+
+std::vector<std::string> GameArguments(const std::string& run, const std::string& game) {
+  if (::access(run.c_str(), X_OK) == 0) return {run, game};
+  return {"/bin/sh", run, game};
+}
+
+std::function<void()>& ListPage::PictureWake() {
+  static std::function<void()> wake;
+  return wake;
+}
+
+ListPage::ListPage(std::string folder, std::string title)
+    : folder_(std::move(folder)), title_(std::move(title)) {
+  FootMsg = kListHints;
+}
+
+ListPage::~ListPage() = default;
+
+void ListPage::SetFootMsg(const FootMsgs& /*msgs*/) {}
+
+FootMsgs ListPage::GetFootMsg() const {
+  return kListHints;
+}
+
+std::shared_ptr<const GameList> ListPage::listOf(const std::string& dir) {
+  auto it = read_.find(dir);
+  if (it != read_.end()) {
+    timespec now{};
+    if (FolderModified(dir, now) && now.tv_sec == it->second->Modified.tv_sec &&
+        now.tv_nsec == it->second->Modified.tv_nsec && it->second->Problem.empty()) {
+      return it->second;
+    }
+  }
+  auto list = std::make_shared<const GameList>(ReadGameList(dir, extensions_));
+  read_[dir] = list;
+  return list;
+}
+
+void ListPage::OnLoadCb() {
+  const ListConfig config = ReadListConfig(folder_);
+  configProblem_ = config.Problem;
+  run_ = absolute(config.Run);
+  extensions_ = config.Extensions;
+  const std::string games = config.Games;
+  if (levels_.empty() || levels_.front().Dir != games) {
+    levels_.clear();
+    levels_.push_back({games, title_, nullptr, 0, 0});
+  }
+  // Every level again: a folder changed while a game ran is read anew.
+  for (Level& level : levels_) {
+    level.Games = listOf(level.Dir);
+    const size_t n = level.Games->Games.size();
+    if (level.Row >= n) level.Row = n == 0 ? 0 : n - 1;
+    if (level.Top > level.Row) level.Top = level.Row;
+  }
+  choose(levels_.back().Row);
+}
+
+size_t ListPage::Row() const {
+  return levels_.empty() ? 0 : levels_.back().Row;
+}
+
+size_t ListPage::Count() const {
+  return levels_.empty() || levels_.back().Games == nullptr ? 0
+                                                            : levels_.back().Games->Games.size();
+}
+
+const GameList* ListPage::List() const {
+  return levels_.empty() ? nullptr : levels_.back().Games.get();
+}
+
+std::string ListPage::GetName() const {
+  const std::string name = levels_.empty() ? title_ : levels_.back().Title;
+  const size_t n = Count();
+  if (n == 0) return name;
+  return name + "  " + std::to_string(Row() + 1) + "/" + std::to_string(n);
+}
+
+void ListPage::choose(size_t row) {
+  if (levels_.empty()) return;
+  Level& level = levels_.back();
+  const size_t n = Count();
+  level.Row = n == 0 ? 0 : row % n;
+  if (level.Row < level.Top) level.Top = level.Row;
+  if (level.Row >= level.Top + kRows) level.Top = level.Row - kRows + 1;
+  wantPicture();
+}
+
+std::string ListPage::pictureKey() const {
+  const GameList* list = List();
+  if (list == nullptr || list->Games.empty()) return "";
+  return list->Folder + "/" + list->Games[Row()].File;
+}
+
+void ListPage::wantPicture() {
+  const std::string key = pictureKey();
+  if (key == pictureFor_) return;
+  picture_.reset();
+  pictureFor_.clear();
+  if (key.empty()) return;
+  const GameList& list = *List();
+  const GameEntry& game = list.Games[Row()];
+  if (game.IsFolder) return;
+  if (pictures_ == nullptr) {
+    pictures_ = std::make_unique<PictureLoader>(kPictureSide - 4, kPictureSide - 4, [] {
+      if (const auto& wake = PictureWake(); wake) wake();
+    });
+  }
+  pictures_->Want(key, GamePictureCandidates(list.Folder, game));
+}
+
+bool ListPage::TakePicture() {
+  if (pictures_ == nullptr) return false;
+  const std::string key = pictureKey();
+  vexilo::SurfacePtr got;
+  if (key.empty() || !pictures_->Take(key, got)) return false;
+  picture_ = std::move(got);
+  pictureFor_ = key;
+  return true;
+}
+
+bool ListPage::WaitPicture() {
+  const std::string key = pictureKey();
+  if (pictures_ == nullptr || key.empty() || key == pictureFor_) return false;
+  pictures_->Wait(key);
+  return TakePicture();
+}
+
+SDL_Surface* ListPage::rowText(size_t row, bool chosen) {
+  const uint64_t id = (static_cast<uint64_t>(row) << 1) | (chosen ? 1 : 0);
+  auto it = rowTexts_.find(id);
+  if (it != rowTexts_.end()) return it->second.get();
+  const ListLook& look = CurrentListLook();
+  TTF_Font* font = Lookup(Fonts, look.Font);
+  if (font == nullptr) return nullptr;
+  const GameEntry& game = List()->Games[row];
+  std::string text(game.Shown());
+  if (game.IsFolder) text += "/";
+  text = fitted(font, text, kListWidth - 16);
+  vexilo::SurfacePtr s =
+      vexilo::font::Render(font, text, true, chosen ? look.HighlightText : look.Text, nullptr);
+  SDL_Surface* raw = s.get();
+  rowTexts_.emplace(id, std::move(s));
+  return raw;
+}
+
+void ListPage::Draw() {
+  SDL_Surface* canvas = CanvasHWND;
+  if (canvas == nullptr) return;
+  const ListLook& look = CurrentListLook();
+  vexilo::surface::Fill(canvas, look.Background);
+  const GameList* list = List();
+  // Rendered names belong to the rows of one list.
+  if (list != textsOf_) rowTexts_.clear();
+  textsOf_ = list;
+  TTF_Font* font = Lookup(Fonts, look.Font);
+  if (list == nullptr || list->Games.empty()) {
+    rowTexts_.clear();
+    const std::string message = list == nullptr            ? ""
+                                : !list->Problem.empty()    ? "Cannot read " + list->Problem
+                                : !configProblem_.empty()   ? "list.cfg: " + configProblem_
+                                                            : "No games in this folder";
+    if (font != nullptr && !message.empty()) {
+      vexilo::SurfacePtr text =
+          vexilo::font::Render(font, fitted(font, message, canvas->w - 16), true, look.Text,
+                               nullptr);
+      SDL_Rect at{8, static_cast<int>((canvas->h - text->h) / 2), 0, 0};
+      vexilo::surface::Blit(canvas, text.get(), &at, nullptr);
+    }
+    return;
+  }
+  const Level& level = levels_.back();
+  const size_t end = std::min(list->Games.size(), level.Top + static_cast<size_t>(kRows));
+  // Only the rows on the screen keep their rendered names.
+  std::unordered_map<uint64_t, vexilo::SurfacePtr> kept;
+  for (size_t row = level.Top; row < end; ++row) {
+    const bool chosen = row == level.Row;
+    const int y = static_cast<int>(kTop + static_cast<int64_t>(row - level.Top) * kRowHeight);
+    if (chosen) {
+      SDL_Rect band{2, y, static_cast<int>(kListWidth - 4), static_cast<int>(kRowHeight)};
+      vexilo::surface::FillRect(canvas, &band, pixelOf(canvas, look.Highlight));
+    }
+    SDL_Surface* text = rowText(row, chosen);
+    if (text != nullptr) {
+      SDL_Rect at{8, y + static_cast<int>((kRowHeight - text->h) / 2), 0, 0};
+      vexilo::surface::Blit(canvas, text, &at, nullptr);
+      const uint64_t id = (static_cast<uint64_t>(row) << 1) | (chosen ? 1 : 0);
+      kept.emplace(id, std::move(rowTexts_[id]));
+    }
+  }
+  rowTexts_ = std::move(kept);
+  // The picture's box, and the picture centred in it once it has arrived.
+  SDL_Rect box{static_cast<int>(kPictureX), static_cast<int>(kPictureY),
+               static_cast<int>(kPictureSide), static_cast<int>(kPictureSide)};
+  const uint32_t frame = pixelOf(canvas, look.Frame);
+  SDL_Rect edges[] = {{box.x, box.y, box.w, 1},
+                      {box.x, box.y + box.h - 1, box.w, 1},
+                      {box.x, box.y, 1, box.h},
+                      {box.x + box.w - 1, box.y, 1, box.h}};
+  for (SDL_Rect& e : edges) vexilo::surface::FillRect(canvas, &e, frame);
+  if (picture_ != nullptr && pictureFor_ == pictureKey()) {
+    SDL_Rect at{box.x + (box.w - picture_->w) / 2, box.y + (box.h - picture_->h) / 2, 0, 0};
+    vexilo::surface::Blit(canvas, picture_.get(), &at, nullptr);
+  }
+}
+
+void ListPage::goHome() {
+  PageInterface* home = nullptr;
+  while (PageInterface* up = Screen->MyPageStack->Pop()) home = up;
+  if (home != nullptr) Screen->SetCurPage(home);
+}
+
+void ListPage::KeyDown(const vexilo::event::Event& event) {
+  if (Screen == nullptr) return;
+  const std::string key = Lookup(event.Data, "Key");
+  if (key.empty()) return;
+  const GameList* list = List();
+  const size_t n = Count();
+  bool moved = false;
+  if (key == Lookup(CurKeys, "UP")) {
+    if (n > 0) choose(Row() == 0 ? n - 1 : Row() - 1);
+    moved = true;
+  } else if (key == Lookup(CurKeys, "Down")) {
+    if (n > 0) choose(Row() + 1 == n ? 0 : Row() + 1);
+    moved = true;
+  } else if (key == Lookup(CurKeys, "Right")) {
+    if (list != nullptr) choose(JumpRight(*list, Row()));
+    moved = true;
+  } else if (key == Lookup(CurKeys, "Left")) {
+    if (list != nullptr) choose(JumpLeft(*list, Row()));
+    moved = true;
+  } else if (key == Lookup(CurKeys, "Enter")) {
+    if (n == 0) return;
+    const GameEntry& game = list->Games[Row()];
+    if (game.IsFolder) {
+      const std::string dir = list->Folder + "/" + game.File;
+      levels_.push_back({dir, std::string(game.Shown()), listOf(dir), 0, 0});
+      choose(0);
+      moved = true;
+    } else {
+      Screen->RunEXE(list->Folder + "/" + game.File);
+      moved = true;
+    }
+  } else if (key == Lookup(CurKeys, "A")) {
+    if (levels_.size() > 1) {
+      levels_.pop_back();
+      choose(levels_.back().Row);
+    } else {
+      Page::ReturnToUpLevelPage();
+    }
+    moved = true;
+  } else if (key == Lookup(CurKeys, "Menu")) {
+    if (levels_.size() > 1) levels_.resize(1);
+    goHome();
+    moved = true;
+  }
+  if (!moved) return;
+  Screen->Draw();
+  Screen->SwapAndShow();
+}
+
+std::optional<GameLaunch> ListPage::ChosenLaunch() const {
+  const GameList* list = List();
+  if (list == nullptr || list->Games.empty()) return std::nullopt;
+  const GameEntry& game = list->Games[Row()];
+  if (game.IsFolder) return std::nullopt;
+  GameLaunch launch;
+  launch.Game = list->Folder + "/" + game.File;
+  launch.Argv = GameArguments(run_, launch.Game);
+  launch.Dir = absolute(folder_);
+  launch.Name = std::string(game.Shown());
+  return launch;
+}
+
+bool TakeListPicture(PageInterface* page) {
+  auto* list = dynamic_cast<ListPage*>(page);
+  return list != nullptr && list->TakePicture();
+}
+
+bool WaitListPicture(PageInterface* page) {
+  auto* list = dynamic_cast<ListPage*>(page);
+  return list != nullptr && list->WaitPicture();
+}
+
+}  // namespace sysres::UI
