@@ -33,20 +33,25 @@ struct Script {
 // code points. A character of none of them is in the digits-and-symbols group.
 const std::vector<Script>& scripts() {
   static const std::vector<Script> table = {
-      {"\u0391", {{0x0370, 0x03FF}, {0x1F00, 0x1FFF}}},                                   // Greek
-      {"\u0410", {{0x0400, 0x052F}, {0x1C80, 0x1C8F}, {0x2DE0, 0x2DFF}, {0xA640, 0xA69F}}},  // Cyrillic
-      {"\u0531", {{0x0530, 0x058F}}},                                                     // Armenian
-      {"\u05D0", {{0x0590, 0x05FF}, {0xFB1D, 0xFB4F}}},                                   // Hebrew
+      {"\u0391", {{0x0370, 0x03FF}, {0x1F00, 0x1FFF}}},  // Greek
+      {"\u0410",
+       {{0x0400, 0x052F}, {0x1C80, 0x1C8F}, {0x2DE0, 0x2DFF}, {0xA640, 0xA69F}}},  // Cyrillic
+      {"\u0531", {{0x0530, 0x058F}}},                                              // Armenian
+      {"\u05D0", {{0x0590, 0x05FF}, {0xFB1D, 0xFB4F}}},                            // Hebrew
       {"\u0627",
        {{0x0600, 0x06FF}, {0x0750, 0x077F}, {0x08A0, 0x08FF}, {0xFB50, 0xFDFF}, {0xFE70, 0xFEFF}}},
-      {"\u0905", {{0x0900, 0x097F}}},  // Devanagari
-      {"\u0985", {{0x0980, 0x09FF}}},  // Bengali
-      {"\u0B85", {{0x0B80, 0x0BFF}}},  // Tamil
-      {"\u0E01", {{0x0E00, 0x0E7F}}},  // Thai
+      {"\u0905", {{0x0900, 0x097F}}},                                      // Devanagari
+      {"\u0985", {{0x0980, 0x09FF}}},                                      // Bengali
+      {"\u0B85", {{0x0B80, 0x0BFF}}},                                      // Tamil
+      {"\u0E01", {{0x0E00, 0x0E7F}}},                                      // Thai
       {"\u10D0", {{0x10A0, 0x10FF}, {0x2D00, 0x2D2F}}},                    // Georgian
       {"\uAC00", {{0x1100, 0x11FF}, {0x3130, 0x318F}, {0xAC00, 0xD7AF}}},  // Hangul
       {"\u6F22",
-       {{0x2E80, 0x2FDF}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF}, {0xF900, 0xFAFF}, {0x20000, 0x3134F}}},
+       {{0x2E80, 0x2FDF},
+        {0x3400, 0x4DBF},
+        {0x4E00, 0x9FFF},
+        {0xF900, 0xFAFF},
+        {0x20000, 0x3134F}}},
       {"\u3042", {{0x3040, 0x309F}}},                                      // Hiragana
       {"\u30A2", {{0x30A0, 0x30FF}, {0x31F0, 0x31FF}, {0xFF66, 0xFF9F}}},  // Katakana
   };
@@ -56,25 +61,38 @@ const std::vector<Script>& scripts() {
 // Latin letters that have no decomposition into a base letter and marks.
 char32_t latinBase(char32_t c) {
   switch (c) {
-    case 0xC6: case 0xE6:  // AE
+    case 0xC6:
+    case 0xE6:  // AE
       return 'A';
-    case 0xD0: case 0xF0: case 0x110: case 0x111:
+    case 0xD0:
+    case 0xF0:
+    case 0x110:
+    case 0x111:
       return 'D';
-    case 0xD8: case 0xF8: case 0x152: case 0x153:
+    case 0xD8:
+    case 0xF8:
+    case 0x152:
+    case 0x153:
       return 'O';
-    case 0xDE: case 0xFE: case 0x166: case 0x167:
+    case 0xDE:
+    case 0xFE:
+    case 0x166:
+    case 0x167:
       return 'T';
     case 0xDF:
       return 'S';
-    case 0x126: case 0x127:
+    case 0x126:
+    case 0x127:
       return 'H';
     case 0x131:
       return 'I';
     case 0x138:
       return 'K';
-    case 0x141: case 0x142:
+    case 0x141:
+    case 0x142:
       return 'L';
-    case 0x14A: case 0x14B:
+    case 0x14A:
+    case 0x14B:
       return 'N';
     default:
       return 0;

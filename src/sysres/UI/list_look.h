@@ -21,7 +21,7 @@ struct ListLook {
 };
 
 // The keys of [List] in the order an author reads them.
-inline constexpr const char* kListLookKeys[] = {"Background", "Text", "Highlight",
+inline constexpr const char* kListLookKeys[] = {"Background",    "Text",  "Highlight",
                                                 "HighlightText", "Frame", "Font"};
 
 // The current skin's list look (read once, then kept).

@@ -214,14 +214,13 @@ void ListPage::Draw() {
   TTF_Font* font = Lookup(Fonts, look.Font);
   if (list == nullptr || list->Games.empty()) {
     rowTexts_.clear();
-    const std::string message = list == nullptr            ? ""
-                                : !list->Problem.empty()    ? "Cannot read " + list->Problem
-                                : !configProblem_.empty()   ? "list.cfg: " + configProblem_
-                                                            : "No games in this folder";
+    const std::string message = list == nullptr           ? ""
+                                : !list->Problem.empty()  ? "Cannot read " + list->Problem
+                                : !configProblem_.empty() ? "list.cfg: " + configProblem_
+                                                          : "No games in this folder";
     if (font != nullptr && !message.empty()) {
-      vexilo::SurfacePtr text =
-          vexilo::font::Render(font, fitted(font, message, canvas->w - 16), true, look.Text,
-                               nullptr);
+      vexilo::SurfacePtr text = vexilo::font::Render(font, fitted(font, message, canvas->w - 16),
+                                                     true, look.Text, nullptr);
       SDL_Rect at{8, static_cast<int>((canvas->h - text->h) / 2), 0, 0};
       vexilo::surface::Blit(canvas, text.get(), &at, nullptr);
     }

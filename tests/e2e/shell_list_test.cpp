@@ -1,0 +1,136 @@
+// List folders in the real shell: a game runs its list's program with exactly its real path,
+// whatever its name; a run program or a script without its execute bit runs through /bin/sh;
+// keys move along the list as the preview shows them.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/harness.h"
+#include "e2e/shell_run.h"
+#include "e2e/shell_support.h"
+
+namespace {
+
+using namespace shelltest;
+namespace fs = std::filesystem;
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Records "$0|$#|pwd|$1" and a NUL for each run.
+const std::string kLaunch =
+    "#!/bin/sh\nprintf '%s|%s|%s|%s\\0' \"$0\" \"$#\" \"$(pwd -P)\" \"$1\" >> \"$HOME/record\"\n";
+
+// The home page's second entry (chosen at start) is a list folder of these games in Roms.
+e2e::LauncherRun::Options withList(const std::vector<std::string>& games, bool runExecutable,
+                                   const std::string& extra = "") {
+  e2e::LauncherRun::Options o;
+  o.prepare = [=](const e2e::RuntimeTree& t) {
+    WriteMenu(t);
+    t.Write("Menu/10_Home/15_Games/list.cfg", "[list]\ngames = ../../../Roms\n" + extra);
+    t.Write("Menu/10_Home/15_Games/launch.sh", kLaunch, runExecutable);
+    for (const std::string& g : games) t.Write("Roms/" + g, "");
+  };
+  return o;
+}
+
+std::vector<std::string> records(const std::string& text) {
+  std::vector<std::string> out;
+  std::string one;
+  for (char c : text) {
+    if (c == '\0') {
+      out.push_back(one);
+      one.clear();
+    } else {
+      one += c;
+    }
+  }
+  return out;
+}
+
+TEST(ShellList, EachGameRunsTheListsProgramWithExactlyItsRealPath) {
+  const std::vector<std::string> games = {"It's $HOME; `id` \"q\" (x) & y.gba", "line\nfeed.gba",
+                                          "-dash.gba", "bad\xff\xfe.gba", "plain.gba"};
+  e2e::ShellRun run(withList(games, true));
+  ASSERT_TRUE(run.Ready()) << run.App().Describe();
+  const e2e::RuntimeTree& t = run.Tree();
+  e2e::Key(run.X(), run.Win(), "k");  // opens the list
+  for (size_t i = 0; i < games.size(); ++i) {
+    e2e::Key(run.X(), run.Win(), "k");
+    ASSERT_TRUE(run.App().WaitForLine(e2e::Contains("exit: "))) << run.App().Describe();
+    e2e::Key(run.X(), run.Win(), "Down");
+  }
+  const std::string list = fs::canonical(t.Path("Menu/10_Home/15_Games")).string();
+  const std::string roms = fs::canonical(t.Path("Roms")).string();
+  std::set<std::string> want, got;
+  for (const std::string& g : games) {
+    want.insert(t.Dir() + "/Menu/10_Home/15_Games/launch.sh|1|" + list + "|" + roms + "/" + g);
+  }
+  for (const std::string& r : records(readFile(t.Path("record")))) got.insert(r);
+  EXPECT_EQ(got, want);
+}
+
+TEST(ShellList, ARunProgramWithoutItsExecuteBitRunsThroughSh) {
+  e2e::ShellRun run(withList({"Game.gba"}, false));
+  ASSERT_TRUE(run.Ready()) << run.App().Describe();
+  const e2e::RuntimeTree& t = run.Tree();
+  e2e::Key(run.X(), run.Win(), "k");
+  e2e::Key(run.X(), run.Win(), "k");
+  const std::string launch = t.Dir() + "/Menu/10_Home/15_Games/launch.sh";
+  const std::string game = fs::canonical(t.Path("Roms")).string() + "/Game.gba";
+  const std::string shown = "'/bin/sh' '" + launch + "' '" + game + "'";
+  EXPECT_TRUE(run.App().WaitForLine(e2e::Equals("run: " + shown))) << run.App().Describe();
+  EXPECT_TRUE(run.App().WaitForLine(e2e::Contains("exit: " + shown + " status 0 in ")));
+  const std::string list = fs::canonical(t.Path("Menu/10_Home/15_Games")).string();
+  EXPECT_EQ(records(readFile(t.Path("record"))),
+            std::vector<std::string>{launch + "|1|" + list + "|" + game});
+  struct stat st {};
+  ASSERT_EQ(stat(launch.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0111, 0u) << "its mode is left as it is";
+}
+
+TEST(ShellList, AScriptThatLostItsExecuteBitRunsThroughSh) {
+  e2e::LauncherRun::Options o;
+  o.prepare = [](const e2e::RuntimeTree& t) { WriteMenu(t); };
+  e2e::ShellRun run(o);
+  ASSERT_TRUE(run.Ready()) << run.App().Describe();
+  const e2e::RuntimeTree& t = run.Tree();
+  // As on a card that cannot keep the bit: the reader gave it one, now it has none.
+  t.Write("Menu/10_Home/20_Green.sh", "#!/bin/sh\necho \"$0\" > \"$HOME/record\"\n");
+  ASSERT_EQ(chmod(t.Path("Menu/10_Home/20_Green.sh").c_str(), 0644), 0);
+  e2e::Key(run.X(), run.Win(), "k");
+  EXPECT_TRUE(run.App().WaitForLine(e2e::Equals("run: /bin/sh 'Menu/10_Home/20_Green.sh'")))
+      << run.App().Describe();
+  EXPECT_TRUE(run.App().WaitForLine(e2e::Contains(" status 0 in ")));
+  EXPECT_EQ(readFile(t.Path("record")), "Menu/10_Home/20_Green.sh\n");
+}
+
+TEST(ShellList, KeysMoveAlongTheListAsThePreviewShows) {
+  std::vector<std::string> games;
+  for (const char* g : {"Alpha", "Beta", "Bravo", "Gamma", "Omega", "1942"}) {
+    games.push_back(std::string(g) + ".gba");
+  }
+  e2e::ShellRun run(withList(games, true));
+  ASSERT_TRUE(run.Ready()) << run.App().Describe();
+  std::vector<std::string> keys = {"K"};
+  e2e::Key(run.X(), run.Win(), "k");
+  EXPECT_TRUE(MatchesPreview(run, keys, "opened"));
+  for (const char* key : {"Up", "Right", "Right", "Left", "Down", "j"}) {
+    e2e::Key(run.X(), run.Win(), key);
+    keys.push_back(std::string(key) == "j" ? "J" : key);
+    EXPECT_TRUE(MatchesPreview(run, keys, "after-" + std::string(key))) << key;
+  }
+}
+
+}  // namespace
