@@ -69,8 +69,10 @@ TEST(ShellNetwork, TheNetworkOptionChoosesTheDaemon) {
     const char* line;
   } cases[] = {
       {{}, "network: NetworkManager (org.freedesktop.NetworkManager on the system bus)\n"},
-      {{"--network", "connman"}, "network: ConnMan (net.connman on the system bus, chosen by --network)\n"},
-      {{"--network", "iwd"}, "network: iwd (net.connman.iwd not on the system bus, chosen by --network)\n"},
+      {{"--network", "connman"},
+       "network: ConnMan (net.connman on the system bus, chosen by --network)\n"},
+      {{"--network", "iwd"},
+       "network: iwd (net.connman.iwd not on the system bus, chosen by --network)\n"},
       {{"--network", "none"}, "network: none (chosen by --network)\n"},
   };
   for (const auto& c : cases) {
@@ -96,7 +98,8 @@ TEST(ShellNetwork, AHangingNetworkManagerDelaysNoFrame) {
   EXPECT_TRUE(BarShows(run, {"--volume", "42"}, "no-network"));
   EXPECT_TRUE(WaitFor([&] {
     return LinesWith(run.App().Stderr(),
-                     "pocketron-shell: error: org.freedesktop.NetworkManager: no answer within") == 1;
+                     "pocketron-shell: error: org.freedesktop.NetworkManager: no answer within") ==
+           1;
   })) << run.App().Describe();
   EXPECT_TRUE(run.App().Alive());
 }

@@ -137,8 +137,11 @@ class NetworkStandin {
  public:
   NetworkStandin(const std::string& address, const std::string& daemon,
                  const std::string& state = "{}", const std::string& name = "") {
-    std::vector<std::string> argv{"/usr/bin/python3", REPO_ROOT "/tests/fixtures/network_standin.py",
-                                  "--address", address, "--daemon", daemon, "--state", state};
+    std::vector<std::string> argv{
+        "/usr/bin/python3", REPO_ROOT "/tests/fixtures/network_standin.py",
+        "--address",        address,
+        "--daemon",         daemon,
+        "--state",          state};
     if (!name.empty()) {
       argv.push_back("--name");
       argv.push_back(name);

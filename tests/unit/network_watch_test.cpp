@@ -102,15 +102,35 @@ TEST_F(NetworkWatchTest, ConnManAndIwdStandins) {
     WifiReading weakerReading;
     const char* off;
   } cases[] = {
-      {"connman", Daemon::ConnMan, R"({"state": "online", "strength": 70})", {true, 70},
-       R"({"strength": 20})", {true, 20}, R"({"state": "idle"})"},
-      {"connman", Daemon::ConnMan, R"({"state": "ready", "strength": 55})", {true, 55},
-       R"({"strength": 100})", {true, 100}, R"({"state": "failure"})"},
+      {"connman",
+       Daemon::ConnMan,
+       R"({"state": "online", "strength": 70})",
+       {true, 70},
+       R"({"strength": 20})",
+       {true, 20},
+       R"({"state": "idle"})"},
+      {"connman",
+       Daemon::ConnMan,
+       R"({"state": "ready", "strength": 55})",
+       {true, 55},
+       R"({"strength": 100})",
+       {true, 100},
+       R"({"state": "failure"})"},
       // -60 dBm is half way between -90 and -30; -84 dBm a tenth; -95 dBm below the range.
-      {"iwd", Daemon::Iwd, R"({"state": "connected", "strength": -6000})", {true, 50},
-       R"({"strength": -8400})", {true, 10}, R"({"state": "disconnected"})"},
-      {"iwd", Daemon::Iwd, R"({"state": "connected", "strength": -2000})", {true, 100},
-       R"({"strength": -9500})", {true, 0}, R"({"state": "disconnecting"})"},
+      {"iwd",
+       Daemon::Iwd,
+       R"({"state": "connected", "strength": -6000})",
+       {true, 50},
+       R"({"strength": -8400})",
+       {true, 10},
+       R"({"state": "disconnected"})"},
+      {"iwd",
+       Daemon::Iwd,
+       R"({"state": "connected", "strength": -2000})",
+       {true, 100},
+       R"({"strength": -9500})",
+       {true, 0},
+       R"({"state": "disconnecting"})"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.daemon) + " " + c.connected);
@@ -131,8 +151,8 @@ TEST_F(NetworkWatchTest, ConnManAndIwdStandins) {
 TEST_F(NetworkWatchTest, FollowsDaemonsComingAndGoing) {
   auto watch = Watch();
   EXPECT_TRUE(Shows(*watch, Daemon::None, {false, 0}));
-  auto connman =
-      std::make_unique<NetworkStandin>(bus_.Address(), "connman", R"({"state": "online", "strength": 60})");
+  auto connman = std::make_unique<NetworkStandin>(bus_.Address(), "connman",
+                                                  R"({"state": "online", "strength": 60})");
   EXPECT_TRUE(Shows(*watch, Daemon::ConnMan, {true, 60}));
   {
     MockNetworkManager nm(bus_.Address());
@@ -222,8 +242,8 @@ TEST(NetworkDaemonsTest, OptionNamesAndSignalToPercent) {
   EXPECT_EQ(sysres::DBUS::DaemonFromOption("NetworkManager"), std::nullopt);
   const struct {
     int64_t centiDbm, percent;
-  } cases[] = {{-10000, 0}, {-9000, 0}, {-8999, 0}, {-8940, 1}, {-6000, 50},
-               {-3000, 100}, {-2999, 100}, {0, 100}, {-32768, 0}, {32767, 100}};
+  } cases[] = {{-10000, 0},  {-9000, 0},   {-8999, 0}, {-8940, 1},  {-6000, 50},
+               {-3000, 100}, {-2999, 100}, {0, 100},   {-32768, 0}, {32767, 100}};
   for (const auto& c : cases) {
     EXPECT_EQ(sysres::DBUS::PercentFromCentiDbm(c.centiDbm), c.percent) << c.centiDbm;
   }

@@ -51,7 +51,8 @@ class ConnManReader : public WifiReader {
 
 std::unique_ptr<WifiReader> NewConnManReader(sdbus::IConnection& conn,
                                              std::chrono::milliseconds timeout) {
-  return std::make_unique<ConnManReader>(DaemonCalls(conn, DaemonBusName(Daemon::ConnMan), timeout));
+  return std::make_unique<ConnManReader>(
+      DaemonCalls(conn, DaemonBusName(Daemon::ConnMan), timeout));
 }
 
 }  // namespace sysres::DBUS

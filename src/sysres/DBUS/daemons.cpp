@@ -168,9 +168,9 @@ std::string NetworkLine(std::optional<Daemon> forced, std::chrono::milliseconds 
   if (daemon == Daemon::None) {
     line += forced ? "chosen by --network" : "no network daemon on the system bus";
   } else {
-    line += std::string(DaemonBusName(daemon)) +
-            (HasOwner(*conn, DaemonBusName(daemon), timeout) ? " on the system bus"
-                                                             : " not on the system bus");
+    line += std::string(DaemonBusName(daemon)) + (HasOwner(*conn, DaemonBusName(daemon), timeout)
+                                                      ? " on the system bus"
+                                                      : " not on the system bus");
     if (forced) line += ", chosen by --network";
   }
   return line + ")\n";

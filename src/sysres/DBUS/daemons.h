@@ -90,8 +90,7 @@ std::unique_ptr<WifiReader> NewIwdReader(sdbus::IConnection& conn,
 std::string SignalRule(Daemon daemon, const std::string& iface, const std::string& member);
 
 // Whether a bus name has an owner, asked of the bus within the deadline.
-bool HasOwner(sdbus::IConnection& conn, const std::string& name,
-              std::chrono::milliseconds timeout);
+bool HasOwner(sdbus::IConnection& conn, const std::string& name, std::chrono::milliseconds timeout);
 
 // The daemon to use: the forced one, or the first of kDaemonOrder with an owner, or None.
 Daemon ChooseDaemon(sdbus::IConnection& conn, std::optional<Daemon> forced,

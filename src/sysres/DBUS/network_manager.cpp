@@ -28,12 +28,12 @@ class NetworkManagerReader : public WifiReader {
   explicit NetworkManagerReader(DaemonCalls calls) : WifiReader(std::move(calls)) {}
 
   std::vector<std::string> SignalRules() const override {
-    return {SignalRule(Daemon::NetworkManager, "org.freedesktop.DBus.Properties",
-                       "PropertiesChanged"),
-            // Devices announce their state as StateChanged too.
-            SignalRule(Daemon::NetworkManager, "", "StateChanged"),
-            SignalRule(Daemon::NetworkManager, kManager, "DeviceAdded"),
-            SignalRule(Daemon::NetworkManager, kManager, "DeviceRemoved")};
+    return {
+        SignalRule(Daemon::NetworkManager, "org.freedesktop.DBus.Properties", "PropertiesChanged"),
+        // Devices announce their state as StateChanged too.
+        SignalRule(Daemon::NetworkManager, "", "StateChanged"),
+        SignalRule(Daemon::NetworkManager, kManager, "DeviceAdded"),
+        SignalRule(Daemon::NetworkManager, kManager, "DeviceRemoved")};
   }
 
  private:
@@ -47,7 +47,8 @@ class NetworkManagerReader : public WifiReader {
       const auto accessPoint =
           calls_.Property(device, kWireless, "ActiveAccessPoint").get<sdbus::ObjectPath>();
       if (accessPoint.empty() || accessPoint == "/") continue;
-      const uint8_t strength = calls_.Property(accessPoint, kAccessPoint, "Strength").get<uint8_t>();
+      const uint8_t strength =
+          calls_.Property(accessPoint, kAccessPoint, "Strength").get<uint8_t>();
       return {true, strength};
     }
     return {};
@@ -58,7 +59,8 @@ class NetworkManagerReader : public WifiReader {
 
 std::unique_ptr<WifiReader> NewNetworkManagerReader(sdbus::IConnection& conn,
                                                     std::chrono::milliseconds timeout) {
-  return std::make_unique<NetworkManagerReader>(DaemonCalls(conn, DaemonBusName(Daemon::NetworkManager), timeout));
+  return std::make_unique<NetworkManagerReader>(
+      DaemonCalls(conn, DaemonBusName(Daemon::NetworkManager), timeout));
 }
 
 }  // namespace sysres::DBUS

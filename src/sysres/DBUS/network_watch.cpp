@@ -13,8 +13,9 @@ namespace sysres::DBUS {
 namespace {
 
 std::string ownerRule(Daemon daemon) {
-  return std::string("type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop."
-                     "DBus',member='NameOwnerChanged',arg0='") +
+  return std::string(
+             "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop."
+             "DBus',member='NameOwnerChanged',arg0='") +
          DaemonBusName(daemon) + "'";
 }
 
@@ -75,9 +76,8 @@ bool NetworkWatch::connect() {
   try {
     conn_ = sdbus::createSystemBusConnection();
     for (Daemon daemon : kDaemonOrder) {
-      ownerSlots_.push_back(conn_->addMatch(ownerRule(daemon), [this](sdbus::Message&) {
-        ownersChanged_ = true;
-      }));
+      ownerSlots_.push_back(
+          conn_->addMatch(ownerRule(daemon), [this](sdbus::Message&) { ownersChanged_ = true; }));
     }
   } catch (const sdbus::Error& e) {
     ownerSlots_.clear();
@@ -128,10 +128,9 @@ void NetworkWatch::use(Daemon daemon) {
   if (before != daemon || !chosen_) {
     chosen_ = true;
     Report("network", Severity::Note,
-           daemon == Daemon::None
-               ? std::string("Wi-Fi from no daemon; shown as off")
-               : std::string("Wi-Fi from ") + DaemonName(daemon) + " (" + DaemonBusName(daemon) +
-                     ")");
+           daemon == Daemon::None ? std::string("Wi-Fi from no daemon; shown as off")
+                                  : std::string("Wi-Fi from ") + DaemonName(daemon) + " (" +
+                                        DaemonBusName(daemon) + ")");
     // Everyone sees the new daemon's answer at once, whatever the old one said.
     Gate.QuietFor(std::chrono::milliseconds(0));
     if (changed_) changed_();
