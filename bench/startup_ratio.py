@@ -7,11 +7,12 @@ each exit. Prints the median ratio program / peer with its spread, the medians o
 and the resident size each had at its first picture.
 
   bench/startup_ratio.py [--build build/normal] [--pairs 15] [--pause 0.1]
-                         [--program launcher|pocketron-shell] [--peer bare|launcher|...]
+                         [--program launcher|pocketron-shell] [--peer bare|bare-shortcut|launcher|...]
                          [--menu DIR] [--peer-menu DIR]
 
 The default peer is the bare SDL2 program (bench/bare/bare_sdl.cpp): the launcher's SDL start,
-a centred 320 x 240 window, one filled frame and one line. The launcher's first picture is its
+a centred 320 x 240 window, one filled frame and one line; bare-shortcut is the same program
+taking the toolkit's shortcut too (an empty X Compose table while SDL starts). The launcher's first picture is its
 main screen's dump line, written right after the start-up's Flips. With --menu the program
 reads that menu tree instead of the demonstration one (the peer keeps the demonstration menu
 unless --peer-menu names another), so two menus can be set side by side:
@@ -29,10 +30,13 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-MARKERS = {"bare": "first frame shown", "launcher": "MainScreen ", "pocketron-shell": "MainScreen "}
-BINARIES = {"bare": "bare_sdl", "launcher": "launcher", "pocketron-shell": "pocketron-shell"}
-# pocketron-shell writes the screens' lines, the dump line among them, only when asked to.
-ARGUMENTS = {"pocketron-shell": ["--trace"]}
+MARKERS = {"bare": "first frame shown", "bare-shortcut": "first frame shown",
+           "launcher": "MainScreen ", "pocketron-shell": "MainScreen "}
+BINARIES = {"bare": "bare_sdl", "bare-shortcut": "bare_sdl", "launcher": "launcher",
+            "pocketron-shell": "pocketron-shell"}
+# pocketron-shell writes the screens' lines, the dump line among them, only when asked to; the
+# bare program takes the toolkit's empty Compose table when asked to.
+ARGUMENTS = {"pocketron-shell": ["--trace"], "bare-shortcut": ["--empty-compose"]}
 
 
 def start_daemon(argv, **kw):

@@ -3,14 +3,34 @@
 // frame and one line on standard output. It then waits for a quit request (SIGTERM arrives as
 // one), so a measuring script ends it exactly as it ends the launcher. The start-up script sets
 // the launcher's first picture beside this one's.
+//
+// With --empty-compose it takes the toolkit's start-up shortcut as well: XCOMPOSEFILE names
+// /dev/null while SDL starts, so X11's input method reads an empty Compose table, and is put
+// back as it was afterwards.
 #include <SDL2/SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
-int main() {
+int main(int argc, char** argv) {
+  const bool emptyCompose = argc > 1 && std::strcmp(argv[1], "--empty-compose") == 0;
+  const char* compose = std::getenv("XCOMPOSEFILE");
+  const std::string saved = compose != nullptr ? compose : "";
+  if (emptyCompose) setenv("XCOMPOSEFILE", "/dev/null", 1);
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-  if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK |
-               SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+  const int started =
+      SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK |
+               SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+  if (emptyCompose) {
+    if (compose != nullptr) {
+      setenv("XCOMPOSEFILE", saved.c_str(), 1);
+    } else {
+      unsetenv("XCOMPOSEFILE");
+    }
+  }
+  if (started != 0) {
     std::fprintf(stderr, "%s\n", SDL_GetError());
     return 1;
   }
