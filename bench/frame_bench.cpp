@@ -100,11 +100,11 @@ World& world() {
     w->page = UI::NewPage();
     UI::Page& page = *w->page;
     page.Name = "Games";
-    const char* icons[][2] = {{"Menu/10_Games/Snake.png", "Snake"},
-                              {"Menu/10_Games/Classics.png", "Classics"},
-                              {"Menu/10_Games/30_Classics/Breakout.png", "Breakout"},
-                              {"Menu/10_Games/30_Classics/30_Puzzles/Sudoku.png", "Sudoku"},
-                              {"Menu/10_Games/30_Classics/30_Puzzles/Mines.png", "Mines"}};
+    const char* icons[][2] = {{"Menu/10_Home/10_Games/Snake.png", "Snake"},
+                              {"Menu/10_Home/10_Games/Classics.png", "Classics"},
+                              {"Menu/10_Home/10_Games/30_Classics/Breakout.png", "Breakout"},
+                              {"Menu/10_Home/10_Games/30_Classics/30_Puzzles/Sudoku.png", "Sudoku"},
+                              {"Menu/10_Home/10_Games/30_Classics/30_Puzzles/Mines.png", "Mines"}};
     for (auto& [image, name] : icons) {
       auto icon = UI::NewIconItem();
       icon->ImageName = image;

@@ -39,7 +39,7 @@ World& world() {
     const char* names[] = {"Snake", "Classics", "Snake", "Classics", "Snake"};
     for (const char* name : names) {
       std::unique_ptr<UI::IconItem> icon = UI::NewIconItem();
-      icon->ImageName = std::string("Menu/10_Games/") + name + ".png";
+      icon->ImageName = std::string("Menu/10_Home/10_Games/") + name + ".png";
       icon->AddLabel(name, s.IconFont);
       page->AppendIcon(std::move(icon));
     }

@@ -42,7 +42,7 @@ std::string menuRoot(int64_t which) {
   static const std::string root = [] {
     const fs::path dir = fs::temp_directory_path() / "pocketron-bench-menu";
     fs::remove_all(dir);
-    const fs::path picture = fs::path(REPO_ROOT) / "Menu/10_Games/Snake.png";
+    const fs::path picture = fs::path(REPO_ROOT) / "Menu/10_Home/10_Games/Snake.png";
     for (int p = 0; p < 10; ++p) {
       const fs::path page = dir / ("Menu/" + std::to_string(10 + p) + "_Page" + std::to_string(p));
       fs::create_directories(page);

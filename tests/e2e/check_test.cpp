@@ -39,7 +39,7 @@ class CheckTree {
     }
     fs::create_directory_symlink(REPO_ROOT "/skin/default/truetype", Path("skin/dark/truetype"));
     Script("Menu/10_Home/10_Play.sh");
-    fs::copy_file(REPO_ROOT "/Menu/10_Games/Snake.png", Path("Menu/10_Home/Play.png"));
+    Picture("Menu/10_Home/Play.png", 80, 80);
   }
   CheckTree(const CheckTree&) = delete;
   CheckTree& operator=(const CheckTree&) = delete;
@@ -514,6 +514,12 @@ TEST(Check, ShippedSkinAndDemonstrationMenuAreACleanBill) {
   ASSERT_FALSE(r.lines.empty());
   EXPECT_TRUE(r.lines.back().starts_with("0 errors, 0 warnings, ")) << joined(r.lines);
   EXPECT_EQ(r.status, 0);
+  // Every page of the demonstration menu is reached from the home page with the keys, and
+  // every entry of it does something.
+  for (const std::string& line : r.lines) {
+    EXPECT_EQ(line.find("no key leads to it"), std::string::npos) << line;
+    EXPECT_EQ(line.find("function package"), std::string::npos) << line;
+  }
   // The same skin named as a directory, and the menu named explicitly, read the same.
   Result again = runCheck(REPO_ROOT, {"--skin", "./skin/default/", "--menu", REPO_ROOT "/Menu"});
   EXPECT_EQ(joined(again.lines), joined(r.lines));

@@ -43,7 +43,7 @@ for font in VeraMono.ttf NotoSansMono-Regular.ttf NotoSansCJK-Regular.ttf; do
   esac
 done
 # Menu scripts keep their permission to run.
-[ -x usr/share/pocketron/Menu/10_Games/10_Snake.sh ] || { echo "menu scripts lost x"; status=1; }
+[ -x usr/share/pocketron/Menu/10_Home/10_Games/10_Snake.sh ] || { echo "menu scripts lost x"; status=1; }
 
 # No file may name the build or the source tree (debug information included).
 for tree in "$(cd "$build" && pwd -P)" "$(cd "$source" && pwd -P)"; do

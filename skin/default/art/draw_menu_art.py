@@ -27,6 +27,7 @@ from draw_art import (BLUE, INK, WHITE, Canvas, Shape, arc_band, circle, polygon
 PALE_BLUE = (176, 218, 255, 255)  # light tone of the accent: screens, highlighted cells
 DEEP_BLUE = (34, 132, 222, 255)  # the accent one step darker: parts behind a blue part
 SOFT_INK = (83, 83, 83, 110)  # the ink, half see-through: marks that stay in the background
+FACE = (242, 245, 248, 255)  # the tile's face, where a symbol leaves a gap
 KEY = (236, 239, 243, 255)  # light keys and panes on a grey body
 GLEAM = (255, 255, 255, 150)  # a white shine on a round or glassy part
 
@@ -110,6 +111,36 @@ def polar(cx, cy, r, deg):
 
 # ---------------------------------------------------------------------------------------------
 # The symbols. Each draws onto the tile's face (4..76); symbols keep within about 15..65.
+
+
+def games(c):
+    """A game pad: a rounded body, a cross of keys on the left, two buttons on the right."""
+    c.fill(rrect(10, 27, 70, 55, 13), INK)
+    c.fill(rect(20, 38.5, 34, 43.5) | rect(24.5, 34, 29.5, 48), KEY)
+    c.fill(circle(51, 44.5, 4.2), BLUE)
+    c.fill(circle(59, 36.5, 4.2), BLUE)
+    c.fill(circle(49.8, 43.3, 1.3) | circle(57.8, 35.3, 1.3), GLEAM)
+
+
+def apps(c):
+    """Four tiles, two in the ink and two in the accent, as on a phone's home screen."""
+    for i, (x, y) in enumerate(((16, 16), (42, 16), (16, 42), (42, 42))):
+        c.fill(rrect(x, y, x + 22, y + 22, 5), BLUE if i in (1, 2) else INK)
+
+
+def settings(c):
+    """A gear: eight teeth round a wheel with a hole."""
+    teeth = [segment(*polar(40, 40, 14, k * 45), *polar(40, 40, 23, k * 45), 8) for k in range(8)]
+    c.fill(union(*teeth) | circle(40, 40, 17), INK)
+    c.fill(circle(40, 40, 7.5), BLUE)
+
+
+def tools(c):
+    """A wrench lying across the tile."""
+    c.fill(segment(24, 57, 47, 33, 8, round_caps=True), INK)
+    c.fill(circle(52, 28, 13), INK)
+    c.fill(polygon([(51, 29), (57, 8), (73, 24)]), FACE)  # the jaws' opening
+    c.fill(circle(26, 55, 2.2), GLEAM)
 
 
 def snake(c):
@@ -243,13 +274,6 @@ def calc(c):
             c.fill(rrect(x, y, x + 6, y + 5, 1), BLUE if col == 2 else KEY)
 
 
-def wifi(c):
-    cx, cy, span = 40, 59, 44
-    c.fill(circle(cx, 55, 4.5), BLUE)
-    for r0 in (11, 21, 31):
-        c.fill(arc_band(cx, cy, r0, r0 + 6, 90, span), BLUE)
-
-
 def sound(c):
     c.fill(rrect(15, 32, 28, 48, 2), INK)
     c.fill(polygon([(26, 32), (39, 21), (39, 59), (26, 48)]) | rrect(35, 21, 40, 59, 2), INK)
@@ -257,27 +281,10 @@ def sound(c):
         c.fill(arc_band(40, 40, r0, r0 + 4, 0, 48), BLUE)
 
 
-def display(c):
-    c.fill(rrect(14, 17, 66, 53, 4), INK)
-    c.fill(rect(18, 21, 62, 49), BLUE)  # the screen
-    c.fill(polygon([(44, 21), (56, 21), (38, 49), (26, 49)]), (255, 255, 255, 55))
-    c.fill(rect(36, 53, 44, 60), INK)
-    c.fill(rrect(27, 59, 53, 64, 2), INK)
-
-
 def about(c):
     c.fill(circle(40, 40, 23), BLUE)
     c.fill(circle(40, 28.5, 3.6), WHITE)
     c.fill(rrect(36.5, 35, 43.5, 54, 1.5), WHITE)
-
-
-def brightness(c):
-    for k in range(8):
-        ax, ay = polar(40, 40, 16, k * 45)
-        bx, by = polar(40, 40, 22, k * 45)
-        c.fill(segment(ax, ay, bx, by, 4.5, round_caps=True), INK)
-    c.fill(circle(40, 40, 10.5), BLUE)
-    c.fill(circle(36.5, 36.5, 2.5), GLEAM)
 
 
 def backup(c):
@@ -308,24 +315,25 @@ def update(c):
 # ---------------------------------------------------------------------------------------------
 
 PICTURES = {
-    "10_Games/Snake.png": snake,
-    "10_Games/Classics.png": classics,
-    "10_Games/30_Classics/Pong.png": pong,
-    "10_Games/30_Classics/Breakout.png": breakout,
-    "10_Games/30_Classics/Puzzles.png": puzzles,
-    "10_Games/30_Classics/30_Puzzles/Sudoku.png": sudoku,
-    "10_Games/30_Classics/30_Puzzles/Mines.png": mines,
-    "20_Apps/Terminal.png": terminal,
-    "20_Apps/Music.png": music,
-    "20_Apps/Files.png": files,
-    "20_Apps/Calc.png": calc,
-    "30_Settings/Wifi.png": wifi,
-    "30_Settings/Sound.png": sound,
-    "30_Settings/Display.png": display,
-    "30_Settings/About.png": about,
-    "30_Settings/30_Display/Brightness.png": brightness,
-    "40_Tools/Backup.png": backup,
-    "40_Tools/Update.png": update,
+    "10_Home/Games.png": games,
+    "10_Home/Apps.png": apps,
+    "10_Home/Settings.png": settings,
+    "10_Home/Tools.png": tools,
+    "10_Home/10_Games/Snake.png": snake,
+    "10_Home/10_Games/Classics.png": classics,
+    "10_Home/10_Games/30_Classics/Pong.png": pong,
+    "10_Home/10_Games/30_Classics/Breakout.png": breakout,
+    "10_Home/10_Games/30_Classics/Puzzles.png": puzzles,
+    "10_Home/10_Games/30_Classics/30_Puzzles/Sudoku.png": sudoku,
+    "10_Home/10_Games/30_Classics/30_Puzzles/Mines.png": mines,
+    "10_Home/20_Apps/Terminal.png": terminal,
+    "10_Home/20_Apps/Music.png": music,
+    "10_Home/20_Apps/Files.png": files,
+    "10_Home/20_Apps/Calc.png": calc,
+    "10_Home/30_Settings/Louder.png": sound,
+    "10_Home/30_Settings/About.png": about,
+    "10_Home/40_Tools/Backup.png": backup,
+    "10_Home/40_Tools/Update.png": update,
 }
 
 
