@@ -20,6 +20,7 @@
 #include "vexilo/image/image.h"
 #include "vexilo/mainthread/mainthread.h"
 #include "vexilo/surface/blend.h"
+#include "vexilo/surface/reference.h"
 
 namespace {
 

@@ -81,8 +81,9 @@ bool SdlAgrees(Uint32 dstFormat) {
             reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(src->pixels) + y * src->pitch);
         const auto* d =
             reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(dst->pixels) + y * dst->pitch);
-        Row_ref(s, &before[y * kW], kW, layout);
-        same = std::memcmp(d, &before[y * kW], kW * 4) == 0;
+        for (int x = 0; x < kW && same; ++x) {
+          same = d[x] == blendOne(s[x], before[y * kW + x], layout);
+        }
       }
     }
   }
@@ -132,11 +133,6 @@ void clipAxis(const int* areaStart, int areaSize, int srcSize, int clipStart, in
 }
 
 }  // namespace
-
-void Row_ref(const uint32_t* src, uint32_t* dst, int count, Layout layout) {
-  using pixel::blendOne;
-  for (int i = 0; i < count; ++i) dst[i] = blendOne(src[i], dst[i], layout);
-}
 
 bool Blit(SDL_Surface* src, const SDL_Rect* area, SDL_Surface* dst, SDL_Rect* target) {
   Layout layout;

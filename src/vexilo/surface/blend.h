@@ -15,10 +15,8 @@ enum class Layout {
   Swapped,  // a 32-bit word A/X<<24 | R<<16 | G<<8 | B (SDL's RGB888 and ARGB8888)
 };
 
-// Blends count source pixels onto count destination pixels as SDL's blitter does, one pixel
-// at a time: the scalar reference.
-void Row_ref(const uint32_t* src, uint32_t* dst, int count, Layout layout);
-// The same bytes, opaque runs copied and clear runs skipped.
+// Blends count source pixels onto count destination pixels as SDL's blitter does, opaque runs
+// copied and clear runs skipped (the same bytes as Row_ref of reference.h).
 void Row(const uint32_t* src, uint32_t* dst, int count, Layout layout);
 
 // Whether SDL's own blitter gives Row_ref's bytes into this destination format, checked on

@@ -1,6 +1,6 @@
 // The fast row of blend.h: whole blocks of opaque pixels copied, of clear pixels skipped, and
 // mixed blocks blended four lanes at a time with the compiler's portable vector types (SSE2
-// here, NEON on the device). Row_ref in blend.cpp is the reference it must match byte for byte.
+// here, NEON on the device). Row_ref in reference.cpp is the reference it must match byte for byte.
 #include <cstring>
 
 #include "vexilo/surface/blend.h"

@@ -1,6 +1,6 @@
 #pragma once
-// One pixel of SDL's alpha blend, shared by the reference and the fast rows of blend.cpp and
-// blend_fast.cpp.
+// One pixel of SDL's alpha blend, shared by the reference (reference.cpp), the check of SDL's
+// blitter and the fast rows (blend.cpp, blend_fast.cpp).
 #include <cstdint>
 
 #include "vexilo/surface/blend.h"
