@@ -11,9 +11,8 @@ seconds=${1:-30}
 shift || true
 jobs=${POCKETRON_JOBS:-$(nproc)}
 dir=build/fuzz
-CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DPOCKETRON_FUZZ=ON -DPOCKETRON_TESTS=OFF -DPOCKETRON_BENCH=OFF >/dev/null
-cmake --build "$dir" -j "$jobs" --target fuzz >/dev/null
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs" >/dev/null
 
 targets=("$@")
 if [ "${#targets[@]}" -eq 0 ]; then

@@ -67,22 +67,18 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 
+# Each flavour is a preset of CMakePresets.json, built in build/<preset>.
 for flavour in normal asan tsan; do
-  dir=build/$flavour
-  extra=()
-  [ "$flavour" = asan ] && extra=(-DPOCKETRON_SANITIZE=ON -DPOCKETRON_BENCH=OFF)
-  [ "$flavour" = tsan ] && extra=(-DPOCKETRON_TSAN=ON -DPOCKETRON_BENCH=OFF)
-  step "$flavour configure" cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}"
-  step "$flavour build" cmake --build "$dir" -j "$jobs"
-  step "$flavour tests" ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  step "$flavour configure" cmake --preset "$flavour"
+  step "$flavour build" cmake --build --preset "$flavour" -j "$jobs"
+  step "$flavour tests" ctest --preset "$flavour" -j "$jobs"
 done
 
 # The smooth scaler's plain loops alone, as a target without SSE2 or NEON runs them: its tests
 # against the scalar references.
 portable() {
-  cmake -S . -B build/portable -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVEXILO_VECTOR_KERNELS=OFF -DPOCKETRON_BENCH=OFF
-  cmake --build build/portable -j "$jobs" --target unit_transform_test
+  cmake --preset portable
+  cmake --build --preset portable -j "$jobs" --target unit_transform_test
   build/portable/unit_transform_test --gtest_brief=1
 }
 step "plain scaling loops" portable
@@ -94,9 +90,8 @@ step "fuzzing (30 s per target)" env POCKETRON_JOBS="$jobs" bash scripts/fuzz.sh
 # What a packager builds: no tests, no benchmarks. Its Debian package is unpacked and its
 # installed preview compared with the build tree's.
 release() {
-  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPOCKETRON_TESTS=OFF \
-    -DPOCKETRON_BENCH=OFF
-  cmake --build build/release -j "$jobs"
+  cmake --preset release
+  cmake --build --preset release -j "$jobs"
   rm -f build/release/pocketron_*.deb
   (cd build/release && cpack -G DEB)
   bash tests/install/package_test.sh build/release/pocketron_*_amd64.deb build/normal/pocketron-shell .
@@ -108,7 +103,7 @@ step "release build and Debian package" release
 # SurfaceBlend.ReferenceEqualsSdlsBlend, skips itself there and says why.)
 armhf() {
   POCKETRON_JOBS=$jobs bash scripts/build-armhf.sh build/armhf
-  ctest --test-dir build/armhf --output-on-failure -j "$jobs"
+  ctest --preset armhf -j "$jobs"
   bash tests/install/package_test.sh build/armhf/pocketron_*_armhf.deb build/armhf/pocketron-shell . \
     qemu-arm -L "$sysroot"
 }

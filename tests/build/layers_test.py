@@ -48,10 +48,11 @@ NOT_FOUND = ("No such file or directory", "file not found")
 
 def compile_command(entries, target):
     """The compiler's arguments for one source of target, to check syntax only."""
-    marker = f"CMakeFiles/{target}.dir/"
+    # Objects lie below the folder of the CMakeLists.txt that makes the target.
+    marker = f"/CMakeFiles/{target}.dir/"
     for entry in entries:
         args = shlex.split(entry["command"])
-        if "-o" in args and args[args.index("-o") + 1].startswith(marker):
+        if "-o" in args and marker in "/" + args[args.index("-o") + 1]:
             kept, skip = [], False
             for a in args:
                 if skip:
