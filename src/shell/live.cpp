@@ -66,7 +66,6 @@ class Session {
     vexilo::display::Init();
     UI::AwaitFonts();
     SDL_Surface* back = programs::SetScreenMode();
-    vexilo::display::SetFlipHook(&pacer_);
     programs::StartOptions start;
     start.layOutLater = layOutLater_;
     start.listFolders = true;
@@ -86,6 +85,9 @@ class Session {
     };
     UI::ListPage::PictureWake() = PushWake;
     shell_ = programs::StartShell(back, start);
+    // Paced from the first move on: the start-up shows its one picture twice (canvas, then back
+    // buffer), and the second showing would otherwise wait a frame budget.
+    vexilo::display::SetFlipHook(&pacer_);
     StatusWatch::Sources sources;
     sources.volume = [] {
       UI::VolumeReply reply = UI::GetVolume();
