@@ -20,11 +20,14 @@
 #include "shell/wake.h"
 #include "sysres/DBUS/network_watch.h"
 #include "sysres/UI/fonts.h"
+#include "sysres/UI/keys_def.h"
 #include "sysres/UI/label.h"
 #include "sysres/UI/list_page.h"
+#include "sysres/UI/lookup.h"
 #include "sysres/UI/main_screen.h"
 #include "sysres/UI/page.h"
 #include "sysres/UI/title_bar.h"
+#include "sysres/UI/volume.h"
 #include "sysres/sysres.h"
 #include "vexilo/display/display.h"
 #include "vexilo/event/event.h"
@@ -63,6 +66,11 @@ class Session {
   int Run() {
     // The title bar's volume command runs while SDL starts.
     UI::PrefetchVolume();
+    // A device whose charger chip is not the build's has its battery found among the power
+    // supplies: at start-up for the first picture, and again at each reading (a battery that
+    // comes up later is shown then).
+    const std::string builtInBattery = sysres::Battery;
+    sysres::UseBattery(UI::FindBattery(builtInBattery));
     vexilo::display::Init();
     UI::AwaitFonts();
     SDL_Surface* back = programs::SetScreenMode();
@@ -94,7 +102,12 @@ class Session {
       if (!reply) UI::ReportVolumeFailure(reply);
       return reply;
     };
-    sources.battery = [] { return UI::ReadBattery(sysres::Battery); };
+    sources.stepVolume = [](int64_t delta) {
+      UI::VolumeReply reply = UI::StepVolume(UI::ProgramMixer(), delta);
+      if (!reply) UI::ReportVolumeFailure(reply);
+      return reply;
+    };
+    sources.battery = [builtInBattery] { return UI::ReadBattery(UI::FindBattery(builtInBattery)); };
     status_ = std::make_unique<StatusWatch>(sources, StatusIntervals{}, PushWake);
     status_->Start();
     if (wifi_) wifi_->Start([this] { status_->Changed(); });
@@ -139,6 +152,7 @@ class Session {
       if (e.Type != vexilo::event::EVENT_KEYDOWN || staleRepeat(ev)) continue;
       // The clock drawn with this key is the current minute's.
       shownMinute_ = minuteNow();
+      stepVolumeFor(e);
       shell_.screen->KeyDown(e);
       refreshBar();
     }
@@ -187,6 +201,19 @@ class Session {
     screen.SwapAndShow();
     if (end.Bad()) return showMessage(EndMessage(request.name, end));
     return true;
+  }
+
+  // Vol- and Vol+ step the mixer's volume on the status worker; the title bar shows the new
+  // level when the answer wakes the loop. The key goes on to the menu too: its other meanings
+  // (Space redraws the screen) stay.
+  void stepVolumeFor(const vexilo::event::Event& e) {
+    auto key = e.Data.find("Key");
+    if (key == e.Data.end() || key->second.empty()) return;
+    if (key->second == UI::Lookup(UI::CurKeys, "Vol+")) {
+      status_->StepVolume(UI::kVolumeStep);
+    } else if (key->second == UI::Lookup(UI::CurKeys, "Vol-")) {
+      status_->StepVolume(-UI::kVolumeStep);
+    }
   }
 
   void saveState() {

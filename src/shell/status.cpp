@@ -59,6 +59,15 @@ StatusWatch::Latest StatusWatch::Take(bool& changed) {
   return latest_;
 }
 
+void StatusWatch::StepVolume(int64_t delta) {
+  {
+    std::lock_guard lock(mu_);
+    pendingStep_ += delta;
+    stepAsked_ = true;
+  }
+  wake_.notify_all();
+}
+
 void StatusWatch::run() {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
@@ -71,12 +80,33 @@ void StatusWatch::run() {
     {
       std::unique_lock lock(mu_);
       const Clock::time_point due = std::min({nextWifi, nextVolume, nextBattery});
-      // Sleeps until the next question is due: nothing runs in between.
-      wake_.wait_until(lock, due, [this] { return stop_; });
+      // Sleeps until the next question is due or a volume key is pressed: nothing runs in
+      // between.
+      wake_.wait_until(lock, due, [this] { return stop_ || stepAsked_; });
       if (stop_) return;
     }
-    const Clock::time_point now = Clock::now();
     bool changed = false;
+    int64_t step = 0;
+    bool stepping = false;
+    {
+      std::lock_guard lock(mu_);
+      std::swap(step, pendingStep_);
+      std::swap(stepping, stepAsked_);
+    }
+    if (stepping && sources_.stepVolume) {
+      // The step's answer is the level the mixer reports afterwards: a volume query as well.
+      const sysres::UI::VolumeReply reply = sources_.stepVolume(step);
+      if (reply) {
+        std::lock_guard lock(mu_);
+        if (!latest_.volumeKnown || latest_.volume != reply.Value) {
+          latest_.volumeKnown = true;
+          latest_.volume = reply.Value;
+          changed = true;
+        }
+      }
+      nextVolume = Clock::now() + intervals_.volume;
+    }
+    const Clock::time_point now = Clock::now();
     if (now >= nextWifi) {
       if (sources_.wifi != nullptr && sources_.wifi->Refresh()) changed = true;
       nextWifi = now + intervals_.wifi;

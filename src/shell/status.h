@@ -2,7 +2,8 @@
 // The bars' live status, gathered off the drawing thread: the Wi-Fi state through a caching
 // stand-in for the network client (the bar reads the last answer and never waits on the bus),
 // the volume every 5 s and the battery every 30 s. A worker thread asks, keeps the last
-// answers under one small lock and calls the program's wake-up when one of them changed.
+// answers under one small lock and calls the program's wake-up when one of them changed. The
+// volume keys' steps go to the same worker, which sets the mixer and reports the new level.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -42,8 +43,10 @@ struct StatusIntervals {
 class StatusWatch {
  public:
   struct Sources {
-    CachedWifi* wifi = nullptr;                           // not owned; may be null
-    std::function<sysres::UI::VolumeReply()> volume;      // may be empty
+    CachedWifi* wifi = nullptr;                       // not owned; may be null
+    std::function<sysres::UI::VolumeReply()> volume;  // may be empty
+    // Steps the volume by the percent given and answers the new level; may be empty.
+    std::function<sysres::UI::VolumeReply(int64_t)> stepVolume;
     std::function<sysres::UI::BatteryReading()> battery;  // may be empty
   };
   struct Latest {
@@ -69,6 +72,9 @@ class StatusWatch {
   void Changed();
   // The last answers, and whether any changed since the previous Take.
   Latest Take(bool& changed);
+  // Asks the worker to step the volume by delta percent and returns at once. Steps asked
+  // while one is under way are added up and made as one.
+  void StepVolume(int64_t delta);
 
  private:
   void run();
@@ -79,6 +85,8 @@ class StatusWatch {
   std::condition_variable wake_;
   bool stop_ = false;
   bool dirty_ = false;
+  int64_t pendingStep_ = 0;
+  bool stepAsked_ = false;
   Latest latest_;
   std::thread worker_;
 };

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "shell/status.h"
 #include "unit/unit_support.h"
@@ -139,6 +140,74 @@ TEST(StatusWatch, StopDoesNotWaitForAHangingQuestion) {
   source.Set(50, false);
   watch.reset();  // the destructor waits for the question
   EXPECT_EQ(source.Asked(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A volume key's step goes to the worker at once (not at the next 5 s round), its answer is
+// reported as a change with a wake-up, and steps asked while one is under way are made as one.
+TEST(StatusWatch, VolumeStepsAnswerAtOnceAndAddUp) {
+  std::mutex mu;
+  std::condition_variable cv;
+  bool hold = false;           // the step in progress waits while set
+  std::vector<int64_t> steps;  // the deltas the worker was asked to make
+  int64_t level = 42;
+  std::atomic<int> wakes{0};
+  shell::StatusWatch::Sources sources;
+  sources.volume = [&] {
+    std::lock_guard lock(mu);
+    return sysres::UI::VolumeReply{level};
+  };
+  sources.stepVolume = [&](int64_t delta) {
+    std::unique_lock lock(mu);
+    steps.push_back(delta);
+    cv.wait(lock, [&] { return !hold; });
+    level += delta;
+    return sysres::UI::VolumeReply{level};
+  };
+  // Rounds far apart: only a step can answer within the test.
+  shell::StatusIntervals slow{std::chrono::hours(1), std::chrono::hours(1), std::chrono::hours(1)};
+  shell::StatusWatch watch(sources, slow, [&] { ++wakes; });
+  watch.Start();
+  bool changed = false;
+  watch.Take(changed);
+
+  watch.StepVolume(5);
+  shell::StatusWatch::Latest latest;
+  ASSERT_TRUE(unit::WaitFor([&] {
+    latest = watch.Take(changed);
+    return changed;
+  }));
+  EXPECT_TRUE(latest.volumeKnown);
+  EXPECT_EQ(latest.volume, 47);
+  EXPECT_GE(wakes.load(), 1);
+
+  // The next step hangs in the mixer; three presses meanwhile become one step of their sum.
+  {
+    std::lock_guard lock(mu);
+    hold = true;
+  }
+  watch.StepVolume(-5);
+  ASSERT_TRUE(unit::WaitFor([&] {
+    std::lock_guard lock(mu);
+    return steps.size() == 2;
+  }));
+  watch.StepVolume(5);
+  watch.StepVolume(5);
+  watch.StepVolume(5);
+  {
+    std::lock_guard lock(mu);
+    hold = false;
+  }
+  cv.notify_all();
+  ASSERT_TRUE(unit::WaitFor([&] { return watch.Take(changed).volume == 57; }));
+  {
+    std::lock_guard lock(mu);
+    EXPECT_EQ(steps, (std::vector<int64_t>{5, -5, 15}));
+  }
+  watch.Stop();
 }
 
 }  // namespace

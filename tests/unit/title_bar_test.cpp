@@ -503,3 +503,76 @@ TEST_F(TitleBarTest, RealNetworkClientGivesTheWifiState) {
 }
 
 }  // namespace
+
+namespace {
+
+// The battery file of a device whose charger chip is not the build's: found among the power
+// supplies by their type and scope, the built-in file first while it exists.
+TEST(FindBattery, ChoosesThePowerSupplyThatIsTheBattery) {
+  struct Supply {
+    const char* name;
+    const char* type;   // nullptr: no type file
+    const char* scope;  // nullptr: no scope file
+    bool uevent;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Supply> supplies;
+    bool builtInExists;
+    const char* want;  // the supply's name, or "builtin"
+  };
+  const Case cases[] = {
+      {"the built-in file wins while it exists",
+       {{"BAT0", "Battery\n", nullptr, true}},
+       true,
+       "builtin"},
+      {"the kernel's test supplies: the battery, not the mains or USB ones",
+       {{"test_ac", "Mains\n", nullptr, true},
+        {"test_battery", "Battery\n", nullptr, true},
+        {"test_usb", "USB\n", nullptr, true}},
+       false,
+       "test_battery"},
+      {"a game pad's battery is not the device's",
+       {{"hid-pad-battery", "Battery\n", "Device\n", true},
+        {"rk817-battery", "Battery", "System", true}},
+       false,
+       "rk817-battery"},
+      {"the first by name among two batteries",
+       {{"BAT1", "Battery", nullptr, true}, {"BAT0", "Battery", nullptr, true}},
+       false,
+       "BAT0"},
+      {"a battery folder without its uevent file is passed over",
+       {{"BAT0", "Battery", nullptr, false}, {"BAT1", "Battery", nullptr, true}},
+       false,
+       "BAT1"},
+      {"no battery: the built-in path, which reads as missing",
+       {{"AC", "Mains", nullptr, true}, {"odd", nullptr, nullptr, true}},
+       false,
+       "builtin"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string supplies = dir.folder("power_supply");
+    fs::create_directories(supplies);
+    for (const Supply& s : c.supplies) {
+      const std::string at = supplies + s.name;
+      fs::create_directories(at);
+      if (s.type != nullptr) std::ofstream(at + "/type") << s.type;
+      if (s.scope != nullptr) std::ofstream(at + "/scope") << s.scope;
+      if (s.uevent) std::ofstream(at + "/uevent") << "POWER_SUPPLY_CAPACITY=50\n";
+    }
+    const std::string builtIn = dir.folder("chip") + "uevent";
+    if (c.builtInExists) {
+      fs::create_directories(dir.folder("chip"));
+      std::ofstream(builtIn) << "POWER_SUPPLY_CAPACITY=70\n";
+    }
+    const std::string want =
+        std::string(c.want) == "builtin" ? builtIn : supplies + c.want + "/uevent";
+    EXPECT_EQ(sysres::UI::FindBattery(builtIn, supplies.substr(0, supplies.size() - 1)), want)
+        << c.what;
+  }
+  // No power-supply folder at all.
+  EXPECT_EQ(sysres::UI::FindBattery("/nonexistent/uevent", "/nonexistent"), "/nonexistent/uevent");
+}
+
+}  // namespace

@@ -314,3 +314,56 @@ TEST_F(PulseServer, PactlAndAmixerReadTheSinkVolume) {
 }
 
 }  // namespace
+
+namespace {
+
+// Vol- and Vol+ through each mixer command: from the level the sink is at, one step of delta
+// reaches the level the title bar then reads, 0 and 100 bound it, and a level the sink was set
+// above 100 is only lowered (amixer sets at most 100 %, so through it the step down from 150 %
+// ends at 100 %).
+TEST_F(PulseServer, StepVolumeSetsTheSinkLevel) {
+  struct Case {
+    const char* from;
+    int64_t delta;
+    int64_t want;
+    int64_t wantAmixer;
+  };
+  const Case cases[] = {
+      {"42%", 5, 47, 47}, {"42%", -5, 37, 37}, {"98%", 5, 100, 100},  {"100%", 5, 100, 100},
+      {"3%", -5, 0, 0},   {"0%", -5, 0, 0},    {"150%", 5, 150, 150}, {"150%", -5, 145, 100},
+  };
+  for (Mixer mixer : {Mixer::Pactl, Mixer::Amixer}) {
+    const char* name = mixer == Mixer::Pactl ? "pactl" : "amixer";
+    for (const Case& c : cases) {
+      const int64_t want = mixer == Mixer::Pactl ? c.want : c.wantAmixer;
+      ASSERT_EQ(runQuietly({"pactl", "set-sink-volume", "pocketron_test", c.from}), 0);
+      sysres::UI::VolumeReply stepped = sysres::UI::StepVolume(mixer, c.delta);
+      EXPECT_EQ(stepped.Error(), "") << name << " from " << c.from;
+      EXPECT_EQ(stepped.Value, want) << name << " from " << c.from << " by " << c.delta;
+      // The server holds the new level: another client reads it.
+      EXPECT_EQ(sysres::UI::QueryVolume(Mixer::Pactl).Value, want)
+          << name << " from " << c.from << " by " << c.delta;
+    }
+  }
+}
+
+// A mixer that cannot be reached makes a step fail with the query's error, and one that
+// answers the query but refuses the change with the setting command's.
+TEST(StepVolume, FailuresNameTheCommand) {
+  TempDir dir;
+  ScopedEnv path("PATH", dir.path().string());
+  sysres::UI::VolumeReply r = sysres::UI::StepVolume(Mixer::Pactl, 5);
+  EXPECT_FALSE(r);
+  EXPECT_NE(r.Error().find("\"pactl list sinks\""), std::string::npos) << r.Error();
+
+  const fs::path pactl = dir.path() / "pactl";
+  std::ofstream(pactl) << "#!/bin/sh\ncase $1 in list) /bin/cat '" << kStandIns
+                       << "/pactl_null_sink.txt' ;; *) exit 3 ;; esac\n";
+  fs::permissions(pactl, fs::perms::owner_all);
+  r = sysres::UI::StepVolume(Mixer::Pactl, 5);
+  EXPECT_FALSE(r);
+  EXPECT_EQ(r.Error(),
+            "failed to execute \"pactl set-sink-volume @DEFAULT_SINK@ 47%\" (exit status 3)");
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "sysres/UI/skin_manager.h"
 #include "sysres/UI/util_funcs.h"
 #include "sysres/UI/volume.h"
+#include "sysres/platform/files.h"
 #include "sysres/problems.h"
 #include "sysres/sysres.h"
 #include "vexilo/draw/line.h"
@@ -212,6 +213,30 @@ BatteryReading ReadBattery(const std::string& path) {
         status->second == "Charging" ? BatteryState::Charging : BatteryState::Discharging;
   }
   return reading;
+}
+
+namespace {
+
+// A short sysfs attribute's first line, without the line end; "" when it cannot be read.
+std::string attribute(const std::string& path) {
+  vexilo::Result<std::string> text = vexilo::file::ReadRegular(path, 4096);
+  if (!text) return "";
+  std::string line = text.Value.substr(0, text.Value.find('\n'));
+  return trimSpaces(line);
+}
+
+}  // namespace
+
+std::string FindBattery(const std::string& builtIn, const std::string& supplies) {
+  if (platform::IsRegularFile(builtIn)) return builtIn;
+  platform::DirListing listing = platform::ListDir(supplies);
+  if (!listing) return builtIn;
+  for (const std::string& name : listing.Value.Names) {
+    const std::string dir = supplies + "/" + name;
+    if (attribute(dir + "/type") != "Battery" || attribute(dir + "/scope") == "Device") continue;
+    if (platform::IsRegularFile(dir + "/uevent")) return dir + "/uevent";
+  }
+  return builtIn;
 }
 
 void TitleBar::CheckBatteryStat(const std::string& path) {

@@ -58,6 +58,14 @@ struct BatteryReading {
 // Reads the battery file; touches no bar, so any thread may call it.
 BatteryReading ReadBattery(const std::string& path);
 
+// The folder where the kernel lists its power supplies, one folder each.
+inline constexpr const char* kPowerSupplies = "/sys/class/power_supply";
+// The battery file to read: builtIn while it is a regular file; otherwise the "uevent" file of
+// the first power supply in the folder (by name) whose "type" says Battery and whose "scope",
+// if it has one, does not say Device (the batteries of a mouse or a game pad); otherwise
+// builtIn, which then reads as missing.
+std::string FindBattery(const std::string& builtIn, const std::string& supplies = kPowerSupplies);
+
 // Hands a failed volume query to the problem sink, naming the mixer command and saying that the
 // volume icon's lowest frame is shown until a later query answers; false when no sink is
 // installed. The volume to show for a failed query is 0.

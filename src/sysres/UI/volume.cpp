@@ -1,5 +1,6 @@
 #include "sysres/UI/volume.h"
 
+#include <algorithm>
 #include <charconv>
 #include <mutex>
 #include <string_view>
@@ -99,6 +100,30 @@ VolumeReply ParseVolume(Mixer mixer, const std::string& output) {
 VolumeReply QueryVolume(Mixer mixer) {
   std::vector<std::string> argv = MixerCommand(mixer);
   return replyOf(mixer, argv, platform::FinishCommand(start(argv)));
+}
+
+int64_t SteppedVolume(int64_t current, int64_t delta) {
+  if (delta >= 0) return current >= 100 ? current : std::min<int64_t>(current + delta, 100);
+  return std::max<int64_t>(current + delta, 0);
+}
+
+std::vector<std::string> SetVolumeCommand(Mixer mixer, int64_t percent) {
+  const std::string level = std::to_string(percent) + "%";
+  if (mixer == Mixer::Pactl) return {"pactl", "set-sink-volume", "@DEFAULT_SINK@", level};
+  return {"amixer", "set", "Master", level};
+}
+
+VolumeReply StepVolume(Mixer mixer, int64_t delta) {
+  VolumeReply now = QueryVolume(mixer);
+  if (!now) return now;
+  const int64_t want = SteppedVolume(now.Value, delta);
+  if (want == now.Value) return now;
+  std::vector<std::string> argv = SetVolumeCommand(mixer, want);
+  const platform::CommandOutput set = platform::FinishCommand(start(argv));
+  if (!set) {
+    return VolumeReply::Failure("failed to execute \"" + joined(argv) + "\" (" + set.Error() + ")");
+  }
+  return QueryVolume(mixer);
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
-// The system volume query: asks the mixer command (pactl, else amixer) for the current
-// playback volume in percent.
+// The system volume: asks the mixer command (pactl, else amixer) for the current playback
+// volume in percent, and steps it.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -46,5 +46,20 @@ VolumeReply GetVolume();
 // start-up) is answered by a command that ran while SDL started. The next GetVolume waits for
 // that answer; later ones ask again.
 void PrefetchVolume();
+
+// One press of Vol- or Vol+: the volume's step in percent.
+inline constexpr int64_t kVolumeStep = 5;
+
+// The level a step of delta percent leads to from current: never below 0, and never raised
+// past 100 (a level the mixer was set above 100 is left there by a step up, and lowered by a
+// step down).
+int64_t SteppedVolume(int64_t current, int64_t delta);
+// The command line that sets the default output's volume to percent:
+// "pactl set-sink-volume @DEFAULT_SINK@ <percent>%" or "amixer set Master <percent>%".
+std::vector<std::string> SetVolumeCommand(Mixer mixer, int64_t percent);
+// Steps the volume by delta percent: asks the level (QueryVolume), sets the stepped one and
+// asks again, each command under QueryVolume's deadline and output limit. The answer is the
+// level the mixer reports afterwards, or the first failure.
+VolumeReply StepVolume(Mixer mixer, int64_t delta);
 
 }  // namespace sysres::UI
