@@ -19,7 +19,6 @@
 #include "sysres/UI/main_screen.h"
 #include "sysres/UI/page.h"
 #include "sysres/UI/title_bar.h"
-#include "sysres/UI/util_funcs.h"
 #include "sysres/UI/volume.h"
 #include "vexilo/display/display.h"
 #include "vexilo/font/font.h"

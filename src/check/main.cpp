@@ -16,7 +16,7 @@
 #include "sysres/UI/main_screen.h"
 #include "sysres/UI/skin_manager.h"
 #include "sysres/UI/ui.h"
-#include "sysres/UI/util_funcs.h"
+#include "sysres/platform/files.h"
 #include "sysres/problems.h"
 #include "sysres/sysres.h"
 #include "vexilo/datadir/datadir.h"
@@ -101,7 +101,7 @@ std::string relativePath(const std::string& path) {
 std::string skinName(const std::string& arg) {
   const bool isDir = arg.find('/') != std::string::npos || arg == "." || arg == "..";
   std::string dir = isDir ? relativePath(arg) : vexilo::datadir::Find("skin/" + arg);
-  if (arg.empty() || !UI::IsDirectory(dir)) {
+  if (arg.empty() || !sysres::platform::IsDirectory(dir)) {
     usageError("no skin directory " + (arg.empty() ? std::string("\"\"") : dir));
   }
   if (!isDir) return arg;
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
   const std::string skin = skinName(options.skin);
   const std::string menu =
       options.menu.empty() ? vexilo::datadir::Find("Menu") : relativePath(options.menu);
-  if (!UI::IsDirectory(menu)) usageError("no menu directory " + menu);
+  if (!sysres::platform::IsDirectory(menu)) usageError("no menu directory " + menu);
 
   // The readers write their diagnostic lines on standard output; only the report goes there.
   std::fflush(stdout);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "sysres/UI/icon_pool.h"
+#include "sysres/UI/skin_manager.h"
 #include "sysres/UI/system_pictures.h"
-#include "sysres/UI/util_funcs.h"
 #include "sysres/platform/files.h"
 #include "sysres/platform/pictures.h"
 #include "sysres/problems.h"
@@ -81,10 +81,10 @@ void checkDecoded(const UI::SystemPicture& p, const std::string& path, const SDL
 void checkPicture(const UI::SystemPicture& p) {
   const std::string own = skinRoot(sysres::SKIN) + p.Folder + p.File;
   const std::string path = UI::SystemPicturePath(p);
-  if (!UI::FileExists(path)) {
+  if (!platform::FileExists(path)) {
     std::string why = "missing, and the default skin has none either";
     if (p.MapsFolder && sysres::SKIN != "default" &&
-        UI::IsDirectory(skinRoot(sysres::SKIN) + p.Folder)) {
+        platform::IsDirectory(skinRoot(sysres::SKIN) + p.Folder)) {
       // The folder is mapped as a whole: having it hides the default skin's copy of every file.
       why = "missing: this skin has the folder " + std::string(p.Folder) +
             ", so the shell looks for the file only there, not in the default skin";
@@ -114,7 +114,7 @@ void checkPicture(const UI::SystemPicture& p) {
 
 void checkIconFolder() {
   const std::string folder = UI::SkinMap(UI::kIconFolder);
-  if (!UI::IsDirectory(folder)) {
+  if (!platform::IsDirectory(folder)) {
     // Neither this skin nor the default one has it: named where this skin would hold it.
     std::string own = skinRoot(sysres::SKIN) + UI::kIconFolder;
     own.pop_back();
@@ -140,7 +140,7 @@ void checkIconFolder() {
   std::string base = folder;
   if (!base.ends_with("/")) base += "/";
   for (const std::string& name : listing.Value.Names) {
-    if (loadedSet.count(name) != 0 || UI::IsDirectory(base + name)) continue;
+    if (loadedSet.count(name) != 0 || platform::IsDirectory(base + name)) continue;
     if (name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".png") == 0) {
       Report(base + name, Severity::Warning,
              "not loaded: the icon pool takes only names ending in \".png\" in lower case");

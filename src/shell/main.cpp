@@ -13,7 +13,7 @@
 #include "shell/problem_log.h"
 #include "sysres/DBUS/daemons.h"
 #include "sysres/UI/ui.h"
-#include "sysres/UI/util_funcs.h"
+#include "sysres/platform/files.h"
 #include "sysres/problems.h"
 #include "sysres/sysres.h"
 #include "vexilo/datadir/datadir.h"
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     shell::ChoosePreviewDrivers();
   }
   if (!options.skin.empty()) {
-    if (!sysres::UI::IsDirectory(vexilo::datadir::Find("skin/" + options.skin))) {
+    if (!sysres::platform::IsDirectory(vexilo::datadir::Find("skin/" + options.skin))) {
       std::fprintf(stderr, "pocketron-shell: --skin: no skin folder skin/%s\n",
                    options.skin.c_str());
       return 2;

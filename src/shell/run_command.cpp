@@ -9,7 +9,6 @@
 #include "sysres/UI/list_page.h"
 #include "sysres/UI/main_screen.h"
 #include "sysres/UI/page.h"
-#include "sysres/UI/util_funcs.h"
 
 #include <optional>
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "sysres/UI/util_funcs.h"
+#include "sysres/UI/main_screen.h"
 
 extern char** environ;
 

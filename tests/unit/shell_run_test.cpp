@@ -17,7 +17,7 @@
 
 #include "shell/run_command.h"
 #include "shell/supervisor.h"
-#include "sysres/UI/util_funcs.h"
+#include "sysres/UI/main_screen.h"
 #include "unit/unit_support.h"
 
 namespace {

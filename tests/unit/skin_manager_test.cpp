@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <functional>
 
 #include <string>
@@ -15,6 +16,7 @@
 namespace sysres::UI {
 namespace {
 
+namespace fs = std::filesystem;
 using shelltest::ScratchDir;
 using shelltest::WriteFile;
 using vexilo::Color;
@@ -241,6 +243,50 @@ TEST(IniFileTest, KeysKeepFileOrderCaseAndWholeValues) {
   EXPECT_FALSE(b->HasKey("alpha"));
   EXPECT_EQ(file->GetSection("A")->Value("k"), "q");
   EXPECT_EQ(file->GetSection("a"), nullptr);
+}
+
+// ---- SkinMap ----
+
+TEST(SkinMapTest, PlainPathsLookInTheSkinThenTheDefaultSkin) {
+  ScratchDir dir;
+  EXPECT_EQ(SkinMap("sysres/pocketron/icons/"), "sysres/pocketron/icons/");
+  fs::create_directories("skin/default/sysres/pocketron/icons");
+  EXPECT_EQ(SkinMap("sysres/pocketron/icons/"), "skin/default/sysres/pocketron/icons/");
+
+  // Another skin: its own copy first, the default skin's as the fallback, else unchanged.
+  WriteFile("skin/default/Menu/a.png", "");
+  WriteFile("skin/night/Menu/b.png", "");
+  WriteFile("skin/default/Menu/b.png", "");
+  EXPECT_EQ(SkinMapFor("night", "Menu/a.png"), "skin/default/Menu/a.png");
+  EXPECT_EQ(SkinMapFor("night", "Menu/b.png"), "skin/night/Menu/b.png");
+  EXPECT_EQ(SkinMapFor("night", "Menu/c.png"), "Menu/c.png");
+  EXPECT_EQ(SkinMap("Menu/b.png"), "skin/default/Menu/b.png");
+}
+
+TEST(SkinMapTest, DotDotPathsReplaceEveryDotDotWithTheSkinFolder) {
+  ScratchDir dir;
+  EXPECT_EQ(SkinMap("../Menu/x.png"), "../Menu/x.png");
+  WriteFile("skin/default/Menu/x.png", "");
+  EXPECT_EQ(SkinMap("../Menu/x.png"), "skin/default/Menu/x.png");
+
+  // Not only the leading "..": "../a/../b.png" names skin/default/a/skin/default/b.png.
+  WriteFile("skin/default/a/skin/default/b.png", "");
+  EXPECT_EQ(SkinMap("../a/../b.png"), "skin/default/a/skin/default/b.png");
+
+  WriteFile("skin/night/Menu/y.png", "");
+  WriteFile("skin/default/Menu/y.png", "");
+  EXPECT_EQ(SkinMapFor("night", "../Menu/y.png"), "skin/night/Menu/y.png");
+  EXPECT_EQ(SkinMapFor("night", "../Menu/x.png"), "skin/default/Menu/x.png");
+  EXPECT_EQ(SkinMapFor("night", "../Menu/z.png"), "../Menu/z.png");
+}
+
+TEST(SkinMapTest, NothingIsCached) {
+  ScratchDir dir;
+  EXPECT_EQ(SkinMap("late.png"), "late.png");
+  WriteFile("skin/default/late.png", "");
+  EXPECT_EQ(SkinMap("late.png"), "skin/default/late.png");
+  fs::remove("skin/default/late.png");
+  EXPECT_EQ(SkinMap("late.png"), "late.png");
 }
 
 }  // namespace

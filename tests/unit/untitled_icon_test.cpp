@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sysres/UI/util_funcs.h"
+#include "sysres/UI/skin_manager.h"
 #include "vexilo/font/font.h"
 #include "widget_support.h"
 

@@ -6,7 +6,7 @@
 #include "sysres/UI/lookup.h"
 #include "sysres/UI/main_screen.h"
 #include "sysres/UI/skin_manager.h"
-#include "sysres/UI/util_funcs.h"
+#include "sysres/platform/files.h"
 #include "vexilo/draw/line.h"
 #include "vexilo/font/font.h"
 #include "vexilo/image/image.h"
@@ -84,7 +84,7 @@ void FootBar::Init(MainScreen* mainScreen) {
 }
 
 void FootBar::ReadFootBarIcons(const std::string& folder) {
-  if (!FileExists(folder)) return;
+  if (!platform::FileExists(folder)) return;
   KeyStrip = LoadSystemPicture(kFootBarPicture, icon_base_path + kFootBarPicture.File);
   for (size_t i = 0; i < kSlots.size(); ++i) {
     auto item = NewFootBarIconItem();

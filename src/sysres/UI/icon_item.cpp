@@ -1,7 +1,5 @@
 #include "sysres/UI/icon_item.h"
 
-#include "sysres/UI/util_funcs.h"
-
 #include <algorithm>
 
 #include "sysres/UI/constants.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "sysres/UI/lookup.h"
+#include "sysres/UI/skin_manager.h"
 #include "sysres/UI/system_pictures.h"
-#include "sysres/UI/util_funcs.h"
 #include "sysres/platform/files.h"
 #include "sysres/platform/pictures.h"
 #include "sysres/problems.h"
@@ -21,7 +21,7 @@ std::vector<std::string> IconPoolFiles(const std::string& folder,
                                        const std::vector<std::string>& names) {
   std::vector<std::string> files;
   for (const std::string& name : names) {
-    if (IsDirectory(folder + "/" + name)) continue;
+    if (platform::IsDirectory(folder + "/" + name)) continue;
     if (!name.ends_with(".png")) continue;  // case-sensitive: "x.PNG" is not loaded
     files.push_back(name);
   }

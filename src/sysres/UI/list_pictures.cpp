@@ -83,7 +83,7 @@ void PictureLoader::run() {
     vexilo::SurfacePtr picture;
     for (const std::string& path : candidates) {
       // Only a regular file: a FIFO in a picture's place would hold the loader for good.
-      if (!platform::IsRegularFile(path)) continue;
+      if (!platform::IsAFile(path)) continue;
       auto decoded = platform::DecodePicture(path, kMaxSide);
       if (!decoded) continue;
       picture = FitPicture(std::move(decoded.Value), boxW_, boxH_);

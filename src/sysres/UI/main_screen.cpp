@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -20,7 +21,6 @@
 #include "sysres/UI/system_pictures.h"
 #include "sysres/UI/title_bar.h"
 #include "sysres/UI/untitled_icon.h"
-#include "sysres/UI/util_funcs.h"
 #include "sysres/platform/files.h"
 #include "sysres/platform/pictures.h"
 #include "sysres/problems.h"
@@ -309,6 +309,32 @@ bool MainScreen::IsPluginPackage(const std::string& dir) {
 
 bool MainScreen::IsEmulatorPackage(const std::string& dir) {
   return HoldsFlag(dir, emulator_flag);
+}
+
+std::string CmdClean(const std::string& text) {
+  // One pass over the text does what replacing each character in turn (backslash first) does:
+  // no inserted backslash or quote is escaped again.
+  static constexpr char kEscaped[] = "\\`$();|{}&'\"*?<>[]!^~-#\r ";
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (char c : text) {
+    if (c == '\n') {
+      // A backslash before a line feed is a line continuation: the line feed would vanish.
+      out += "'\n'";
+    } else if (c == '\t') {
+      out += "'\t'";
+    } else if (c != '\0' && std::strchr(kEscaped, c) != nullptr) {
+      out += '\\';
+      out += c;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+void SwapAndShow() {
+  vexilo::display::Flip();
 }
 
 }  // namespace sysres::UI

@@ -116,6 +116,17 @@ class MainScreen {
   void readInto(MenuFolder& folder, PageInterface* page, bool later);
 };
 
+// Escapes a command line for /bin/sh: the result, read as one shell word, gives back exactly the
+// text. Each of \ ` $ ( ) ; | { } & ' " * ? < > [ ] ! ^ ~ - # carriage return and space gets a
+// backslash before it. Line feed and tab are single-quoted instead ("'<LF>'", "'<TAB>'"): a
+// backslash before a line feed is a line continuation that swallows it, and a bare tab splits
+// the word. RunEXE posts a script's command line through it.
+std::string CmdClean(const std::string& text);
+
+// Shows the back buffer on the screen (the stand-alone one; MainScreen::SwapAndShow blits the
+// canvas first).
+void SwapAndShow();
+
 // PosY 25, Width 320, Height 195, an empty page stack, the fonts "veramono20" and "varela15";
 // everything else zero or null.
 std::unique_ptr<MainScreen> NewMainScreen();

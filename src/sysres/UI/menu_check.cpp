@@ -11,7 +11,7 @@
 #include "sysres/UI/icon_item.h"
 #include "sysres/UI/label.h"
 #include "sysres/UI/page.h"
-#include "sysres/UI/util_funcs.h"
+#include "sysres/UI/skin_manager.h"
 #include "sysres/platform/files.h"
 #include "sysres/platform/pictures.h"
 #include "sysres/problems.h"
@@ -67,7 +67,7 @@ void checkScriptMode(const std::string& path) {
 }  // namespace
 
 std::string MenuPictureName(const std::string& shown, bool script) {
-  return script ? ReplaceSuffix(shown, "png") : shown + ".png";
+  return script ? platform::ReplaceSuffix(shown, "png") : shown + ".png";
 }
 
 std::string MenuPicturePath(const std::string& path) {
@@ -88,7 +88,8 @@ MenuPictureFolder::MenuPictureFolder(const std::string& dir) : dir_(dir) {
   // No picture lies in a skin folder that does not exist.
   const std::string chosen = vexilo::datadir::Find("skin/" + SKIN) + "/" + inPlace;
   const std::string fallback = vexilo::datadir::Find("skin/default") + "/" + inPlace;
-  skinMayReplace_ = IsDirectory(chosen) || (fallback != chosen && IsDirectory(fallback));
+  skinMayReplace_ =
+      platform::IsDirectory(chosen) || (fallback != chosen && platform::IsDirectory(fallback));
 }
 
 std::string MenuPictureFolder::Path(const std::string& name) const {
@@ -259,7 +260,7 @@ void MenuFolderCheck::Finish(const PageInterface* page, bool noPages) {
     if (depth_ > 0 && pictureOwner_.count(name) != 0) continue;  // some entry's picture
     if (hidden(name)) {
       Report(path, Severity::Note, "a hidden file: not shown");
-    } else if (!FileExists(path)) {
+    } else if (!platform::FileExists(path)) {
       Report(path, Severity::Warning, "a symbolic link to nothing: not shown");
     } else if (depth_ == 0) {
       Report(path, Severity::Warning,

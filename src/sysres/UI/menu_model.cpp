@@ -8,7 +8,6 @@
 
 #include "sysres/UI/constants.h"
 #include "sysres/UI/menu_check.h"
-#include "sysres/UI/util_funcs.h"
 #include "sysres/platform/files.h"
 #include "sysres/platform/pictures.h"
 #include "sysres/problems.h"
@@ -49,7 +48,7 @@ FolderMarks folderMarks(const std::string& dir) {
     const bool plugin = name.ends_with(plugin_flag);
     const bool list = name == kListConfigName;
     if ((plugin && !marks.Plugin) || (list && !marks.List)) {
-      if (IsDirectory(dir + "/" + name)) continue;
+      if (platform::IsDirectory(dir + "/" + name)) continue;
       marks.Plugin = marks.Plugin || plugin;
       marks.List = marks.List || list;
     }
@@ -84,21 +83,21 @@ struct FolderListing {
   }
   bool IsDirectory(const std::string& name) const {
     const platform::EntryKind kind = Kind(name);
-    return kind == platform::EntryKind::Unknown ? UI::IsDirectory(Path + "/" + name)
+    return kind == platform::EntryKind::Unknown ? platform::IsDirectory(Path + "/" + name)
                                                 : kind == platform::EntryKind::Directory;
   }
   bool IsAFile(const std::string& name) const {
     const platform::EntryKind kind = Kind(name);
-    return kind == platform::EntryKind::Unknown ? UI::IsAFile(Path + "/" + name)
+    return kind == platform::EntryKind::Unknown ? platform::IsAFile(Path + "/" + name)
                                                 : kind == platform::EntryKind::File;
   }
   // Whether a file of the path exists, for a picture looked up as Pictures.Path(name).
   bool PictureExists(const std::string& path, const std::string& name) const {
-    if (!Pictures.IsOwn(path, name)) return FileExists(path);
+    if (!Pictures.IsOwn(path, name)) return platform::FileExists(path);
     auto it = kinds_.find(name);
     if (it == kinds_.end()) return false;
     return it->second == platform::EntryKind::Link || it->second == platform::EntryKind::Unknown
-               ? FileExists(path)
+               ? platform::FileExists(path)
                : true;
   }
   // The entry's path with every link resolved: below the folder's own real path when the
@@ -151,7 +150,7 @@ std::string MenuDisplayName(const std::string& name) {
 
 bool HoldsFlag(const std::string& dir, const std::string& flag) {
   for (const std::string& name : listDirKinds(dir).Value.Names) {
-    if (name.ends_with(flag) && !IsDirectory(dir + "/" + name)) return true;
+    if (name.ends_with(flag) && !platform::IsDirectory(dir + "/" + name)) return true;
   }
   return false;
 }
@@ -168,7 +167,7 @@ bool OnCardWithoutModes(const std::string& path) {
 void MenuReader::Read(MenuFolder& folder, const std::function<void(MenuEntry&)>& onEntry) {
   const std::string& path = folder.Path;
   const int64_t depth = folder.Depth;
-  if (!FileExists(path) && !IsDirectory(path)) return;
+  if (!platform::FileExists(path) && !platform::IsDirectory(path)) return;
   platform::DirListing listing = listDirKinds(path);
   FolderListing read(path, std::move(listing.Value.Names), std::move(listing.Value.Types));
   if (descent_.Depth() == 0) menuRoot_ = platform::RealPath(path);
@@ -197,7 +196,7 @@ void MenuReader::Read(MenuFolder& folder, const std::function<void(MenuEntry&)>&
                                  " leads out of the menu tree (to " + real + ")");
           }
         } else if (!Checking() && !(options_.KeepModesOnCards && OnCardWithoutModes(full))) {
-          MakeExecutable(full);
+          platform::MakeExecutable(full);
         }
         read.FindPicture(entry, MenuPictureName(entry.Shown, true));
         onEntry(entry);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sysres/UI/list_look.h"
+#include "sysres/platform/files.h"
 #include "sysres/platform/ini_file.h"
 #include "sysres/problems.h"
 #include "sysres/sysres.h"
@@ -14,6 +15,13 @@
 namespace sysres::UI {
 
 namespace {
+
+std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
+    s.replace(at, from.size(), to);
+  }
+  return s;
+}
 
 // -1 for a character that is not a hexadecimal digit.
 int hexDigit(char c) {
@@ -179,6 +187,25 @@ void SkinManager::ChangeSkin(const std::string& /*name*/) {}
 
 std::unique_ptr<SkinManager> NewSkinManager() {
   return std::make_unique<SkinManager>();
+}
+
+std::string SkinMapFor(const std::string& skin, const std::string& path) {
+  using platform::FileExists;
+  std::string candidate;
+  if (path.compare(0, 2, "..") == 0) {
+    // Every "..", not only the leading one, names the skin folder.
+    candidate = replaceAll(path, "..", vexilo::datadir::Find("skin/" + skin));
+    if (!FileExists(candidate))
+      candidate = replaceAll(path, "..", vexilo::datadir::Find("skin/default"));
+  } else {
+    candidate = vexilo::datadir::Find("skin/" + skin) + "/" + path;
+    if (!FileExists(candidate)) candidate = vexilo::datadir::Find("skin/default") + "/" + path;
+  }
+  return FileExists(candidate) ? candidate : path;
+}
+
+std::string SkinMap(const std::string& path) {
+  return SkinMapFor(SKIN, path);
 }
 
 }  // namespace sysres::UI

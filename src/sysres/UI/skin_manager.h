@@ -29,6 +29,15 @@ class SkinManager {
 
 std::unique_ptr<SkinManager> NewSkinManager();
 
+// Resolves a resource path into the skin tree: "skin/" + SKIN + "/" + path, else
+// "skin/default/" + path; a path starting with ".." has every ".." replaced by "skin/" + SKIN
+// (else "skin/default"). Each skin folder is the one vexilo::datadir finds (relative when the
+// working directory has it). Returns the path unchanged when no candidate exists. The files
+// are looked up anew at every call.
+std::string SkinMap(const std::string& path);
+// SkinMap with the skin named explicitly.
+std::string SkinMapFor(const std::string& skin, const std::string& path);
+
 // Why ConvertToRGB would refuse the text ("not of the form #RRGGBB", ...), or "" when it takes it.
 std::string ColorFormatError(const std::string& hex);
 

@@ -1,6 +1,6 @@
 #include "sysres/UI/system_pictures.h"
 
-#include "sysres/UI/util_funcs.h"
+#include "sysres/UI/skin_manager.h"
 #include "sysres/platform/pictures.h"
 #include "sysres/problems.h"
 #include "vexilo/datadir/datadir.h"

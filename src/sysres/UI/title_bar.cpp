@@ -13,7 +13,6 @@
 #include "sysres/UI/lookup.h"
 #include "sysres/UI/main_screen.h"
 #include "sysres/UI/skin_manager.h"
-#include "sysres/UI/util_funcs.h"
 #include "sysres/UI/volume.h"
 #include "sysres/platform/files.h"
 #include "sysres/problems.h"
@@ -228,13 +227,13 @@ std::string attribute(const std::string& path) {
 }  // namespace
 
 std::string FindBattery(const std::string& builtIn, const std::string& supplies) {
-  if (platform::IsRegularFile(builtIn)) return builtIn;
+  if (platform::IsAFile(builtIn)) return builtIn;
   platform::DirListing listing = platform::ListDir(supplies);
   if (!listing) return builtIn;
   for (const std::string& name : listing.Value.Names) {
     const std::string dir = supplies + "/" + name;
     if (attribute(dir + "/type") != "Battery" || attribute(dir + "/scope") == "Device") continue;
-    if (platform::IsRegularFile(dir + "/uevent")) return dir + "/uevent";
+    if (platform::IsAFile(dir + "/uevent")) return dir + "/uevent";
   }
   return builtIn;
 }

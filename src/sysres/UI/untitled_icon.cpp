@@ -6,7 +6,6 @@
 #include "sysres/UI/icon_pool.h"
 #include "sysres/UI/lookup.h"
 #include "sysres/UI/system_pictures.h"
-#include "sysres/UI/util_funcs.h"
 #include "sysres/problems.h"
 #include "vexilo/font/font.h"
 #include "vexilo/log/log.h"

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "vexilo/file/file.h"
+#include "vexilo/log/log.h"
 
 namespace sysres::platform {
 
@@ -32,7 +33,7 @@ EntryKind kindOf(unsigned char type) {
 
 }  // namespace
 
-bool Exists(const std::string& path) {
+bool FileExists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;
 }
@@ -42,9 +43,27 @@ bool IsDirectory(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool IsRegularFile(const std::string& path) {
+bool IsAFile(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void MakeExecutable(const std::string& path) {
+  mode_t mode = 0;
+  if (!PermissionBits(path, mode)) {
+    vexilo::log::Fatal("MakeExecutable: status query of " + path +
+                       " failed: " + vexilo::file::ErrorText(errno));
+  }
+  // Each read bit (owner, group, others) lies two places above its execute bit.
+  const mode_t wanted = mode | ((mode >> 2) & 0111);
+  if (wanted != mode) (void)SetPermissionBits(path, wanted);
+}
+
+std::string ReplaceSuffix(const std::string& path, const std::string& suffix) {
+  size_t dot = path.rfind('.');
+  size_t slash = path.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path;
+  return path.substr(0, dot) + "." + suffix;
 }
 
 std::optional<std::pair<uint64_t, uint64_t>> FileIdentity(const std::string& path) {

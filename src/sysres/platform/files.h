@@ -14,11 +14,19 @@
 namespace sysres::platform {
 
 // The path can be examined (status query, following symbolic links).
-bool Exists(const std::string& path);
+bool FileExists(const std::string& path);
 // An existing directory (following symbolic links).
 bool IsDirectory(const std::string& path);
 // An existing regular file (following symbolic links).
-bool IsRegularFile(const std::string& path);
+bool IsAFile(const std::string& path);
+
+// Adds the execute permission wherever a read permission is set (0644 -> 0755). A path whose
+// status cannot be read ends the program; the permission change's result is ignored.
+void MakeExecutable(const std::string& path);
+
+// Replaces the ending after the last '.' of the path's last element with suffix
+// ("a/game.sh", "png" -> "a/game.png"; ".profile" -> ".png"); without a '.' the path stays.
+std::string ReplaceSuffix(const std::string& path, const std::string& suffix);
 
 // The device and inode numbers of the file at the path (following symbolic links), which tell
 // whether two paths name the same file; none when its status cannot be read.

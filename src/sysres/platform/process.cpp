@@ -26,7 +26,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 bool isExecutableFile(const std::string& path) {
-  return IsRegularFile(path) && ::access(path.c_str(), X_OK) == 0;
+  return IsAFile(path) && ::access(path.c_str(), X_OK) == 0;
 }
 
 std::string_view nameOf(std::string_view entry) {
