@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -205,6 +206,8 @@ void NetworkWatch::wait(std::chrono::steady_clock::time_point until) {
 }
 
 void NetworkWatch::run() {
+  // Named, so that a look at the process's threads finds it.
+  pthread_setname_np(pthread_self(), "network-watch");
   using Clock = std::chrono::steady_clock;
   Clock::time_point nextConnect = Clock::now();
   Clock::time_point nextPoll = Clock::now();
