@@ -96,7 +96,9 @@ class BarePeer {
         signalled_ = false;
         std::vector<sdbus::Struct<sdbus::ObjectPath, std::map<std::string, sdbus::Variant>>>
             services;
-        proxy_->callMethod("GetServices").onInterface("net.connman.Manager").storeResultsTo(services);
+        proxy_->callMethod("GetServices")
+            .onInterface("net.connman.Manager")
+            .storeResultsTo(services);
         for (const auto& s : services) {
           if (s.get<1>().at("Type").get<std::string>() == "wifi")
             strength = s.get<1>().at("Strength").get<uint8_t>();

@@ -88,16 +88,20 @@ class MockNetworkManager {
     object(path)
         .callMethod("AddProperty")
         .onInterface("org.freedesktop.DBus.Mock")
-        .withArguments(std::string(kWireless), std::string("ActiveAccessPoint"),
-                       sdbus::Variant(sdbus::ObjectPath(ap)));
+        .withArguments(std::string(kWireless), std::string("ActiveAccessPoint"), pathValue("/"));
+    // Set, unlike AddProperty, sends PropertiesChanged: a watch that read the device before
+    // it was whole reads it again.
+    Connect(ap);
     return ap;
   }
   void SetStrength(const std::string& ap, uint8_t strength) {
     set(ap, "org.freedesktop.NetworkManager.AccessPoint", "Strength", sdbus::Variant(strength));
   }
   // The device keeps no active access point; Connect gives it back.
-  void Disconnect() { set(device_, kWireless, "ActiveAccessPoint", path("/")); }
-  void Connect(const std::string& ap) { set(device_, kWireless, "ActiveAccessPoint", path(ap)); }
+  void Disconnect() { set(device_, kWireless, "ActiveAccessPoint", pathValue("/")); }
+  void Connect(const std::string& ap) {
+    set(device_, kWireless, "ActiveAccessPoint", pathValue(ap));
+  }
   void SetDeviceState(uint32_t state) {
     set(device_, "org.freedesktop.NetworkManager.Device", "State", sdbus::Variant(state));
   }
@@ -110,7 +114,9 @@ class MockNetworkManager {
   // The template's own methods are on its main object.
   static constexpr const char* kMockPath = "/org/freedesktop";
   static constexpr const char* kWireless = "org.freedesktop.NetworkManager.Device.Wireless";
-  static sdbus::Variant path(const std::string& p) { return sdbus::Variant(sdbus::ObjectPath(p)); }
+  static sdbus::Variant pathValue(const std::string& p) {
+    return sdbus::Variant(sdbus::ObjectPath(p));
+  }
 
   sdbus::IProxy& object(const std::string& path) {
     auto& proxy = proxies_[path];

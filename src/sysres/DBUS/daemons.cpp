@@ -58,6 +58,15 @@ std::optional<Daemon> DaemonFromOption(const std::string& value) {
   return it->second;
 }
 
+bool ObjectGone(const sdbus::Error& e) {
+  const std::string& name = e.getName();
+  return named(e, {"org.freedesktop.DBus.Error.UnknownObject",
+                   "org.freedesktop.DBus.Error.UnknownInterface",
+                   "org.freedesktop.DBus.Error.UnknownProperty",
+                   "org.freedesktop.DBus.Error.InvalidArgs"}) ||
+         name.ends_with(".UnknownProperty");
+}
+
 int64_t PercentFromCentiDbm(int64_t centiDbm) {
   // (dBm + 90) * 100 / 60, with the hundredths kept until the end.
   return std::clamp<int64_t>((centiDbm + 9000) / 60, 0, 100);
@@ -106,8 +115,13 @@ WifiReading WifiReader::Read(ReadFault& fault, std::string& why) {
     return reading;
   } catch (const sdbus::Error& e) {
     why = e.getName() + ": " + e.getMessage();
+    // A daemon that has just taken its name may not have made its objects yet (NetworkManager
+    // answers UnknownMethod then): not there yet, like a daemon not running, and its signals
+    // or the next poll read it again.
     if (named(e, {"org.freedesktop.DBus.Error.ServiceUnknown",
-                  "org.freedesktop.DBus.Error.NameHasNoOwner"})) {
+                  "org.freedesktop.DBus.Error.NameHasNoOwner",
+                  "org.freedesktop.DBus.Error.UnknownMethod"}) ||
+        ObjectGone(e)) {
       fault = ReadFault::Absent;
     } else if (named(e, {"org.freedesktop.DBus.Error.Timeout",
                          "org.freedesktop.DBus.Error.NoReply"})) {

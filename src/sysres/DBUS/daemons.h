@@ -37,7 +37,12 @@ struct WifiReading {
 // above 100 %, linear in between.
 int64_t PercentFromCentiDbm(int64_t centiDbm);
 
+// An error answer about an object or its properties (unknown object, interface or property,
+// or a property the object lacks): the object has gone since it was listed.
+bool ObjectGone(const sdbus::Error& e);
+
 // What went wrong in a reading, for the caller's report; the reading is then "not connected".
+// Absent: the daemon, or the objects asked for, are not (or not yet, or no more) on the bus.
 enum class ReadFault { None, Absent, TimedOut, Unusable, BusLost };
 
 // Calls to one daemon with sdbus-c++'s typed API, each within the deadline; the proxies (one

@@ -39,11 +39,17 @@ class IwdReader : public WifiReader {
       if (network == properties.end()) return {true, 0};
       const auto connected = network->second.get<sdbus::ObjectPath>();
       std::vector<sdbus::Struct<sdbus::ObjectPath, int16_t>> networks;
-      calls_.Object(path)
-          .callMethod("GetOrderedNetworks")
-          .onInterface(kStation)
-          .withTimeout(calls_.Timeout())
-          .storeResultsTo(networks);
+      try {
+        calls_.Object(path)
+            .callMethod("GetOrderedNetworks")
+            .onInterface(kStation)
+            .withTimeout(calls_.Timeout())
+            .storeResultsTo(networks);
+      } catch (const sdbus::Error& e) {
+        // The station has gone since it was listed; InterfacesRemoved brings a new reading.
+        if (!ObjectGone(e)) throw;
+        return {};
+      }
       for (const auto& entry : networks) {
         if (entry.get<0>() == connected) return {true, PercentFromCentiDbm(entry.get<1>())};
       }

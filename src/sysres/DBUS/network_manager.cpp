@@ -41,17 +41,25 @@ class NetworkManagerReader : public WifiReader {
     const auto devices =
         calls_.Property(kPath, kManager, "Devices").get<std::vector<sdbus::ObjectPath>>();
     for (const sdbus::ObjectPath& device : devices) {
-      const auto properties = calls_.Properties(device, kDevice);
-      if (entry<uint32_t>(properties, "DeviceType") != kWifiDevice) continue;
-      if (entry<uint32_t>(properties, "State") != kActivated) continue;
-      const auto accessPoint =
-          calls_.Property(device, kWireless, "ActiveAccessPoint").get<sdbus::ObjectPath>();
-      if (accessPoint.empty() || accessPoint == "/") continue;
-      const uint8_t strength =
-          calls_.Property(accessPoint, kAccessPoint, "Strength").get<uint8_t>();
-      return {true, strength};
+      try {
+        if (const WifiReading reading = readDevice(device); reading.Connected) return reading;
+      } catch (const sdbus::Error& e) {
+        // The device has gone since the list was read, or is not whole yet: its signal
+        // brings a new reading.
+        if (!ObjectGone(e)) throw;
+      }
     }
     return {};
+  }
+
+  WifiReading readDevice(const sdbus::ObjectPath& device) {
+    const auto properties = calls_.Properties(device, kDevice);
+    if (entry<uint32_t>(properties, "DeviceType") != kWifiDevice) return {};
+    if (entry<uint32_t>(properties, "State") != kActivated) return {};
+    const auto accessPoint =
+        calls_.Property(device, kWireless, "ActiveAccessPoint").get<sdbus::ObjectPath>();
+    if (accessPoint.empty() || accessPoint == "/") return {};
+    return {true, calls_.Property(accessPoint, kAccessPoint, "Strength").get<uint8_t>()};
   }
 };
 
