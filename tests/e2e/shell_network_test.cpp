@@ -85,23 +85,36 @@ TEST(ShellNetwork, TheNetworkOptionChoosesTheDaemon) {
   }
 }
 
-TEST(ShellNetwork, AHangingNetworkManagerDelaysNoFrame) {
-  e2e::ShellRun run(networkOptions());
-  ASSERT_TRUE(run.Ready()) << run.App().Describe();
-  NetworkStandin hung(run.Bus().Address(), "hang", "{}", MockNetworkManager::kName);
-  WaitFor([&] { return hung.Calls() > 0; });
-  // A move and the next, each within moments while the daemon is being waited for.
-  e2e::Key(run.X(), run.Win(), "Right");
-  EXPECT_TRUE(MatchesPreview(run, {"Right"}, "moved"));
-  e2e::Key(run.X(), run.Win(), "Right");
-  EXPECT_TRUE(MatchesPreview(run, {"Right", "Right"}, "moved-again"));
-  EXPECT_TRUE(BarShows(run, {"--volume", "42"}, "no-network"));
-  EXPECT_TRUE(WaitFor([&] {
-    return LinesWith(run.App().Stderr(),
-                     "pocketron-shell: error: org.freedesktop.NetworkManager: no answer within") ==
-           1;
-  })) << run.App().Describe();
-  EXPECT_TRUE(run.App().Alive());
+// A daemon that never answers, or answers garbage, delays no frame and shows no Wi-Fi, with a
+// line saying why; the shell goes on.
+TEST(ShellNetwork, AHangingOrGarbageDaemonDelaysNoFrame) {
+  const struct {
+    const char* kind;
+    const char* name;
+    const char* line;
+  } cases[] = {
+      {"hang", MockNetworkManager::kName, "no answer within 1 s"},
+      {"garbage", "net.connman", "unusable answer: "},
+      {"garbage", "net.connman.iwd", "unusable answer: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " " + c.name);
+    e2e::ShellRun run(networkOptions());
+    ASSERT_TRUE(run.Ready()) << run.App().Describe();
+    NetworkStandin daemon(run.Bus().Address(), c.kind, "{}", c.name);
+    WaitFor([&] { return daemon.Calls() > 0; });
+    // A move and the next, each within moments while the daemon is being waited for.
+    e2e::Key(run.X(), run.Win(), "Right");
+    EXPECT_TRUE(MatchesPreview(run, {"Right"}, "moved"));
+    e2e::Key(run.X(), run.Win(), "Right");
+    EXPECT_TRUE(MatchesPreview(run, {"Right", "Right"}, "moved-again"));
+    EXPECT_TRUE(BarShows(run, {"--volume", "42"}, "no-network"));
+    EXPECT_TRUE(WaitFor([&] {
+      return LinesWith(run.App().Stderr(),
+                       "pocketron-shell: error: " + std::string(c.name) + ": " + c.line) == 1;
+    })) << run.App().Describe();
+    EXPECT_TRUE(run.App().Alive());
+  }
 }
 
 }  // namespace
