@@ -30,8 +30,19 @@ vexilo::SurfacePtr FitPicture(vexilo::SurfacePtr picture, int64_t w, int64_t h) 
   return vexilo::transform::SmoothScale(picture.get(), nw, nh);
 }
 
-PictureLoader::PictureLoader(int64_t boxW, int64_t boxH, std::function<void()> arrived)
-    : boxW_(boxW), boxH_(boxH), arrived_(std::move(arrived)), thread_([this] { run(); }) {}
+PictureLoader::PictureLoader(int64_t boxW, int64_t boxH, std::function<void()> arrived,
+                             Decoder decode)
+    : boxW_(boxW), boxH_(boxH), arrived_(std::move(arrived)), decode_(std::move(decode)) {
+  if (!decode_) {
+    decode_ = [](const std::string& path) {
+      // Only a regular file: a FIFO in a picture's place would hold the loader for good.
+      if (!platform::IsAFile(path)) return vexilo::SurfacePtr();
+      auto decoded = platform::DecodePicture(path, kMaxSide);
+      return decoded ? std::move(decoded.Value) : vexilo::SurfacePtr();
+    };
+  }
+  thread_ = std::thread([this] { run(); });
+}
 
 PictureLoader::~PictureLoader() {
   {
@@ -82,11 +93,9 @@ void PictureLoader::run() {
     lock.unlock();
     vexilo::SurfacePtr picture;
     for (const std::string& path : candidates) {
-      // Only a regular file: a FIFO in a picture's place would hold the loader for good.
-      if (!platform::IsAFile(path)) continue;
-      auto decoded = platform::DecodePicture(path, kMaxSide);
-      if (!decoded) continue;
-      picture = FitPicture(std::move(decoded.Value), boxW_, boxH_);
+      vexilo::SurfacePtr decoded = decode_(path);
+      if (decoded == nullptr) continue;
+      picture = FitPicture(std::move(decoded), boxW_, boxH_);
       break;
     }
     lock.lock();

@@ -18,7 +18,9 @@ class PictureLoader {
  public:
   // Pictures are scaled to fit boxW x boxH, keeping their shape; arrived runs on the loader's
   // thread each time a picture has been decided (found or not).
-  PictureLoader(int64_t boxW, int64_t boxH, std::function<void()> arrived);
+  // decode reads one file (platform::DecodePicture when not given).
+  using Decoder = std::function<vexilo::SurfacePtr(const std::string& path)>;
+  PictureLoader(int64_t boxW, int64_t boxH, std::function<void()> arrived, Decoder decode = {});
   ~PictureLoader();
   PictureLoader(const PictureLoader&) = delete;
   PictureLoader& operator=(const PictureLoader&) = delete;
@@ -36,6 +38,7 @@ class PictureLoader {
 
   const int64_t boxW_, boxH_;
   std::function<void()> arrived_;
+  Decoder decode_;
   std::mutex mutex_;
   std::condition_variable wake_;     // the loader: a wish or the end
   std::condition_variable decided_;  // Wait: a picture decided
