@@ -14,6 +14,7 @@
 #include "sysres/UI/foot_bar.h"
 #include "sysres/UI/icon_item.h"
 #include "sysres/UI/label.h"
+#include "sysres/UI/list_check.h"
 #include "sysres/UI/list_page.h"
 #include "sysres/UI/lookup.h"
 #include "sysres/UI/menu_check.h"
@@ -95,6 +96,7 @@ void MainScreen::readFolder(MenuFolder& folder, PageInterface* page) {
     if (folder.Depth > 0) {
       const IconItemInterface* icon = addIcon(entry, page);
       if (checking) checker().Entry(entry.Name, entry.Shown, *icon, *page);
+      if (checking && entry.Kind == MenuEntryKind::ListFolder) CheckListFolder(entry.Path);
       return;
     }
     std::unique_ptr<Page> top = NewPage();
