@@ -194,6 +194,16 @@ SDL_Surface* ListPage::rowText(size_t row, bool chosen) {
   const GameEntry& game = List()->Games[row];
   std::string text(game.Shown());
   if (game.IsFolder) text += "/";
+  // A name with a character the list's font lacks (Japanese in a Latin font) is written in the
+  // font that has most of them.
+  for (size_t i = 0; i < text.size();) {
+    const vexilo::utf8::Character c = vexilo::utf8::At(text, i);
+    i += c.Length;
+    if (TTF_GlyphIsProvided32(font, static_cast<Uint32>(c.CodePoint)) == 0) {
+      if (TTF_Font* wide = Lookup(Fonts, "notosanscjk15"); wide != nullptr) font = wide;
+      break;
+    }
+  }
   text = fitted(font, text, kListWidth - 16);
   vexilo::SurfacePtr s =
       vexilo::font::Render(font, text, true, chosen ? look.HighlightText : look.Text, nullptr);
