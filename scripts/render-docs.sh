@@ -43,9 +43,13 @@ preview() {  # preview OUT [options...]
 preview home
 preview games --keys Right,K
 preview sand --skin sand --keys Right
+# The Arcade list folder of the Games page: two rows down, then a letter jump to the Ds.
+preview arcade --keys Right,K,Right,K,Down,Down,Right
 cp "$work/new/home/000.png" "$work/new/menu-home.png"
 cp "$work/new/games/002.png" "$work/new/menu-games.png"
 cp "$work/new/sand/001.png" "$work/new/skin-sand.png"
+cp "$work/new/arcade/006.png" "$work/new/menu-list.png"
+cp "$work/new/arcade/007.png" "$work/new/menu-list-jump.png"
 # The checker's report on the example, as docs/menu.md quotes it; status 1 would mean errors.
 (cd "$work" && env -u SDL_VIDEODRIVER "$check_bin" --skin sand >new/check.txt)
 
@@ -62,7 +66,7 @@ place() {  # place NEW TARGET
     cp "$new" "$target"
   fi
 }
-for picture in menu-home menu-games skin-sand; do
+for picture in menu-home menu-games menu-list menu-list-jump skin-sand; do
   place "$picture.png" "docs/pictures/$picture.png"
 done
 place check.txt docs/examples/check.txt
