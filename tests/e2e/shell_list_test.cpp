@@ -66,10 +66,16 @@ TEST(ShellList, EachGameRunsTheListsProgramWithExactlyItsRealPath) {
   ASSERT_TRUE(run.Ready()) << run.App().Describe();
   const e2e::RuntimeTree& t = run.Tree();
   e2e::Key(run.X(), run.Win(), "k");  // opens the list
+  std::vector<std::string> keys = {"K"};
   for (size_t i = 0; i < games.size(); ++i) {
     e2e::Key(run.X(), run.Win(), "k");
+    keys.push_back("K");
     ASSERT_TRUE(run.App().WaitForLine(e2e::Contains("exit: "))) << run.App().Describe();
+    // Keys pressed before the shell has the screen back are the game's: the list shown again
+    // says the next one reaches the list.
+    ASSERT_TRUE(MatchesPreview(run, keys, "back-" + std::to_string(i)));
     e2e::Key(run.X(), run.Win(), "Down");
+    keys.push_back("Down");
   }
   const std::string list = fs::canonical(t.Path("Menu/10_Home/15_Games")).string();
   const std::string roms = fs::canonical(t.Path("Roms")).string();
