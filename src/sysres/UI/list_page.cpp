@@ -204,9 +204,13 @@ SDL_Surface* ListPage::rowText(size_t row, bool chosen) {
       break;
     }
   }
-  text = fitted(font, text, kListWidth - 16);
-  vexilo::SurfacePtr s =
-      vexilo::font::Render(font, text, true, chosen ? look.HighlightText : look.Text, nullptr);
+  const vexilo::Color& colour = chosen ? look.HighlightText : look.Text;
+  // Rendered first and measured only when too wide: most names fit, and each text costs a
+  // shaping of its glyphs.
+  vexilo::SurfacePtr s = vexilo::font::Render(font, text, true, colour, nullptr);
+  if (s->w > kListWidth - 16) {
+    s = vexilo::font::Render(font, fitted(font, text, kListWidth - 16), true, colour, nullptr);
+  }
   SDL_Surface* raw = s.get();
   rowTexts_.emplace(id, std::move(s));
   return raw;
@@ -238,8 +242,13 @@ void ListPage::Draw() {
   }
   const Level& level = levels_.back();
   const size_t end = std::min(list->Games.size(), level.Top + static_cast<size_t>(kRows));
-  // Only the rows on the screen keep their rendered names.
+  // Only the rows on the screen keep their rendered names, in both colours once made.
   std::unordered_map<uint64_t, vexilo::SurfacePtr> kept;
+  for (auto& [id, text] : rowTexts_) {
+    const size_t row = static_cast<size_t>(id >> 1);
+    if (row >= level.Top && row < end) kept.emplace(id, std::move(text));
+  }
+  rowTexts_ = std::move(kept);
   for (size_t row = level.Top; row < end; ++row) {
     const bool chosen = row == level.Row;
     const int y = static_cast<int>(kTop + static_cast<int64_t>(row - level.Top) * kRowHeight);
@@ -251,11 +260,8 @@ void ListPage::Draw() {
     if (text != nullptr) {
       SDL_Rect at{8, y + static_cast<int>((kRowHeight - text->h) / 2), 0, 0};
       vexilo::surface::Blit(canvas, text, &at, nullptr);
-      const uint64_t id = (static_cast<uint64_t>(row) << 1) | (chosen ? 1 : 0);
-      kept.emplace(id, std::move(rowTexts_[id]));
     }
   }
-  rowTexts_ = std::move(kept);
   // The picture's box, and the picture centred in it once it has arrived.
   SDL_Rect box{static_cast<int>(kPictureX), static_cast<int>(kPictureY),
                static_cast<int>(kPictureSide), static_cast<int>(kPictureSide)};
