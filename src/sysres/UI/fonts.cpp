@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "sysres/problems.h"
 #include "vexilo/datadir/datadir.h"
 #include "vexilo/file/file.h"
 #include "vexilo/font/font.h"
 #include "vexilo/log/log.h"
+#include "vexilo/worker/worker.h"
 
 namespace sysres::UI {
 
@@ -25,8 +25,8 @@ struct FontFile {
 namespace {
 // The table's lock: a font opened on first use may be looked up from any thread.
 std::mutex& tableLock() {
-  static std::mutex* lock = new std::mutex;
-  return *lock;
+  static std::mutex lock;
+  return lock;
 }
 }  // namespace
 
@@ -239,25 +239,15 @@ void settle(const Outcome& outcome) {
 }
 
 // The opening that runs meanwhile, if one was started and not yet waited for.
-struct Opener {
-  std::mutex lock;
-  std::thread thread;
-  Outcome outcome;
-};
-Opener& opener() {
-  static Opener* o = new Opener;
-  return *o;
+vexilo::worker::Worker<Outcome>& opener() {
+  static vexilo::worker::Worker<Outcome> worker;
+  return worker;
 }
 
 }  // namespace
 
 void AwaitFonts() {
-  Opener& o = opener();
-  std::lock_guard<std::mutex> hold(o.lock);
-  if (!o.thread.joinable()) return;
-  o.thread.join();
-  settle(o.outcome);
-  o.outcome = Outcome{};
+  opener().Await([](const Outcome& outcome) { settle(outcome); });
 }
 
 void FontTable::openWaiting(Map::iterator entry) const {
@@ -309,15 +299,17 @@ void OpenFonts(const std::string& folder) {
 void StartOpeningFonts(const std::string& folder) {
   AwaitFonts();
   vexilo::font::Init();
-  Opener& o = opener();
-  std::lock_guard<std::mutex> hold(o.lock);
-  const bool reported = CurrentProblemSink() != nullptr;
-  // Read here: the environment may change while the thread runs (SDL's start sets a variable).
-  const std::string defaultFolder = reported ? FontFolder("default") : "";
-  o.thread = std::thread([folder, reported, defaultFolder, &o] {
-    openAll(folder, reported, defaultFolder, o.outcome);
-    // SDL keeps an error text per thread; a thread SDL did not start frees it itself.
-    SDL_TLSCleanup();
+  opener().Start([&folder] {
+    const bool reported = CurrentProblemSink() != nullptr;
+    // Read here: the environment may change while the thread runs (SDL's start sets a variable).
+    const std::string defaultFolder = reported ? FontFolder("default") : "";
+    return [folder, reported, defaultFolder] {
+      Outcome outcome;
+      openAll(folder, reported, defaultFolder, outcome);
+      // SDL keeps an error text per thread; a thread SDL did not start frees it itself.
+      SDL_TLSCleanup();
+      return outcome;
+    };
   });
 }
 

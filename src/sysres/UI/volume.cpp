@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <mutex>
+#include <optional>
 #include <string_view>
-#include <thread>
 
 #include "sysres/platform/process.h"
+#include "vexilo/worker/worker.h"
 
 namespace sysres::UI {
 
@@ -128,41 +128,31 @@ VolumeReply StepVolume(Mixer mixer, int64_t delta) {
 
 namespace {
 
-struct Prefetch {
-  std::mutex lock;
-  std::thread thread;
-  VolumeReply reply;
-};
-Prefetch& prefetch() {
-  static Prefetch* p = new Prefetch;
-  return *p;
+// The query PrefetchVolume began, until GetVolume takes its answer.
+vexilo::worker::Worker<VolumeReply>& prefetch() {
+  static vexilo::worker::Worker<VolumeReply> worker;
+  return worker;
 }
 
 }  // namespace
 
 VolumeReply GetVolume() {
-  Prefetch& p = prefetch();
-  {
-    std::lock_guard<std::mutex> hold(p.lock);
-    if (p.thread.joinable()) {
-      p.thread.join();
-      return std::move(p.reply);
-    }
-  }
-  return QueryVolume(ProgramMixer());
+  std::optional<VolumeReply> prefetched;
+  prefetch().Await([&prefetched](VolumeReply reply) { prefetched = std::move(reply); });
+  return prefetched ? std::move(*prefetched) : QueryVolume(ProgramMixer());
 }
 
 void PrefetchVolume() {
-  Prefetch& p = prefetch();
-  std::lock_guard<std::mutex> hold(p.lock);
-  if (p.thread.joinable()) return;
-  // The command is started here, which reads the environment; only waiting for its answer goes
-  // to the helper, so the program may change its environment meanwhile (SDL's start does).
-  const Mixer mixer = ProgramMixer();
-  std::vector<std::string> argv = MixerCommand(mixer);
-  platform::StartedCommand started = start(argv);
-  p.thread = std::thread([&p, mixer, argv = std::move(argv), started = std::move(started)] {
-    p.reply = replyOf(mixer, argv, platform::FinishCommand(started));
+  prefetch().Start([] {
+    // The command is started here, which reads the environment; only waiting for its answer
+    // goes to the helper, so the program may change its environment meanwhile (SDL's start
+    // does).
+    const Mixer mixer = ProgramMixer();
+    std::vector<std::string> argv = MixerCommand(mixer);
+    platform::StartedCommand started = start(argv);
+    return [mixer, argv = std::move(argv), started = std::move(started)] {
+      return replyOf(mixer, argv, platform::FinishCommand(started));
+    };
   });
 }
 
