@@ -41,7 +41,8 @@ constexpr const char* kUsage =
     "\n"
     "Severities: error (the launcher would stop or never show its home screen), warning\n"
     "(something is shown other than meant, skipped, or replaced), note (worth knowing).\n"
-    "Exit status: 0 without errors, 1 with errors, 2 for a bad command line.\n";
+    "Exit status: 0 without errors, 1 with errors, 2 when nothing was checked (a bad command\n"
+    "line, no menu found); with --json standard output is then {\"error\": \"...\"}.\n";
 
 struct Options {
   std::string skin = "default";
@@ -49,13 +50,27 @@ struct Options {
   bool json = false;
 };
 
-[[noreturn]] void usageError(const std::string& message) {
-  std::fprintf(stderr, "pocketron-check: %s (see --help)\n", message.c_str());
+// Asked for anywhere on the command line: a bad command line is then told in JSON too.
+bool jsonWanted = false;
+
+// Ends with status 2, nothing checked: the message on standard error and, with --json, one
+// JSON object with it as "error" on standard output.
+[[noreturn]] void stop(const std::string& message) {
+  std::fprintf(stderr, "pocketron-check: %s\n", message.c_str());
+  if (jsonWanted) std::printf("{\"error\":%s}\n", check::JsonString(message).c_str());
+  std::fflush(stdout);
   std::exit(2);
+}
+
+[[noreturn]] void usageError(const std::string& message) {
+  stop(message + " (see --help)");
 }
 
 Options parse(int argc, char** argv) {
   Options o;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--json") jsonWanted = true;
+  }
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     std::optional<std::string> inlineValue;
@@ -116,10 +131,14 @@ std::string skinName(const std::string& arg) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vexilo::datadir::SeekSourceTree();
   Options options = parse(argc, argv);
   const std::string skin = skinName(options.skin);
   const std::string menu =
       options.menu.empty() ? vexilo::datadir::Find("Menu") : relativePath(options.menu);
+  if (options.menu.empty() && !sysres::platform::IsDirectory(menu)) {
+    stop(vexilo::datadir::NotFoundText("Menu"));
+  }
   if (!sysres::platform::IsDirectory(menu)) usageError("no menu directory " + menu);
 
   // The readers write their diagnostic lines on standard output; only the report goes there.

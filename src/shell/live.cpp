@@ -59,7 +59,8 @@ bool staleRepeat(const SDL_Event& ev) {
 class Session {
  public:
   explicit Session(const Options& options)
-      : layOutLater_(!options.eager),
+      : notice_(options.notice),
+        layOutLater_(!options.eager),
         network_(sysres::DBUS::DaemonFromOption(options.network)),
         pacer_(std::chrono::microseconds(options.frameBudgetUs)) {}
 
@@ -93,6 +94,7 @@ class Session {
     };
     UI::ListPage::PictureWake() = PushWake;
     shell_ = programs::StartShell(back, start);
+    ShowNotice(*shell_.screen, notice_);
     // Paced from the first move on: the start-up shows its one picture twice (canvas, then back
     // buffer), and the second showing would otherwise wait a frame budget.
     vexilo::display::SetFlipHook(&pacer_);
@@ -321,6 +323,7 @@ class Session {
     vexilo::display::Flip();
   }
 
+  const std::string notice_;
   const bool layOutLater_;
   RunSupervisor supervisor_;
   const std::string statePath_ = StatePath();

@@ -27,12 +27,13 @@ int main(int argc, char** argv) {
   sysres::SetProblemSink(&problems);
   setenv("SDL_VIDEO_CENTERED", "1", 1);
   vexilo::Startup();
+  vexilo::datadir::SeekSourceTree();
   shell::ParsedOptions parsed = shell::ParseOptions(argc, argv);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "pocketron-shell: %s\n%s", parsed.error.c_str(), shell::Usage().c_str());
     return 2;
   }
-  const shell::Options& options = parsed.options;
+  shell::Options& options = parsed.options;
   // The screens report each drawing step on standard output: hundreds of lines a key press,
   // which on the device would fill its journal. They are shown only when asked for.
   vexilo::log::SetDiagnostics(options.trace);
@@ -62,6 +63,11 @@ int main(int argc, char** argv) {
       return 2;
     }
     sysres::UseSkin(options.skin);
+  }
+  // Without a menu the screen would stay empty: the message box says what was looked for where.
+  if (!sysres::platform::IsDirectory(vexilo::datadir::Find("Menu"))) {
+    options.notice = vexilo::datadir::NotFoundText("Menu");
+    std::fprintf(stderr, "pocketron-shell: %s\n", options.notice.c_str());
   }
   // The font files are opened while SDL starts.
   sysres::UI::Startup(sysres::UI::FontOpening::Meanwhile);

@@ -36,6 +36,9 @@ struct Options {
   // The network daemon asked for the Wi-Fi state (nm, connman, iwd, wicd, none); "" for the
   // first found on the bus.
   std::string network;
+  // Not an option: what the message box shows over the first picture (no Menu found); "" for
+  // nothing.
+  std::string notice;
 };
 
 struct ParsedOptions {

@@ -184,6 +184,7 @@ int RunPreview(const Options& options) {
     ShowLayersOpaque(s);
   };
   programs::Shell shell = programs::StartShell(back, start);
+  ShowNotice(*shell.screen, options.notice);
   const std::string dir = options.out + "/";
   save(copyShown(vexilo::display::WinSurface()).get(), dir + pictureName(0, 0));
 

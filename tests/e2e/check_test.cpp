@@ -426,17 +426,36 @@ INSTANTIATE_TEST_SUITE_P(
               "(Couldn't open skin/dark/truetype/VarelaRound-Regular.ttf): the launcher stops "
               "here; the default skin's VarelaRound-Regular.ttf is used instead",
               "3 errors, 0 warnings, 0 notes"}},
-        // The skin guide's example: a skin of a config alone, no default skin beside it, and an
-        // entry whose icon is generated with no font to write it in.
-        Case{"NoFontsAndNoDefaultSkin",
+        // The icon pool decodes every picture of its folder, the selector too: one it cannot
+        // decode stops launcher, though the selector is optional.
+        Case{"UndecodableSelector",
              kDark,
              [](const CheckTree& t) {
-               for (const char* part : {"skin/default", "skin/dark/truetype", "skin/dark/sysres",
-                                        "skin/dark/pocketron"})
-                 t.Remove(part);
-               t.Script("Menu/10_Home/20_Bare.sh");
+               t.Write("skin/dark/sysres/pocketron/icons/blueselector.png", "\x89PNG garbage");
              },
-             {"Menu/10_Home/20_Bare.sh: note: no picture at Menu/10_Home/Bare.png: a generated "
+             {"skin/dark/sysres/pocketron/icons/blueselector.png: error: cannot be decoded "
+              "(Error reading the PNG file.): the icon pool loads every picture of its folder, so "
+              "the launcher "
+              "stops",
+              "1 error, 0 warnings, 0 notes"}}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// The skin guide's example: a skin of a config alone, no default skin anywhere (a checker run
+// as installed, so that it finds no source tree either), and an entry whose icon is generated
+// with no font to write it in. Every missing part is an error, and the rest is still read.
+TEST(Check, ASkinWithoutFontsAndNoDefaultSkinIsReportedNotACrash) {
+  CheckTree tree;
+  for (const char* part :
+       {"skin/default", "skin/dark/truetype", "skin/dark/sysres", "skin/dark/pocketron"})
+    tree.Remove(part);
+  tree.Script("Menu/10_Home/20_Bare.sh");
+  const std::string check = e2e::CopyOutsideBuildTree(CHECK_BIN, tree.Path("prog"));
+  e2e::Process p({check, "--skin", "dark"}, tree.Dir(), {{"HOME", tree.Dir()}});
+  EXPECT_EQ(p.WaitExitCode(), 1) << p.Describe();
+  p.WaitOutputClosed();
+  EXPECT_EQ(
+      p.Stdout(),
+      joined({"Menu/10_Home/20_Bare.sh: note: no picture at Menu/10_Home/Bare.png: a generated "
               "icon shows \"Ba\"",
               "skin/dark/pocketron/blank.png: error: missing, and the default skin has none "
               "either: the launcher stops",
@@ -470,20 +489,42 @@ INSTANTIATE_TEST_SUITE_P(
               "skin/dark/truetype/VeraMono.ttf: error: cannot be opened at sizes 10-25 (Couldn't "
               "open skin/dark/truetype/VeraMono.ttf): the launcher stops here; no font replaces "
               "it",
-              "12 errors, 2 warnings, 1 note"}},
-        // The icon pool decodes every picture of its folder, the selector too: one it cannot
-        // decode stops launcher, though the selector is optional.
-        Case{"UndecodableSelector",
-             kDark,
-             [](const CheckTree& t) {
-               t.Write("skin/dark/sysres/pocketron/icons/blueselector.png", "\x89PNG garbage");
-             },
-             {"skin/dark/sysres/pocketron/icons/blueselector.png: error: cannot be decoded "
-              "(Error reading the PNG file.): the icon pool loads every picture of its folder, so "
-              "the launcher "
-              "stops",
-              "1 error, 0 warnings, 0 notes"}}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+              "12 errors, 2 warnings, 1 note"}));
+}
+
+// No Menu in any place: nothing is checked, and the checker says where it looked.
+TEST(Check, NoMenuAnywhereEndsWithStatusTwoSayingWhereItLooked) {
+  CheckTree tree;
+  tree.Remove("Menu");
+  const std::string check = e2e::CopyOutsideBuildTree(CHECK_BIN, tree.Path("prog"));
+  const std::string where = "No Menu folder found; looked in " + tree.Dir() + ", " + tree.Dir() +
+                            "/.local/share/pocketron and " + tree.Dir() + "/share/pocketron";
+  for (bool json : {false, true}) {
+    std::vector<std::string> argv{check};
+    if (json) argv.push_back("--json");
+    e2e::Process p(argv, tree.Dir(), {{"HOME", tree.Dir()}, {"XDG_DATA_HOME", std::nullopt}});
+    EXPECT_EQ(p.WaitExitCode(), 2) << p.Describe();
+    p.WaitOutputClosed();
+    EXPECT_EQ(p.Stderr(), "pocketron-check: " + where + "\n");
+    EXPECT_EQ(p.Stdout(), json ? "{\"error\":\"" + where + "\"}\n" : "");
+  }
+}
+
+// Run from its build tree in any folder, the checker reads the source tree's skin and menu.
+TEST(Check, FromItsBuildTreeItReadsTheSourceTreesSkinAndMenu) {
+  CheckTree tree;
+  tree.Remove("skin");
+  tree.Remove("Menu");
+  Result here = runCheck(tree.Dir(), {});
+  Result root = runCheck(REPO_ROOT, {});
+  EXPECT_EQ(here.status, 0) << here.err;
+  // The same findings, named by their full paths.
+  std::string named = joined(here.lines);
+  for (size_t at; (at = named.find(REPO_ROOT "/")) != std::string::npos;) {
+    named.erase(at, std::string(REPO_ROOT "/").size());
+  }
+  EXPECT_EQ(named, joined(root.lines));
+}
 
 // As root every folder can be listed, so the unreadable one is read by an unprivileged user.
 TEST(Check, AFolderThatCannotBeListedIsAnErrorAndTheRestIsStillRead) {
@@ -570,6 +611,17 @@ TEST(Check, ABadCommandLineIsOneLineOnStandardErrorAndStatusTwo) {
     EXPECT_EQ(r.status, 2) << c.message;
     EXPECT_EQ(r.err, c.message);
     EXPECT_TRUE(r.lines.empty()) << joined(r.lines);
+  }
+  // With --json, standard output is one JSON object naming the problem, nothing checked.
+  for (const BadLine& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), "--json");
+    Result r = runCheck(tree.Dir(), args);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_EQ(r.err, c.message);
+    // The message without the program's name and the line end; none of them needs escaping.
+    const std::string text = c.message.substr(17, c.message.size() - 18);
+    EXPECT_EQ(joined(r.lines), "{\"error\":\"" + text + "\"}\n");
   }
   Result help = runCheck(tree.Dir(), {"--help"});
   EXPECT_EQ(help.status, 0);

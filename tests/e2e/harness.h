@@ -627,6 +627,16 @@ inline ::testing::AssertionResult PixelsAre(const Picture& actual,
 }
 #endif  // E2E_HARNESS_NO_GTEST
 
+// A copy of the program in dir, outside the build tree, as an installed program runs: it finds
+// no build tree beside it, so no source tree's skin or menu. Returns the copy's path.
+inline std::string CopyOutsideBuildTree(const std::string& program, const std::string& dir) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir);
+  const std::string to = dir + "/" + fs::path(program).filename().string();
+  fs::copy_file(program, to, fs::copy_options::overwrite_existing);
+  return to;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The launcher's runtime tree
 

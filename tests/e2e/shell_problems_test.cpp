@@ -188,8 +188,8 @@ TEST(ShellProblems, WithNoFontAtAllItStopsNamingEveryFileItTried) {
   EXPECT_EQ(LinesWith(err, "no font can be opened"), 1) << err;
 }
 
-// A skin of its own folder with no fonts, and no default skin beside it (the skin guide's
-// example): the shell says once why it cannot start and ends non-zero, in the preview and live.
+// A skin of its own folder with no fonts, and no default skin anywhere (the skin guide's
+// example): the shell says once why it cannot start and ends non-zero.
 TEST(ShellProblems, ASkinWithoutFontsAndNoDefaultSkinEndsTheShellWithOneLine) {
   e2e::RuntimeTree tree;
   WriteMenu(tree);
@@ -197,12 +197,53 @@ TEST(ShellProblems, ASkinWithoutFontsAndNoDefaultSkinEndsTheShellWithOneLine) {
   fs::remove_all(tree.Path("skin/default"));
   tree.Write("skin/sand/config.cfg", "[Colors]\nTitleBg = #e8d8b0\n");
   tree.Write("Menu/10_Home/60_NoPicture.sh", "#!/bin/sh\n", true);
-  e2e::Preview p = e2e::RunPreview(tree, {"--skin", "sand", "--keys", "Right"});
+  // Run as installed: from its build tree it would find the source tree's default skin.
+  e2e::Preview p = e2e::RunPreview(tree, {"--skin", "sand", "--keys", "Right"}, "preview", true,
+                                   e2e::CopyOutsideBuildTree(SHELL_BIN, tree.Path("prog")));
   EXPECT_NE(p.status, 0);
   EXPECT_LT(p.status, 128) << "ended, not killed by a signal";
   EXPECT_EQ(LinesWith(p.err, "no font can be opened; tried skin/sand/truetype/"), 1) << p.err;
   EXPECT_EQ(LinesWith(p.err, "pocketron-shell: "), 0)
       << "no line of its own for each font: " << p.err;
+}
+
+// No Menu anywhere: the first picture shows a message box saying what was looked for where,
+// and standard error says the same once.
+TEST(ShellProblems, NoMenuAnywhereIsSaidOnTheScreenAndOnStandardError) {
+  e2e::RuntimeTree tree;
+  fs::remove(tree.Path("Menu"));
+  const std::string shell = e2e::CopyOutsideBuildTree(SHELL_BIN, tree.Path("prog"));
+  e2e::Preview p = e2e::RunPreview(tree, {"--keys", "Right"}, "preview", false, shell);
+  ASSERT_EQ(p.status, 0) << p.err;
+  const std::string where = "No Menu folder found; looked in " + tree.Dir() + ", " + tree.Dir() +
+                            "/.local/share/pocketron and " + tree.Dir() + "/share/pocketron";
+  EXPECT_EQ(p.err, "pocketron-shell: " + where + "\n");
+  // The box's black frame on the canvas, which is white without it.
+  const e2e::Picture first = p.Picture(0);
+  int black = 0;
+  for (int y = 25; y < 220; ++y)
+    for (int x = 0; x < 320; ++x) black += first.At(x, y) == e2e::Rgb{0, 0, 0};
+  EXPECT_GT(black, 400) << "no message box";
+}
+
+// Run from its build tree in a folder without skin or menu, the shell shows the source tree's,
+// and --where names the source tree, not an installed folder that no build makes.
+TEST(ShellProblems, FromItsBuildTreeItReadsTheSourceTreesSkinAndMenu) {
+  e2e::RuntimeTree tree;
+  fs::remove(tree.Path("skin"));
+  fs::remove(tree.Path("Menu"));
+  e2e::Process where({SHELL_BIN, "--where"}, tree.Dir(),
+                     {{"HOME", tree.Dir()}, {"XDG_DATA_HOME", std::nullopt}});
+  EXPECT_EQ(where.WaitExitCode(), 0);
+  where.WaitOutputClosed();
+  EXPECT_EQ(LinesWith(where.Stdout(), "* " REPO_ROOT "  (skin/default, Menu)"), 1)
+      << where.Stdout();
+  EXPECT_EQ(LinesWith(where.Stdout(), "share/pocketron"), 1)
+      << "only the user's place and the source tree besides the working directory:\n"
+      << where.Stdout();
+  e2e::Preview p = e2e::RunPreview(tree, {}, "preview", false);
+  EXPECT_EQ(p.status, 0) << p.err;
+  EXPECT_EQ(p.err, "");
 }
 
 }  // namespace

@@ -65,10 +65,11 @@ struct Preview {
 // Runs "pocketron-shell --out <tree>/<out> [--trace] args..." in the tree, with no display,
 // bus or mixer in its environment.
 inline Preview RunPreview(const RuntimeTree& tree, std::vector<std::string> args,
-                          const std::string& out = "preview", bool trace = true) {
+                          const std::string& out = "preview", bool trace = true,
+                          const std::string& program = SHELL_BIN) {
   Preview p;
   p.dir = tree.Path(out);
-  std::vector<std::string> argv{SHELL_BIN, "--out", p.dir};
+  std::vector<std::string> argv{program, "--out", p.dir};
   if (trace) argv.push_back("--trace");
   argv.insert(argv.end(), args.begin(), args.end());
   Process app(argv, tree.Dir(),

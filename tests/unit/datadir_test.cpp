@@ -26,30 +26,47 @@ TEST(DataPlacesTest, OrderAndWhatIsLeftOut) {
   };
   const Case cases[] = {
       {"all three",
-       {"/x/data", "/home/u", "/opt/p/bin/prog", "share"},
+       {"/x/data", "/home/u", "/opt/p/bin/prog", "share", ""},
        {"", "/x/data/pocketron/", "/opt/p/share/pocketron/"}},
       {"no XDG_DATA_HOME: the default below HOME",
-       {"", "/home/u", "/usr/bin/prog", "share"},
+       {"", "/home/u", "/usr/bin/prog", "share", ""},
        {"", "/home/u/.local/share/pocketron/", "/usr/share/pocketron/"}},
       {"a relative XDG_DATA_HOME is ignored",
-       {"data", "/home/u", "/usr/bin/prog", "share"},
+       {"data", "/home/u", "/usr/bin/prog", "share", ""},
        {"", "/home/u/.local/share/pocketron/", "/usr/share/pocketron/"}},
       {"no usable HOME either: no user place",
-       {"", "relative", "/usr/bin/prog", "share"},
+       {"", "relative", "/usr/bin/prog", "share", ""},
        {"", "/usr/share/pocketron/"}},
       {"slashes and dots are tidied",
-       {"/x//data/", "", "/root/tree/usr/bin/./prog", "share"},
+       {"/x//data/", "", "/root/tree/usr/bin/./prog", "share", ""},
        {"", "/x/data/pocketron/", "/root/tree/usr/share/pocketron/"}},
       {"an absolute data folder stands alone",
-       {"", "/home/u", "/opt/p/bin/prog", "/srv/share"},
+       {"", "/home/u", "/opt/p/bin/prog", "/srv/share", ""},
        {"", "/home/u/.local/share/pocketron/", "/srv/share/pocketron/"}},
       {"program file unknown: no installed place",
-       {"", "/home/u", "", "share"},
+       {"", "/home/u", "", "share", ""},
        {"", "/home/u/.local/share/pocketron/"}},
+      {"run from a build tree: its source tree instead of the installed place",
+       {"", "/home/u", "/src/tree/build/normal/prog", "share", "/src/tree"},
+       {"", "/home/u/.local/share/pocketron/", "/src/tree/"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Places(c.env), c.places) << c.what;
   }
+}
+
+// The build tree's cache names the source tree; a folder without one names none.
+TEST(DataPlacesTest, TheSourceTreeComesFromTheBuildTreesCache) {
+  ScratchDir dir;
+  WriteFile("build/CMakeCache.txt",
+            "# This is the CMakeCache file.\nCMAKE_BUILD_TYPE:STRING=Release\n"
+            "CMAKE_HOME_DIRECTORY:INTERNAL=/src/tree\n");
+  WriteFile("relative/CMakeCache.txt", "CMAKE_HOME_DIRECTORY:INTERNAL=src/tree\n");
+  fs::create_directories("bin");
+  EXPECT_EQ(SourceTreeOf("build"), "/src/tree");
+  EXPECT_EQ(SourceTreeOf("relative"), "");
+  EXPECT_EQ(SourceTreeOf("bin"), "");
+  EXPECT_EQ(SourceTreeOf("nowhere"), "");
 }
 
 // Which place serves the skin and which the menu, each on its own, for every mix of places

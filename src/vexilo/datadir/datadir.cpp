@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <unordered_map>
 
@@ -58,7 +60,27 @@ std::string decide(const std::string& item) {
   return place;
 }
 
+std::atomic<bool> seekSource{false};
+
 }  // namespace
+
+void SeekSourceTree() {
+  seekSource.store(true);
+  Forget();
+}
+
+std::string SourceTreeOf(const std::string& folder) {
+  // The cache is CMake's own: a build tree holds it at its top, the programs beside it.
+  std::ifstream cache(folder + "/CMakeCache.txt");
+  const std::string key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
+  for (std::string line; std::getline(cache, line);) {
+    if (line.starts_with(key)) {
+      const std::string source = line.substr(key.size());
+      return absolute(source) ? source : "";
+    }
+  }
+  return "";
+}
 
 Environment CurrentEnvironment() {
   Environment env;
@@ -68,6 +90,9 @@ Environment CurrentEnvironment() {
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec) env.exe = exe.string();
   env.dataDir = VEXILO_INSTALL_DATADIR;
+  if (seekSource.load() && !env.exe.empty()) {
+    env.sourceDir = SourceTreeOf(std::filesystem::path(env.exe).parent_path().string());
+  }
   return env;
 }
 
@@ -79,7 +104,9 @@ std::vector<std::string> Places(const Environment& env) {
   } else if (absolute(env.home)) {
     places.push_back(asFolder(fs::path(env.home) / ".local/share" / kApp));
   }
-  if (absolute(env.exe) && !env.dataDir.empty()) {
+  if (absolute(env.sourceDir)) {
+    places.push_back(asFolder(env.sourceDir));
+  } else if (absolute(env.exe) && !env.dataDir.empty()) {
     // The program lies in <prefix>/bin; a data folder given as an absolute path stands alone.
     fs::path prefix = fs::path(env.exe).lexically_normal().parent_path().parent_path();
     fs::path data = absolute(env.dataDir) ? fs::path(env.dataDir) : prefix / env.dataDir;
@@ -98,6 +125,26 @@ std::string Find(const std::string& item) {
 
 std::string PlaceOf(const std::string& item) {
   return decide(item);
+}
+
+std::string NotFoundText(const std::string& item) {
+  std::vector<std::string> shown;
+  for (const std::string& place : Places(CurrentEnvironment())) {
+    std::string s = place;
+    if (s.empty()) {
+      std::error_code ec;
+      s = std::filesystem::current_path(ec).string();
+    } else if (s.size() > 1) {
+      s.pop_back();  // the trailing '/'
+    }
+    shown.push_back(s);
+  }
+  std::string text = "No " + item + " folder found; looked in ";
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (i > 0) text += i + 1 == shown.size() ? " and " : ", ";
+    text += shown[i];
+  }
+  return text;
 }
 
 void Forget() {

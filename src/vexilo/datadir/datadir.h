@@ -5,7 +5,9 @@
 //      that holds its data reads and prints exactly the paths it always did;
 //   2. $XDG_DATA_HOME/pocketron ($HOME/.local/share/pocketron when unset), a user's own items;
 //   3. <folder of the running program>/../<data folder>/pocketron, the installed data, so that a
-//      tree unpacked anywhere runs from its bin/ without a wrapper.
+//      tree unpacked anywhere runs from its bin/ without a wrapper; for a program that asks for
+//      it (SeekSourceTree) and runs from a CMake build tree, the source tree of that build
+//      instead (its skin/ and Menu/), since no build step makes the installed folder there.
 #include <string>
 #include <vector>
 
@@ -17,7 +19,17 @@ struct Environment {
   std::string home;         // $HOME; "" when unset
   std::string exe;          // the running program's file; "" when unknown
   std::string dataDir;  // the installed data folder, relative to the prefix ("share") or absolute
+  // The source tree of the build tree the program runs from; "" for none (or not asked for).
+  std::string sourceDir;
 };
+
+// From now on CurrentEnvironment looks beside the running program for a CMake build tree's
+// cache and, when there is one, names its source tree. Called at start by the programs that
+// users run straight from a build (pocketron-shell, pocketron-check).
+void SeekSourceTree();
+
+// The source folder that the CMake cache in folder names ("" when there is none).
+std::string SourceTreeOf(const std::string& folder);
 
 // This process's environment and program file, and the data folder it was built with.
 Environment CurrentEnvironment();
@@ -37,6 +49,10 @@ std::string Find(const std::string& item);
 
 // The place Find chose for item: "" for the working directory or when no place has it.
 std::string PlaceOf(const std::string& item);
+
+// What a program says when no place has item: "No Menu folder found; looked in A, B and C",
+// the places in search order as full paths (the working directory too).
+std::string NotFoundText(const std::string& item);
 
 // Forgets what Find decided, for programs (and tests) that change the working directory or the
 // environment.
