@@ -83,6 +83,11 @@ TEST(ShellNetwork, TheNetworkOptionChoosesTheDaemon) {
     EXPECT_EQ(where.status, 0) << where.err;
     EXPECT_TRUE(where.out.ends_with(c.line)) << where.out;
   }
+  const pocketron::test::Result wrong = pocketron::test::Run({SHELL_BIN, "--network", "nm0"});
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_TRUE(wrong.err.starts_with(
+      "pocketron-shell: --network: \"nm0\" is not nm, connman, iwd, wicd or none\n"))
+      << wrong.err;
 }
 
 // A daemon that never answers, or answers garbage, delays no frame and shows no Wi-Fi, with a
