@@ -140,3 +140,63 @@ TEST(ShellList, KeysMoveAlongTheListAsThePreviewShows) {
 }
 
 }  // namespace
+
+namespace {
+
+// The list page's picture box as it must look, composed from its parts: the page's white, the
+// box's one-pixel frame in the skin's Line grey, and the picture (w x h of one colour, or none)
+// centred in it. Box: 108 x 108 at (206, 40) of the canvas, which starts at row 25.
+e2e::Picture composedBox(int w, int h, const Rgb& colour) {
+  constexpr int kSide = 108;
+  e2e::Picture p;
+  p.width = p.height = kSide;
+  p.rgb.assign(static_cast<size_t>(kSide) * kSide * 3, 255);
+  for (int i = 0; i < kSide; ++i) {
+    for (const auto& [x, y] :
+         {std::pair{i, 0}, std::pair{i, kSide - 1}, std::pair{0, i}, std::pair{kSide - 1, i}}) {
+      p.Set(x, y, {169, 169, 169});
+    }
+  }
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) p.Set((kSide - w) / 2 + x, (kSide - h) / 2 + y, colour);
+  }
+  return p;
+}
+
+e2e::Picture boxOf(const e2e::Picture& screen) {
+  e2e::Picture p;
+  p.width = p.height = 108;
+  for (int y = 0; y < 108; ++y) {
+    for (int x = 0; x < 108; ++x) {
+      const Rgb c = screen.At(206 + x, 25 + 40 + y);
+      p.rgb.insert(p.rgb.end(), c.begin(), c.end());
+    }
+  }
+  return p;
+}
+
+TEST(ShellList, ThePreviewWaitsForEachChosenGamesPicture) {
+  e2e::RuntimeTree t;
+  WriteMenu(t);
+  t.Write("Menu/10_Home/15_Games/list.cfg", "[list]\ngames = ../../../Roms\n");
+  t.Write("Menu/10_Home/15_Games/launch.sh", kLaunch, true);
+  for (const char* g : {"Alpha.gba", "Beta.gba", "Gamma.gba"})
+    t.Write(std::string("Roms/") + g, "");
+  std::filesystem::create_directories(t.Path("Roms/.media"));
+  std::filesystem::create_directories(t.Path("Roms/Imgs"));
+  WritePicture(t.Path("Roms/.media/Beta.png"), 40, 30, kRed);
+  WritePicture(t.Path("Roms/Imgs/Gamma.png"), 26, 52, kBlue);
+  const std::vector<std::string> keys = {"--keys", "K,Down,Down"};
+  const e2e::Preview first = e2e::RunPreview(t, keys, "pictures-1");
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_TRUE(e2e::SamePixels(boxOf(first.Picture(1)), composedBox(0, 0, kRed), "no-picture"));
+  EXPECT_TRUE(e2e::SamePixels(boxOf(first.Picture(2)), composedBox(40, 30, kRed), "media"));
+  EXPECT_TRUE(e2e::SamePixels(boxOf(first.Picture(3)), composedBox(26, 52, kBlue), "imgs"));
+  // Every run writes the same pictures: none is written before its game's picture is there.
+  const e2e::Preview second = e2e::RunPreview(t, keys, "pictures-2");
+  for (int step = 0; step <= 3; ++step) {
+    EXPECT_EQ(first.Picture(step).rgb, second.Picture(step).rgb) << "step " << step;
+  }
+}
+
+}  // namespace

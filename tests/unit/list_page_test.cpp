@@ -15,11 +15,14 @@
 #include <vector>
 
 #include "shell_support.h"
+#include "support/problem_sink.h"
 #include "sysres/UI/keys_def.h"
+#include "sysres/UI/list_look.h"
 #include "sysres/UI/list_pictures.h"
 #include "sysres/UI/lookup.h"
 #include "sysres/UI/main_screen.h"
 #include "sysres/UI/page.h"
+#include "sysres/platform/ini_file.h"
 #include "vexilo/event/event.h"
 #include "vexilo/surface/surface.h"
 #include "widget_support.h"
@@ -189,6 +192,35 @@ TEST(PictureLoaderTest, ASlowPictureNeverHoldsAWishUp) {
   EXPECT_EQ(picture->h, 40);
   std::lock_guard<std::mutex> lock(m);
   EXPECT_EQ(decoded, (std::vector<std::string>{"slow", "c1"})) << "b was passed over";
+}
+
+TEST(ListLookTest, TheListSectionOverridesEachDefaultAndReportsWhatItCannotUse) {
+  auto file = platform::ini::File::Parse(
+      "[List]\nHighlight = #102030\nFont = veramono12\nText = 123456\nShade = #000000\n"
+      "Frame = #ffffff\n",
+      "config.cfg");
+  ASSERT_TRUE(file) << file.Error();
+  const ListLook defaults;
+  ListLook look;
+  std::string reported;
+  {
+    pocketron::test::CollectedProblems problems;
+    look = ReadListLook(file.Value->GetSection("List"), "config.cfg");
+    reported = problems.Text();
+  }
+  EXPECT_EQ(look.Highlight, (vexilo::Color{0x10, 0x20, 0x30, 255}));
+  EXPECT_EQ(look.Font, "veramono12");
+  EXPECT_EQ(look.Frame, (vexilo::Color{255, 255, 255, 255}));
+  EXPECT_EQ(look.Text, defaults.Text) << "not #RRGGBB: the default stays";
+  EXPECT_EQ(look.Background, defaults.Background);
+  EXPECT_EQ(reported,
+            "config.cfg: [List] Text = 123456: not of the form #RRGGBB, so the default is used\n"
+            "config.cfg: [List] Shade is not a key of the list pages, so it is ignored (they are "
+            "Background, Text, Highlight, HighlightText, Frame, Font)\n");
+  auto badFont = platform::ini::File::Parse("[List]\nFont = comic99\n", "config.cfg");
+  pocketron::test::CollectedProblems problems;
+  EXPECT_EQ(ReadListLook(badFont.Value->GetSection("List"), "config.cfg").Font, "varela15");
+  EXPECT_NE(problems.Text().find("no font of that name"), std::string::npos) << problems.Text();
 }
 
 }  // namespace
