@@ -1,6 +1,7 @@
 // List folders in the real shell: a game runs its list's program with exactly its real path,
 // whatever its name; a run program or a script without its execute bit runs through /bin/sh;
 // keys move along the list as the preview shows them.
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -197,6 +198,29 @@ TEST(ShellList, ThePreviewWaitsForEachChosenGamesPicture) {
   for (int step = 0; step <= 3; ++step) {
     EXPECT_EQ(first.Picture(step).rgb, second.Picture(step).rgb) << "step " << step;
   }
+}
+
+TEST(ShellList, TheNextStartOpensTheListItWasLeftOn) {
+  const e2e::LauncherRun::Options o = withList({"Alpha.gba", "Beta.gba"}, true);
+  std::string kept;
+  {
+    e2e::ShellRun run(o);
+    ASSERT_TRUE(run.Ready()) << run.App().Describe();
+    e2e::Key(run.X(), run.Win(), "k");
+    ASSERT_TRUE(MatchesPreview(run, {"K"}, "open"));
+    run.App().Signal(SIGTERM);
+    ASSERT_EQ(run.App().WaitExitCode(), 0) << run.App().Describe();
+    kept = readFile(e2e::StateDir(run.Tree()) + "/state");
+  }
+  EXPECT_EQ(kept, "pocketron-shell state 1\n1 10_Home\n0 15_Games\n");
+  e2e::LauncherRun::Options again = o;
+  again.prepare = [&](const e2e::RuntimeTree& t) {
+    o.prepare(t);
+    t.Write(".local/state/pocketron/state", kept);
+  };
+  e2e::ShellRun run(again);
+  ASSERT_TRUE(run.Ready()) << run.App().Describe();
+  EXPECT_TRUE(MatchesPreview(run, {"K"}, "reopened"));
 }
 
 }  // namespace

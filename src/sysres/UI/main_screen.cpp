@@ -156,7 +156,11 @@ const IconItemInterface* MainScreen::addIcon(MenuEntry& entry, PageInterface* pa
     case MenuEntryKind::ListFolder:
       // Its games are read when the list is first opened.
       icon->MyType = Number(IconType::DIR);
-      icon->LinkPage = std::make_unique<ListPage>(entry.Path, entry.Shown);
+      {
+        auto list = std::make_unique<ListPage>(entry.Path, entry.Shown);
+        list->Folder = entry.Path;  // the state file names the page by it
+        icon->LinkPage = std::move(list);
+      }
       page->AppendIcon(std::move(icon));
       break;
     case MenuEntryKind::Folder: {
