@@ -37,8 +37,8 @@ struct Prefetched {
   std::vector<vexilo::SurfacePtr> pictures;
 };
 std::unordered_map<std::string, Prefetched>& prefetched() {
-  static auto* cache = new std::unordered_map<std::string, Prefetched>;
-  return *cache;
+  static std::unordered_map<std::string, Prefetched> cache;
+  return cache;
 }
 
 // The decoding that BeginPictureDecoding started: the queued paths, each with the picture a
@@ -64,6 +64,18 @@ struct Decoding {
   size_t next = 0;  // the first job no helper has looked at
   bool ending = false;
   std::vector<std::thread> helpers;
+
+  // Ends the helpers once the queue is worked through, and joins them.
+  void finish() {
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      ending = true;
+    }
+    wake.notify_all();
+    for (std::thread& t : helpers) t.join();
+    helpers.clear();
+  }
+  ~Decoding() { finish(); }
 
   void work() {
     for (;;) {
@@ -122,7 +134,8 @@ struct Decoding {
 };
 
 // Only the thread that reads the menu begins, feeds and ends a decoding: no lock for this.
-Decoding* decoding = nullptr;
+// Held from BeginPictureDecoding to EndPictureDecoding.
+std::unique_ptr<Decoding> decoding;
 
 }  // namespace
 
@@ -130,7 +143,7 @@ void BeginPictureDecoding(int64_t maxSide) {
   EndPictureDecoding();
   // SDL2_image starts its PNG reader on first use; start it here, before the threads share it.
   IMG_Init(IMG_INIT_PNG);
-  decoding = new Decoding;
+  decoding = std::make_unique<Decoding>();
   decoding->maxSide = maxSide;
 }
 
@@ -156,14 +169,8 @@ void QueuePicture(const std::string& path) {
 
 void EndPictureDecoding() {
   if (decoding == nullptr) return;
-  std::unique_ptr<Decoding> d(decoding);
-  decoding = nullptr;
-  {
-    std::lock_guard<std::mutex> hold(d->lock);
-    d->ending = true;
-  }
-  d->wake.notify_all();
-  for (std::thread& t : d->helpers) t.join();
+  const std::unique_ptr<Decoding> d = std::move(decoding);
+  d->finish();
   auto& cache = prefetched();
   for (Decoding::Job& job : d->jobs) {
     if (job.picture == nullptr || job.state == Decoding::Job::State::Taken) continue;
