@@ -86,6 +86,13 @@ inline int64_t StatusKiB(const std::string& field) {
   return -1;
 }
 
+// With POCKETRON_BENCH_ITERATIONS=n in the environment, the benchmark runs exactly n iterations
+// (after its set-up): under an emulator that counts the instructions a program runs, a run of
+// n + 1 iterations less a run of 1, over n, is one iteration's count (scripts/count-armhf.sh).
+inline void CountedIterations(benchmark::internal::Benchmark* b) {
+  if (const char* n = std::getenv("POCKETRON_BENCH_ITERATIONS")) b->Iterations(std::atoll(n));
+}
+
 // The set-up of a benchmark that runs the shell: SDL's dummy drivers unless the environment
 // names others, the repository root as the runtime tree (skin, fonts, menu), the toolkit's and
 // the shell's start-up, and a 320x240 window. False when the repository root cannot be entered.

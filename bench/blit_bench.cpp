@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_support.h"
 #include "vexilo/surface/surface.h"
 
 namespace {
@@ -90,10 +91,10 @@ void BM_memcpy(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_Blit_ABGR);
-BENCHMARK(BM_SDL_BlitSurface_ABGR);
-BENCHMARK(BM_Blit_RGB888);
-BENCHMARK(BM_SDL_BlitSurface_RGB888);
+BENCHMARK(BM_Blit_ABGR)->Apply(benchsupport::CountedIterations);
+BENCHMARK(BM_SDL_BlitSurface_ABGR)->Apply(benchsupport::CountedIterations);
+BENCHMARK(BM_Blit_RGB888)->Apply(benchsupport::CountedIterations);
+BENCHMARK(BM_SDL_BlitSurface_RGB888)->Apply(benchsupport::CountedIterations);
 BENCHMARK(BM_memcpy);
 
 // Both blits onto equal targets must leave equal bytes.

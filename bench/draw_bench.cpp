@@ -375,8 +375,10 @@ void RegisterAll() {
   }
   for (const auto& in : kRects) {
     const std::string base = std::string("Rect/") + in.name + "/";
-    benchmark::RegisterBenchmark((base + "ours").c_str(), RectOurs, in.rect);
-    benchmark::RegisterBenchmark((base + "sdl").c_str(), RectSdl, in.rect);
+    benchmark::RegisterBenchmark((base + "ours").c_str(), RectOurs, in.rect)
+        ->Apply(benchsupport::CountedIterations);
+    benchmark::RegisterBenchmark((base + "sdl").c_str(), RectSdl, in.rect)
+        ->Apply(benchsupport::CountedIterations);
     benchmark::RegisterBenchmark((base + "memcpy").c_str(), RectMemcpy, in.rect);
   }
 }

@@ -492,10 +492,12 @@ void checkPlainTwin(const FramePair& pair) {
 void registerBenchmarks() {
   for (const FramePair& pair : framePairs()) {
     const std::string name = std::string("BM_") + pair.name;
-    benchmark::RegisterBenchmark(name.c_str(),
-                                 [pair](benchmark::State& s) { runFrames(s, pair.shell); });
-    benchmark::RegisterBenchmark((name + "Plain").c_str(),
-                                 [pair](benchmark::State& s) { runFrames(s, pair.plain); });
+    benchmark::RegisterBenchmark(name.c_str(), [pair](benchmark::State& s) {
+      runFrames(s, pair.shell);
+    })->Apply(benchsupport::CountedIterations);
+    benchmark::RegisterBenchmark((name + "Plain").c_str(), [pair](benchmark::State& s) {
+      runFrames(s, pair.plain);
+    })->Apply(benchsupport::CountedIterations);
     benchmark::RegisterBenchmark((name + "/alternating").c_str(),
                                  [pair](benchmark::State& s) { runAlternating(s, pair); });
   }
