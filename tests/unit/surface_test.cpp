@@ -213,7 +213,8 @@ void fillRandomPixels(uint32_t* px, size_t n, std::mt19937& rng) {
 TEST(SurfaceBlend, FastRowEqualsTheReference) {
   namespace blend = vexilo::surface::blend;
   std::mt19937 rng(5);
-  for (blend::Layout layout : {blend::Layout::Same, blend::Layout::Swapped}) {
+  for (blend::Layout layout :
+       {blend::Layout::Same, blend::Layout::Swapped, blend::Layout::Packed}) {
     for (int count = 0; count < 70; ++count) {
       for (int trial = 0; trial < 20; ++trial) {
         std::vector<uint32_t> src(count), fast(count), ref;
@@ -229,27 +230,21 @@ TEST(SurfaceBlend, FastRowEqualsTheReference) {
 }
 
 // The reference is SDL's blend: every alpha over random colours, onto each format, as SDL's
-// blitter does it on this machine (Blit checks this once itself and leaves the blit to SDL
-// where it would not hold). On ARM, SDL's own blitter rounds some blends otherwise, so the
-// test says so and is skipped there; BlitEqualsSdlsBlendOnRandomSurfaces still holds Blit to
-// SDL's bytes.
+// blitter does it on this machine, in the layout Blit finds SDL to agree with (its x86
+// blitters blend into ABGR8888 as Same does, its portable and ARM ones as Packed does). SDL
+// agrees with one of them on every format, or Blit would leave the blits to SDL.
 TEST(SurfaceBlend, ReferenceEqualsSdlsBlend) {
   namespace blend = vexilo::surface::blend;
   std::mt19937 rng(3);
   constexpr int kW = 256, kH = 256;
-  const std::pair<Uint32, blend::Layout> formats[] = {
-      {SDL_PIXELFORMAT_ABGR8888, blend::Layout::Same},
-      {SDL_PIXELFORMAT_RGB888, blend::Layout::Swapped},
-      {SDL_PIXELFORMAT_ARGB8888, blend::Layout::Swapped}};
-#if defined(__arm__) || defined(__aarch64__)
-  for (const auto& [format, layout] : formats) {
-    if (!blend::SdlAgrees(format)) {
-      GTEST_SKIP() << "SDL's ARM blitter blends into " << SDL_GetPixelFormatName(format)
-                   << " otherwise than the reference rounds; the toolkit leaves those blits to "
-                      "SDL (BlitEqualsSdlsBlendOnRandomSurfaces checks that)";
-    }
+  std::vector<std::pair<Uint32, blend::Layout>> formats;
+  for (Uint32 format :
+       {SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888}) {
+    blend::Layout layout;
+    ASSERT_TRUE(blend::AgreedLayout(format, &layout))
+        << "SDL blends into " << SDL_GetPixelFormatName(format) << " in no layout of the module";
+    formats.push_back({format, layout});
   }
-#endif
   for (const auto& [format, layout] : formats) {
     SurfacePtr src = surface::Surface(kW, kH);
     SurfacePtr dst(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, format));

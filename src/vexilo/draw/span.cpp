@@ -78,9 +78,16 @@ void fillBlock(uint8_t* p, int64_t count, int64_t rows, int64_t pitch,
     case 3:
       fillRows<3>(p, count, rows, pitch, bytes);
       break;
-    case 4:
+    case 4: {
+#if defined(__ARM_NEON) && !defined(VEXILO_PORTABLE_KERNELS)
+      uint32_t word;
+      std::memcpy(&word, bytes.data(), 4);
+      fillRows4Neon(p, count, rows, pitch, word);
+#else
       fillRows<4>(p, count, rows, pitch, bytes);
+#endif
       break;
+    }
     default:
       break;
   }

@@ -15,4 +15,9 @@ void fillRun(uint8_t* p, int64_t count, const std::array<uint8_t, 4>& bytes, int
 void fillBlock(uint8_t* p, int64_t count, int64_t rows, int64_t pitch,
                const std::array<uint8_t, 4>& bytes, int bpp);
 
+#if defined(__ARM_NEON) && !defined(VEXILO_PORTABLE_KERNELS)
+// fillBlock's four-byte rows in NEON (span_neon.cpp): word is the pixel as it lies in memory.
+void fillRows4Neon(uint8_t* p, int64_t count, int64_t rows, int64_t pitch, uint32_t word);
+#endif
+
 }  // namespace vexilo::draw::detail

@@ -26,18 +26,18 @@ bool eligibleSource(SDL_Surface* src) {
          !SDL_HasColorKey(src);
 }
 
-// A destination format this module blends into, and its slot in the table of checks.
-int layoutSlot(SDL_Surface* dst, Layout* layout) {
-  if (SDL_MUSTLOCK(dst) || dst->locked) return -1;
-  switch (dst->format->format) {
+// A destination format this module blends into: its slot in the table of checks and the
+// layouts it may blend with, in the order they are tried.
+int layoutSlot(Uint32 format, std::vector<Layout>* layouts) {
+  switch (format) {
     case SDL_PIXELFORMAT_ABGR8888:
-      *layout = Layout::Same;
+      *layouts = {Layout::Same, Layout::Packed};
       return 0;
     case SDL_PIXELFORMAT_RGB888:
-      *layout = Layout::Swapped;
+      *layouts = {Layout::Swapped};
       return 1;
     case SDL_PIXELFORMAT_ARGB8888:
-      *layout = Layout::Swapped;
+      *layouts = {Layout::Swapped};
       return 2;
     default:
       return -1;
@@ -46,7 +46,7 @@ int layoutSlot(SDL_Surface* dst, Layout* layout) {
 
 }  // namespace
 
-bool SdlAgrees(Uint32 dstFormat) {
+bool SdlAgrees(Uint32 dstFormat, Layout layout) {
   constexpr int kW = 256, kH = 24;
   SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ABGR8888);
   SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, dstFormat);
@@ -75,7 +75,6 @@ bool SdlAgrees(Uint32 dstFormat) {
     SDL_Rect all{0, 0, kW, kH};
     if (SDL_BlitSurface(src, nullptr, dst, &all) == 0) {
       same = true;
-      const Layout layout = dstFormat == SDL_PIXELFORMAT_ABGR8888 ? Layout::Same : Layout::Swapped;
       for (int y = 0; y < kH && same; ++y) {
         const auto* s =
             reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(src->pixels) + y * src->pitch);
@@ -94,18 +93,30 @@ bool SdlAgrees(Uint32 dstFormat) {
 
 namespace {
 
-// Per destination slot: 0 not checked yet, 1 SDL agrees, 2 SDL blends otherwise. A race only
-// checks twice with the same answer.
+// Per destination slot: 0 not checked yet, 1 + k SDL agrees with the slot's k-th layout, -1
+// SDL blends otherwise. A race only checks twice with the same answer.
 std::array<std::atomic<int>, 3> agreement{};
 
-bool agrees(int slot, Uint32 dstFormat) {
+}  // namespace
+
+bool AgreedLayout(Uint32 dstFormat, Layout* layout) {
+  std::vector<Layout> layouts;
+  const int slot = layoutSlot(dstFormat, &layouts);
+  if (slot < 0) return false;
   int state = agreement[slot].load(std::memory_order_relaxed);
   if (state == 0) {
-    state = SdlAgrees(dstFormat) ? 1 : 2;
+    state = -1;
+    for (size_t k = 0; k < layouts.size() && state < 0; ++k) {
+      if (SdlAgrees(dstFormat, layouts[k])) state = static_cast<int>(k) + 1;
+    }
     agreement[slot].store(state, std::memory_order_relaxed);
   }
-  return state == 1;
+  if (state < 0) return false;
+  *layout = layouts[static_cast<size_t>(state - 1)];
+  return true;
 }
+
+namespace {
 
 // One axis of SDL_BlitSurface's clipping: the source span [*areaStart, +areaSize) (the whole
 // source when areaStart is null) cut to the source's size, then the target span at *at cut to
@@ -136,8 +147,8 @@ void clipAxis(const int* areaStart, int areaSize, int srcSize, int clipStart, in
 
 bool Blit(SDL_Surface* src, const SDL_Rect* area, SDL_Surface* dst, SDL_Rect* target) {
   Layout layout;
-  const int slot = layoutSlot(dst, &layout);
-  if (slot < 0 || src == dst || !eligibleSource(src) || !agrees(slot, dst->format->format)) {
+  if (SDL_MUSTLOCK(dst) || dst->locked || src == dst || !eligibleSource(src) ||
+      !AgreedLayout(dst->format->format, &layout)) {
     return false;
   }
   // SDL_BlitSurface's clipping, one axis at a time: the area to the source, then the target

@@ -46,7 +46,7 @@ inline Quad blendQuad(const Quad& s, const Quad& d, Layout layout) {
     }
     out = a == 255u ? s : out;
   } else {
-    const Quad sp = swappedQuad(s);
+    const Quad sp = layout == Layout::Packed ? s : swappedQuad(s);
     Quad rb = d & 0xFF00FFu;
     rb = (rb + (((sp & 0xFF00FFu) - rb) * a >> 8)) & 0xFF00FFu;
     Quad g = d & 0xFF00u;

@@ -29,9 +29,7 @@ inline uint32_t swapped(uint32_t s) {
 // SDL's packed blend into a swapped destination: R and B in one word, G in another. The
 // differences wrap as unsigned 32-bit words and borrow across the packed channels, exactly as
 // SDL's does; the masks then cut them back.
-inline uint32_t blendSwapped(uint32_t s, uint32_t d) {
-  const uint32_t a = s >> 24;
-  const uint32_t sp = swapped(s);
+inline uint32_t blendPacked(uint32_t sp, uint32_t d, uint32_t a) {
   uint32_t rb = d & 0xFF00FFu;
   rb = (rb + (((sp & 0xFF00FFu) - rb) * a >> 8)) & 0xFF00FFu;
   uint32_t g = d & 0xFF00u;
@@ -39,11 +37,16 @@ inline uint32_t blendSwapped(uint32_t s, uint32_t d) {
   const uint32_t alpha = a + (((d >> 24) * (255 - a)) >> 8);
   return rb | g | (alpha << 24);
 }
+inline uint32_t blendSwapped(uint32_t s, uint32_t d) {
+  return blendPacked(swapped(s), d, s >> 24);
+}
 
 inline uint32_t blendOne(uint32_t s, uint32_t d, Layout layout) {
   const uint32_t a = s >> 24;
   if (a == 0) return d;
   if (layout == Layout::Same) return a == 255 ? s : blendSame(s, d);
+  // The source's bytes as they are, blended in the packed way.
+  if (layout == Layout::Packed) return a == 255 ? s : blendPacked(s, d, a);
   return a == 255 ? swapped(s) : blendSwapped(s, d);
 }
 
