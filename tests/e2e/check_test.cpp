@@ -162,16 +162,25 @@ INSTANTIATE_TEST_SUITE_P(
                t.Write("Menu/10_Home/.DS_Store", "x");
                t.Picture("Menu/10_Home/10_Play.png", 80, 80);
                t.Link("nowhere.sh", "Menu/10_Home/gone.sh");
+               t.Link("loop.sh", "Menu/10_Home/loop.sh");
+               t.Link("pong.sh", "Menu/10_Home/ping.sh");
+               t.Link("ping.sh", "Menu/10_Home/pong.sh");
              },
              {"Menu/10_Home/.DS_Store: note: a hidden file: not shown",
               "Menu/10_Home/10_Play.png: warning: a picture that no entry uses: pictures are named "
               "after an entry's display name (Snake.png for 10_Snake.sh or for a folder 10_Snake)",
               "Menu/10_Home/gone.sh: warning: a symbolic link to nothing: not shown",
+              "Menu/10_Home/loop.sh: warning: a loop of symbolic links (following it leads back "
+              "to a link on the way): not shown",
               "Menu/10_Home/notes.txt: warning: not shown: only files whose names end in \".sh\" "
               "become entries",
+              "Menu/10_Home/ping.sh: warning: a loop of symbolic links (following it leads back "
+              "to a link on the way): not shown",
+              "Menu/10_Home/pong.sh: warning: a loop of symbolic links (following it leads back "
+              "to a link on the way): not shown",
               "Menu/readme.txt: warning: a file directly in the menu folder is not shown: entries "
               "belong in a page's folder",
-              "0 errors, 4 warnings, 1 note"}},
+              "0 errors, 7 warnings, 1 note"}},
         Case{"Names",
              {},
              [](const CheckTree& t) {

@@ -1,9 +1,11 @@
 #include "sysres/UI/menu_check.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 
@@ -261,7 +263,12 @@ void MenuFolderCheck::Finish(const PageInterface* page, bool noPages) {
     if (hidden(name)) {
       Report(path, Severity::Note, "a hidden file: not shown");
     } else if (!platform::FileExists(path)) {
-      Report(path, Severity::Warning, "a symbolic link to nothing: not shown");
+      struct stat st {};
+      const bool loop = ::stat(path.c_str(), &st) != 0 && errno == ELOOP;
+      Report(path, Severity::Warning,
+             loop ? "a loop of symbolic links (following it leads back to a link on the way): "
+                    "not shown"
+                  : "a symbolic link to nothing: not shown");
     } else if (depth_ == 0) {
       Report(path, Severity::Warning,
              "a file directly in the menu folder is not shown: entries belong in a page's "
