@@ -1,9 +1,15 @@
 #include "shell/options.h"
 
+#include <strings.h>
+
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <string_view>
 
+#include "sysres/UI/keys_def.h"
+#include "sysres/UI/lookup.h"
+#include "sysres/sysres.h"
 #include "vexilo/event/event.h"
 
 namespace shell {
@@ -32,6 +38,33 @@ std::vector<std::string> splitCommas(const std::string& list) {
   }
 }
 
+// The key map's logical keys, in the order the README's key map gives them.
+constexpr const char* kLogicalKeys[] = {"Left", "Right", "Enter", "A",     "Menu", "B",    "X",
+                                        "Y",    "Vol-",  "Vol+",  "Start", "UP",   "Down", "Space"};
+
+// The keyboard key a --keys name stands for, in any case: a logical key of this build's key map
+// (Enter, A, Menu...) is the keyboard key it arrives as; any other name is a keyboard key's own
+// (K, Return, Escape...); "" for neither.
+std::string keyboardKey(const std::string& name) {
+  if (sysres::UI::Pocketron.empty()) sysres::UI::DefinePocketron();
+  if (sysres::UI::PC.empty()) sysres::UI::DefinePC();
+  const sysres::UI::KeySet& keys = sysres::UI::KeySetFor(sysres::CurKeySet);
+  for (const char* logical : kLogicalKeys) {
+    if (strcasecmp(logical, name.c_str()) == 0) return sysres::UI::Lookup(keys, logical);
+  }
+  return vexilo::event::KeyNameIgnoringCase(name);
+}
+
+std::string keyNamesText() {
+  std::string text = "a key is named as in the key map (";
+  for (const char* logical : kLogicalKeys) {
+    text += std::string(logical == kLogicalKeys[0] ? "" : ", ") + logical;
+  }
+  return text +
+         ") or as a keyboard key (A-Z, 0-9, Return, Escape, Space, Tab, Backspace, Up, Down, "
+         "Left, Right, F1-F12, ...), in any case";
+}
+
 // Reads an option's value into the options; the problem text when the value is bad.
 using Reader = std::function<std::string(const std::string& value, Options& o)>;
 
@@ -52,12 +85,16 @@ const std::vector<Row>& table() {
          o.skin = v;
          return "";
        }},
-      {"--keys", true, "LIST  comma-separated key names fed to the preview (e.g. Right,K,J)",
+      {"--keys", true,
+       "LIST  comma-separated keys fed to the preview (e.g. Right,Enter,A): the key map's names "
+       "or keyboard keys (K, Return...), in any case",
        [](const std::string& v, Options& o) -> std::string {
-         o.keys = splitCommas(v);
-         for (const std::string& k : o.keys) {
+         o.keys.clear();
+         for (const std::string& k : splitCommas(v)) {
            if (k.empty()) return "--keys: an empty key name in \"" + v + "\"";
-           if (!vexilo::event::IsKeyName(k)) return "--keys: unknown key name \"" + k + "\"";
+           const std::string key = keyboardKey(k);
+           if (key.empty()) return "--keys: unknown key name \"" + k + "\"; " + keyNamesText();
+           o.keys.push_back(key);
          }
          return "";
        }},
@@ -205,8 +242,31 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
 }
 
 std::string Usage() {
+  constexpr size_t kColumn = 20;
+  // Each help text is its value's name (none when it starts with a space), then what it does:
+  // the option and its value make the first column.
+  struct Line {
+    std::string option, text;
+  };
+  std::vector<Line> lines;
+  size_t width = 0;
+  for (const Row& r : table()) {
+    const std::string help = r.help;
+    const size_t gap = help.starts_with(" ") ? 0 : help.find(' ');
+    std::string option = r.name;
+    if (gap != 0 && gap != std::string::npos) option += " " + help.substr(0, gap);
+    const size_t text = help.find_first_not_of(' ', gap == std::string::npos ? help.size() : gap);
+    lines.push_back({option, text == std::string::npos ? "" : help.substr(text)});
+    if (option.size() <= kColumn) width = std::max(width, option.size());
+  }
+  // An option longer than the column has its text on the next line, in the column.
   std::string text = "usage: pocketron-shell [options]\n";
-  for (const Row& r : table()) text += std::string("  ") + r.name + " " + r.help + "\n";
+  for (const Line& l : lines) {
+    text += "  " + l.option;
+    text += l.option.size() > width ? "\n" + std::string(width + 4, ' ')
+                                    : std::string(width - l.option.size() + 2, ' ');
+    text += l.text + "\n";
+  }
   return text;
 }
 

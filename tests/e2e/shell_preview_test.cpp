@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,49 @@ TEST_F(ShellPreview, SubMenuInAndOut) {
   EXPECT_TRUE(e2e::SamePixels(p.Picture(5), p.Picture(3), "back is as left"));
 }
 
+// Keys are named as the key map names them or as keyboard keys, in any case: into the
+// sub-menu and out with Enter and A is the same as with the handheld's K and J.
+TEST_F(ShellPreview, KeysByTheKeyMapsNamesInAnyCase) {
+  e2e::Preview keyboard =
+      RunPreview(tree, {"--frames", "--keys", "Right,Right,Right,K,J"}, "keyboard", false);
+  e2e::Preview named =
+      RunPreview(tree, {"--frames", "--keys", "right,RIGHT,Right,enter,A"}, "named", false);
+  ASSERT_EQ(keyboard.status, 0) << keyboard.err;
+  ASSERT_EQ(named.status, 0) << named.err;
+  EXPECT_GT(expectSameFiles(keyboard, named), 5u);
+}
+
+// The help's option texts start in one column; an option too long for it has its text on the
+// next line, in that column.
+TEST_F(ShellPreview, HelpTextsStartInOneColumn) {
+  e2e::Process help({SHELL_BIN, "--help"}, tree.Dir());
+  ASSERT_EQ(help.WaitExitCode(), 0);
+  help.WaitOutputClosed();
+  std::istringstream lines(help.Stdout());
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "usage: pocketron-shell [options]");
+  size_t column = 0, options = 0;
+  for (bool textNext = false; std::getline(lines, line);) {
+    ASSERT_TRUE(line.starts_with("  ")) << line;
+    size_t at = line.find_first_not_of(' ');
+    if (!textNext) {
+      ASSERT_TRUE(line.substr(at).starts_with("--")) << line;
+      ++options;
+      const size_t gap = line.find("  ", at);
+      if (gap == std::string::npos) {  // the text follows on the next line
+        textNext = true;
+        continue;
+      }
+      at = line.find_first_not_of(' ', gap);
+    }
+    textNext = false;
+    if (column == 0) column = at;
+    EXPECT_EQ(at, column) << line;
+  }
+  EXPECT_GT(options, 10u);
+}
+
 TEST_F(ShellPreview, NoGhostOfThePreviousScreen) {
   // The sub-menu's pictures are scaled (alpha 253) and captions are anti-aliased: drawn
   // over a different screen they must still show the same pixels as drawn over the first.
@@ -208,7 +252,10 @@ TEST_F(ShellPreview, BadOptionsEndWithStatusTwoBeforeDrawing) {
     std::string message;
   };
   const std::vector<Case> cases{
-      {{"--keys", "Right,right"}, "unknown key name \"right\""},
+      {{"--keys", "Right,Sideways"},
+       "unknown key name \"Sideways\"; a key is named as in the key map (Left, Right, Enter, A, "
+       "Menu, B, X, Y, Vol-, Vol+, Start, UP, Down, Space) or as a keyboard key (A-Z, 0-9, "
+       "Return, Escape,"},
       {{"--keys", "Right,,K"}, "empty key name"},
       {{"--clock", "25:00"}, "--clock"},
       {{"--battery", "101"}, "--battery"},

@@ -1,5 +1,8 @@
 #include "vexilo/event/event.h"
 
+#include <strings.h>
+
+#include <algorithm>
 #include <atomic>
 #include <initializer_list>
 #include <map>
@@ -211,6 +214,25 @@ bool IsKeyName(const std::string& name) {
     if (known == name) return true;
   }
   return false;
+}
+
+std::string KeyNameIgnoringCase(const std::string& name) {
+  if (name.empty()) return "";
+  for (const auto& [code, known] : sdlKeyDict) {
+    if (known.size() == name.size() && strncasecmp(known.c_str(), name.c_str(), name.size()) == 0)
+      return known;
+  }
+  return "";
+}
+
+std::vector<std::string> KeyNames() {
+  std::vector<std::pair<SDL_Keycode, std::string>> byCode(sdlKeyDict.begin(), sdlKeyDict.end());
+  std::sort(byCode.begin(), byCode.end());
+  std::vector<std::string> names;
+  for (const auto& [code, name] : byCode) {
+    if (!name.empty()) names.push_back(name);
+  }
+  return names;
 }
 
 const CustomEvs* CustomEvent(int64_t n) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace vexilo::event {
 
@@ -65,6 +66,10 @@ const std::string& KeyName(SDL_Keycode code);
 size_t KeyTableSize();
 // A name that the key table gives to some keycode ("" included, the name of keycode 0).
 bool IsKeyName(const std::string& name);
+// The table's name that equals name but for case ("return" -> "Return"); "" for none.
+std::string KeyNameIgnoringCase(const std::string& name);
+// Every name of the table but "", in keycode order.
+std::vector<std::string> KeyNames();
 // The registered entry of custom event n, or null.
 const CustomEvs* CustomEvent(int64_t n);
 
