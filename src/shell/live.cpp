@@ -152,6 +152,8 @@ class Session {
         continue;
       }
       if (e.Type != vexilo::event::EVENT_KEYDOWN || staleRepeat(ev)) continue;
+      // A desktop's way out: the handheld's buttons never send it.
+      if (e.Data["Key"] == "Q" && (ev.key.keysym.mod & KMOD_CTRL) != 0) break;
       // The clock drawn with this key is the current minute's.
       shownMinute_ = minuteNow();
       stepVolumeFor(e);

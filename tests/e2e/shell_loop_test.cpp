@@ -94,6 +94,18 @@ TEST(ShellLoop, EscapeIsTheMenuKeyAndDoesNotQuit) {
   EXPECT_TRUE(run.App().Alive());
 }
 
+// Ctrl+Q, which the handheld's buttons never send, ends the shell as a window close does;
+// Q alone is no key of the menu.
+TEST(ShellLoop, ControlQEndsWithStatusZero) {
+  e2e::ShellRun run(menuOptions());
+  ASSERT_TRUE(run.Ready()) << run.App().Describe();
+  e2e::Key(run.X(), run.Win(), "q");
+  e2e::Key(run.X(), run.Win(), "Right");
+  EXPECT_TRUE(MatchesPreview(run, {"Q", "Right"}, "q alone"));
+  e2e::KeyDown(run.X(), run.Win(), "ctrl+q");
+  EXPECT_EQ(run.App().WaitExitCode(), 0) << run.App().Describe();
+}
+
 enum class Ending { Close, Term, Int };
 
 class ShellEnds : public ::testing::TestWithParam<Ending> {};
