@@ -45,44 +45,42 @@ int Fd::release() {
 
 namespace {
 
-Fd notRegularFile(const std::string& path, mode_t mode, std::string& error) {
-  error = "open " + path + ": not a regular file (" + kindOf(mode) + ")";
-  return Fd();
+Result<Fd> notRegularFile(const std::string& path, mode_t mode) {
+  return Result<Fd>::Failure("open " + path + ": not a regular file (" + kindOf(mode) + ")");
 }
 
-Fd failed(const std::string& path, std::string& error) {
-  error = "open " + path + ": " + ErrorText(errno);
-  return Fd();
+Result<Fd> failed(const std::string& path) {
+  return Result<Fd>::Failure("open " + path + ": " + ErrorText(errno));
 }
 
 // What the path names, opened as a place only (O_PATH opens no device and waits for no FIFO),
 // then, if it is a regular file, opened for reading through the process's own descriptor of
-// it: the file that was looked at is the file that is read, after one status query. Invalid
-// with the error left empty where the system has no /proc to reopen through.
-Fd openThroughPlace(const std::string& path, std::string& error) {
+// it: the file that was looked at is the file that is read, after one status query. A success
+// holding no descriptor where the system has no /proc to reopen through.
+Result<Fd> openThroughPlace(const std::string& path) {
   Fd place(::open(path.c_str(), O_PATH | O_CLOEXEC));
-  if (!place) return failed(path, error);
+  if (!place) return failed(path);
   struct stat st;
-  if (::fstat(place.get(), &st) != 0) return failed(path, error);
-  if (!S_ISREG(st.st_mode)) return notRegularFile(path, st.st_mode, error);
+  if (::fstat(place.get(), &st) != 0) return failed(path);
+  if (!S_ISREG(st.st_mode)) return notRegularFile(path, st.st_mode);
   char self[32];
   std::snprintf(self, sizeof self, "/proc/self/fd/%d", place.get());
   Fd fd(::open(self, O_RDONLY | O_NOCTTY | O_CLOEXEC));
-  if (!fd && errno != ENOENT) return failed(path, error);
+  if (!fd && errno != ENOENT) return failed(path);
   return fd;
 }
 
 // The same without /proc: the kind is looked at before opening, so a device is never opened at
 // all; the open itself does not wait (O_NONBLOCK), and what was opened is looked at again in
 // case the path changed in between.
-Fd openChecked(const std::string& path, std::string& error) {
+Result<Fd> openChecked(const std::string& path) {
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return failed(path, error);
-  if (!S_ISREG(st.st_mode)) return notRegularFile(path, st.st_mode, error);
+  if (::stat(path.c_str(), &st) != 0) return failed(path);
+  if (!S_ISREG(st.st_mode)) return notRegularFile(path, st.st_mode);
   Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!fd) return failed(path, error);
-  if (::fstat(fd.get(), &st) != 0) return failed(path, error);
-  if (!S_ISREG(st.st_mode)) return notRegularFile(path, st.st_mode, error);
+  if (!fd) return failed(path);
+  if (::fstat(fd.get(), &st) != 0) return failed(path);
+  if (!S_ISREG(st.st_mode)) return notRegularFile(path, st.st_mode);
   // Reads of a regular file never wait anyway; the stream readers expect a plain descriptor.
   ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
   return fd;
@@ -91,12 +89,9 @@ Fd openChecked(const std::string& path, std::string& error) {
 }  // namespace
 
 Result<Fd> OpenRegular(const std::string& path) {
-  std::string why;
-  Fd fd = openThroughPlace(path, why);
-  if (fd) return fd;
-  if (why.empty()) fd = openChecked(path, why);
-  if (!fd) return Result<Fd>::Failure(why);
-  return fd;
+  Result<Fd> fd = openThroughPlace(path);
+  if (!fd || fd.Value) return fd;
+  return openChecked(path);
 }
 
 Result<std::string> ReadRegular(const std::string& path, size_t limit) {
