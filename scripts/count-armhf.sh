@@ -3,15 +3,15 @@
 # beside SDL_FillRect (draw benchmark), the alpha blit beside SDL_BlitSurface (blit benchmark)
 # and the page frames beside their plain SDL twins (frame benchmark). Builds the three
 # benchmarks for armhf (Release), then counts each benchmark's instructions with
-# POCKETRON_BENCH_ITERATIONS=n+1 and =1, from the blocks qemu translates and runs, and prints
+# POCKETRON_BENCH_ITERATIONS=n+1 and =1 under qemu-arm, and prints
 # the difference over n: one iteration's instructions, and the ratio ours / peer. Each
 # benchmark checks before it starts that both sides leave the same bytes (a blit benchmark
 # prints a warning when they differ). qemu's counts are the instructions the emulated program
 # runs, not the device's time.
-#   scripts/count-armhf.sh [N]      (default 4)
+#   scripts/count-armhf.sh [N]      (default 10)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-n=${1:-4}
+n=${1:-10}
 jobs=${POCKETRON_JOBS:-$(nproc)}
 sysroot=$(bash scripts/setup-armhf.sh)
 export POCKETRON_ARMHF_SYSROOT=$sysroot
@@ -21,15 +21,17 @@ cmake -S . -B "$dir" -G Ninja --toolchain cmake/armhf.cmake --no-warn-unused-cli
 cmake --build "$dir" -j "$jobs" --target bench_draw_bench bench_blit_bench bench_frame_bench \
   >/dev/null
 
+# Instructions are counted by a qemu plugin of ours (bench/count/insn_count.c), built for the
+# host: every translated block adds its length each time it runs. Counts of programs with
+# several threads may lose a few (one counter, no locking).
+plugin=$dir/insn_count.so
+cc -O2 -shared -fPIC -Wall -Wextra -Werror -o "$plugin" bench/count/insn_count.c
+
 instructions() { # iterations program filter: the instructions the whole program runs
   POCKETRON_BENCH_ITERATIONS=$1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-    qemu-arm -L "$sysroot" -d in_asm,exec,nochain -D /proc/self/fd/3 \
-    "$dir/$2" --benchmark_filter="^$3(/iterations|\$)" 3>&1 >/dev/null 2>&1 | awk '
-      /^IN:/ { tb = 1; pc = ""; k = 0; next }          # a translated block: its instructions
-      tb && /^0x/ { if (pc == "") pc = substr($1, 3, length($1) - 3); k++; next }
-      tb { if (pc != "") size[pc] = k; tb = 0 }
-      /^Trace / { split($4, f, "/"); total += size[f[2]] }  # a block run: [flags/pc/...]
-      END { printf "%d\n", total }'
+    qemu-arm -L "$sysroot" -plugin "$plugin" \
+    "$dir/$2" --benchmark_filter="^$3(/iterations|\$)" 2>&1 >/dev/null |
+    awk '/^instructions / { n = $2 } END { printf "%.0f\n", n }'
 }
 per() { # program benchmark: one iteration's instructions
   echo $((($(instructions $((n + 1)) "$1" "$2") - $(instructions 1 "$1" "$2")) / n))
