@@ -136,7 +136,7 @@ TEST(ShellProblems, ABrokenSkinFallsBackToTheDefaultOne) {
   const std::string bar = "skin/broken/sysres/pocketron/titlebar_icons/";
   for (const std::string& line : std::vector<std::string>{
            "pocketron-shell: error: skin/broken/config.cfg: TitleBg = #e4e4: not of the form "
-           "#RRGGBB, so the launcher stops; the default #e4e4e4 is used instead",
+           "#RRGGBB; the default #e4e4e4 is used instead",
            "pocketron-shell: error: " + bar + "wifi.png: cannot be used (Couldn't open " + bar +
                "wifi.png): the default skin's skin/default/sysres/pocketron/titlebar_icons/"
                "wifi.png is used instead",
@@ -145,10 +145,12 @@ TEST(ShellProblems, ABrokenSkinFallsBackToTheDefaultOne) {
            "cannot be used (",
            "pocketron-shell: error: skin/broken/truetype/VarelaRound-Regular.ttf: cannot be "
            "opened at sizes 12-40 (Couldn't open skin/broken/truetype/VarelaRound-Regular.ttf): "
-           "the launcher stops here; the default skin's VarelaRound-Regular.ttf is used instead",
+           "the default skin's VarelaRound-Regular.ttf is used instead",
        }) {
     EXPECT_EQ(LinesWith(err, line), 1) << line << "\n" << err;
   }
+  // pocketron-shell says what it does, not what launcher would do.
+  EXPECT_EQ(LinesWith(err, "launcher"), 0) << err;
   EXPECT_TRUE(run.App().Alive());
 }
 
@@ -159,8 +161,8 @@ TEST(ShellProblems, AMissingFontIsReplacedByAnotherFontOfTheSkin) {
   ASSERT_TRUE(run.Ready()) << run.App().Describe();
   EXPECT_NE(run.App().Stderr().find(
                 "pocketron-shell: error: skin/default/truetype/VeraMono.ttf: cannot be opened at "
-                "sizes 10-25 (Couldn't open skin/default/truetype/VeraMono.ttf): the launcher "
-                "stops here; skin/default/truetype/VarelaRound-Regular.ttf is used instead\n"),
+                "sizes 10-25 (Couldn't open skin/default/truetype/VeraMono.ttf): "
+                "skin/default/truetype/VarelaRound-Regular.ttf is used instead\n"),
             std::string::npos)
       << run.App().Describe();
   EXPECT_TRUE(run.App().Alive());

@@ -93,14 +93,15 @@ std::string sizesText(const std::vector<int64_t>& sizes) {
 // copy of the same file, and is named so.
 Problem failure(const std::string& path, const std::string& file, const std::vector<int64_t>& sizes,
                 const std::string& reason, const std::string& used, bool defaultCopy) {
-  std::string message =
-      "cannot be opened at " + sizesText(sizes) + " (" + reason + "): the launcher stops here";
+  // A checker says what launcher does with it too; pocketron-shell only what it does itself.
+  std::string message = "cannot be opened at " + sizesText(sizes) + " (" + reason +
+                        "): " + (Checking() ? "the launcher stops here; " : "");
   if (used.empty()) {
-    message += "; no font replaces it";
+    message += "no font replaces it";
   } else if (defaultCopy) {
-    message += "; the default skin's " + file + " is used instead";
+    message += "the default skin's " + file + " is used instead";
   } else {
-    message += "; " + used + " is used instead";
+    message += used + " is used instead";
   }
   return Problem{path, Severity::Error, message};
 }

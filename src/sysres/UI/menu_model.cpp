@@ -25,7 +25,7 @@ platform::DirListing listDirKinds(const std::string& path) {
     if (CurrentProblemSink() == nullptr) vexilo::log::Abort(listing.Error());
     Report(path, Severity::Error,
            "cannot be listed (" + listing.Error() +
-               "): the launcher stops here; nothing in it is shown");
+               "): " + (Checking() ? "the launcher stops here; " : "") + "nothing in it is shown");
   }
   return listing;
 }

@@ -135,8 +135,8 @@ void SkinManager::Init() {
     }
     if (const std::string why = ColorFormatError(value); !why.empty() && CurrentProblemSink()) {
       Report(path, Severity::Error,
-             key + " = " + value + ": " + why + ", so the launcher stops; the default " +
-                 hexText(*it->second) + " is used instead");
+             key + " = " + value + ": " + why + (Checking() ? ", so the launcher stops" : "") +
+                 "; the default " + hexText(*it->second) + " is used instead");
       continue;
     }
     it->second = std::make_shared<vexilo::Color>(ConvertToRGB(value));
