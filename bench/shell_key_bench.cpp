@@ -49,7 +49,7 @@ class FirstFrame : public vexilo::display::FlipHook {
  public:
   void Arm() { armed_ = true; }
   bool Armed() const { return armed_; }
-  void BeforeFlip() override {}
+  bool BeforeFlip() override { return true; }
   void AfterFlip(SDL_Surface* shown) override {
     if (!armed_) return;
     armed_ = false;

@@ -56,13 +56,21 @@ bool staleRepeat(const SDL_Event& ev) {
          next.key.repeat != 0 && next.key.keysym.sym == ev.key.keysym.sym;
 }
 
+// A key-down waits in the queue, the window system's newest input read first. Runs on the
+// drawing thread, the one that reads the events.
+bool keyWaiting() {
+  SDL_PumpEvents();
+  SDL_Event next;
+  return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0;
+}
+
 class Session {
  public:
   explicit Session(const Options& options)
       : notice_(options.notice),
         layOutLater_(!options.eager),
         network_(sysres::DBUS::DaemonFromOption(options.network)),
-        pacer_(std::chrono::microseconds(options.frameBudgetUs)) {}
+        pacer_(std::chrono::microseconds(options.frameBudgetUs), {}, {}, keyWaiting) {}
 
   int Run() {
     // The title bar's volume command runs while SDL starts.
@@ -117,6 +125,9 @@ class Session {
     bool layingOut = layOutLater_;
     for (;;) {
       if (QuitRequested()) break;
+      // Frames were left unshown while keys waited: once none waits, the screen shows where
+      // the keys have led.
+      if (pacer_.Behind()) vexilo::display::Flip();
       SDL_Event ev;
       // The pages the first picture did not show are laid out one by one while no event waits
       // (a page entered before its turn is laid out then).

@@ -56,7 +56,7 @@ OwnedSurface copyShown(SDL_Surface* shown) {
 // Keeps a copy of every frame shown while it records.
 class FrameRecorder : public vexilo::display::FlipHook {
  public:
-  void BeforeFlip() override {}
+  bool BeforeFlip() override { return true; }
   void AfterFlip(SDL_Surface* shown) override {
     if (recording_ && shown != nullptr) frames_.push_back(copyShown(shown));
   }

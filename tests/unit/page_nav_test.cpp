@@ -433,7 +433,10 @@ class FrameTape : public vexilo::display::FlipHook {
  public:
   explicit FrameTape(SDL_Surface* canvas) : canvas_(canvas) { vexilo::display::SetFlipHook(this); }
   ~FrameTape() override { vexilo::display::SetFlipHook(nullptr); }
-  void BeforeFlip() override { frames.push_back(pixelsOf(canvas_)); }
+  bool BeforeFlip() override {
+    frames.push_back(pixelsOf(canvas_));
+    return true;
+  }
   void AfterFlip(SDL_Surface*) override {}
   std::vector<std::vector<uint8_t>> frames;
 

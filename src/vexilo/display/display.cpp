@@ -98,7 +98,7 @@ SDL_Surface* SetMode(int32_t width, int32_t height, uint32_t flags, int32_t /*de
 }
 
 void Flip() {
-  if (flipHook != nullptr) flipHook->BeforeFlip();
+  if (flipHook != nullptr && !flipHook->BeforeFlip()) return;
   mainthread::MainThreadCall([] {
     if (winSurface != nullptr && bigSurface != nullptr) {
       surface::Blit(winSurface, bigSurface.get(), nullptr, nullptr);

@@ -17,12 +17,14 @@ SDL_Surface* SetMode(int32_t width, int32_t height, uint32_t flags, int32_t dept
 void Flip();
 
 // Watches the frames that Flip shows, without changing them: BeforeFlip runs on the caller's
-// thread before the frame is shown (a program may wait there to pace its frames), AfterFlip
-// once it is shown, with the window surface holding exactly what the screen shows.
+// thread before the frame is shown (a program may wait there to pace its frames, or answer
+// false to leave this frame unshown: the back buffer keeps it and a later Flip shows the newest
+// one), AfterFlip once it is shown, with the window surface holding exactly what the screen
+// shows.
 class FlipHook {
  public:
   virtual ~FlipHook() = default;
-  virtual void BeforeFlip() = 0;
+  virtual bool BeforeFlip() = 0;
   virtual void AfterFlip(SDL_Surface* shown) = 0;
 };
 // Installs the hook (not owned); null, the default, removes it.
