@@ -1,6 +1,8 @@
 #include "shell/live.h"
 
 #include <SDL2/SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -9,6 +11,7 @@
 
 #include "programs/places.h"
 #include "programs/startup.h"
+#include "shell/keeper.h"
 #include "shell/opaque.h"
 #include "shell/pacing.h"
 #include "shell/quit.h"
@@ -73,6 +76,7 @@ class Session {
         pacer_(std::chrono::microseconds(options.frameBudgetUs), {}, {}, keyWaiting) {}
 
   int Run() {
+    endLeftovers();
     // The title bar's volume command runs while SDL starts.
     UI::PrefetchVolume();
     // A device whose charger chip is not the build's has its battery found among the power
@@ -195,6 +199,14 @@ class Session {
     job.log = LogPath(request.entry, problem);
     if (!problem.empty()) reportProblem(problem);
     problem.clear();
+    job.mark = runMark();
+    job.grace = kStopGrace;
+    // Says, until the run has ended, that processes of this shell's run may be about.
+    const std::string running = runningPath();
+    if (!running.empty()) {
+      if (const int fd = ::open(running.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644); fd >= 0)
+        ::close(fd);
+    }
     // A program may end with the device switched off: where the menu was is kept first.
     saveState();
     vexilo::display::ReleaseScreen();
@@ -202,9 +214,15 @@ class Session {
     bool quit = false;
     if (supervisor_.Start(job, end, problem)) {
       if (!supervisor_.Wait(QuitFd(), end)) {
-        supervisor_.Stop(kStopGrace, end);
+        supervisor_.Stop(end);
         quit = true;
       }
+    }
+    if (!running.empty()) {
+      // What a keeper killed before its end left running is ended here.
+      if (const int n = EndMarked(runMark(), kStopGrace); n > 0)
+        reportProblem("ended " + std::to_string(n) + " processes the run's keeper left");
+      ::unlink(running.c_str());
     }
     if (!problem.empty()) reportProblem(problem);
     vexilo::log::ProgramLine(EndLine(shown, end));
@@ -229,6 +247,28 @@ class Session {
     } else if (key->second == UI::Lookup(UI::CurKeys, "Vol-")) {
       status_->StepVolume(-UI::kVolumeStep);
     }
+  }
+
+  // The file that is there while a run is: "running" in the state folder ("" without one).
+  static std::string runningPath() {
+    const std::string dir = StateDir();
+    return dir.empty() ? "" : dir + "/running";
+  }
+  // What every process of a run of this shell's carries in its environment: the state folder
+  // names the shell (two shells of one user keep two folders).
+  static std::string runMark() {
+    const std::string dir = StateDir();
+    return dir.empty() ? "" : "POCKETRON_RUN=" + dir;
+  }
+
+  // A shell that ended during a run without stopping it (killed, crashed) leaves its running
+  // file: what is left of that run is ended before anything is shown.
+  static void endLeftovers() {
+    const std::string running = runningPath();
+    if (running.empty() || ::access(running.c_str(), F_OK) != 0) return;
+    if (const int n = EndMarked(runMark(), kStopGrace); n > 0)
+      reportProblem("ended " + std::to_string(n) + " processes left by an earlier run");
+    ::unlink(running.c_str());
   }
 
   void saveState() {

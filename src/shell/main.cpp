@@ -4,9 +4,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "programs/places.h"
+#include "shell/keeper.h"
 #include "shell/live.h"
 #include "shell/options.h"
 #include "shell/preview.h"
@@ -22,6 +24,10 @@
 #include "vexilo/vexilo.h"
 
 int main(int argc, char** argv) {
+  // The keeper of a run that the live shell started: nothing of the shell is set up.
+  if (argc >= 2 && std::strcmp(argv[1], shell::kKeepRunArg) == 0) {
+    std::_Exit(shell::KeepRun(argc, argv));
+  }
   // Before any reader runs: what the readers cannot use is reported, not a stop.
   static shell::ProblemLog problems;
   sysres::SetProblemSink(&problems);

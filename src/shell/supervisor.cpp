@@ -15,6 +15,9 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
+
+#include "shell/keeper.h"
 
 extern char** environ;
 
@@ -92,7 +95,8 @@ bool RunSupervisor::Start(const Job& job, RunEnd& end, std::string& logProblem) 
   end = RunEnd{};
   int logFd = -1;
   if (!job.log.empty()) {
-    logFd = ::open(job.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Read and written: the keeper moves the log's last part to its start.
+    logFd = ::open(job.log.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (logFd < 0) logProblem = "cannot write " + job.log + ": " + std::strerror(errno);
   }
   posix_spawn_file_actions_t actions;
@@ -108,8 +112,8 @@ bool RunSupervisor::Start(const Job& job, RunEnd& end, std::string& logProblem) 
   if (!job.dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, job.dir.c_str());
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
-  // A group of its own (led by sh), every signal at its default and none blocked: the program
-  // must not inherit the shell's handling of SIGTERM, SIGINT or SIGPIPE.
+  // A group of its own (led by the keeper), every signal at its default and none blocked: the
+  // program must not inherit the shell's handling of SIGTERM, SIGINT or SIGPIPE.
   sigset_t all, none;
   sigfillset(&all);
   sigemptyset(&none);
@@ -119,18 +123,47 @@ bool RunSupervisor::Start(const Job& job, RunEnd& end, std::string& logProblem) 
   posix_spawnattr_setsigdefault(&attr, &all);
   posix_spawnattr_setsigmask(&attr, &none);
   std::string text = job.text;
-  char shName[] = "sh";
-  char dashC[] = "-c";
-  char* shArgv[] = {shName, dashC, text.data(), nullptr};
+  std::string name = "pocketron-shell";
+  std::string keep = kKeepRunArg;
+  std::string grace = std::to_string(job.grace.count());
+  std::string parent = std::to_string(::getpid());
+  std::string directMark = kKeepRunDirect;
+  // The keeper runs sh with the text, or the program after "--" directly.
   std::vector<std::string> args = job.argv;
-  std::vector<char*> directArgv;
-  for (std::string& a : args) directArgv.push_back(a.data());
-  directArgv.push_back(nullptr);
-  const bool direct = !job.argv.empty();
+  const bool direct = !args.empty();
+  // A program that cannot be executed is not started, as sh would be.
+  const std::string program = !direct                                 ? std::string()
+                              : args[0][0] != '/' && !job.dir.empty() ? job.dir + "/" + args[0]
+                                                                      : args[0];
+  if (direct && ::access(program.c_str(), X_OK) != 0) {
+    end.error = std::strerror(errno);
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+    if (logFd >= 0) ::close(logFd);
+    return false;
+  }
+  std::vector<char*> argv{name.data(), keep.data(), grace.data(), parent.data()};
+  if (direct) {
+    argv.push_back(directMark.data());
+    for (std::string& a : args) argv.push_back(a.data());
+  } else {
+    argv.push_back(text.data());
+  }
+  argv.push_back(nullptr);
+  // The environment with the mark, in place of any earlier one of the same name.
+  std::vector<char*> env;
+  std::string mark = job.mark;
+  const size_t eq = mark.find('=');
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (eq != std::string::npos && std::strncmp(*e, mark.c_str(), eq + 1) == 0) continue;
+    env.push_back(*e);
+  }
+  if (eq != std::string::npos) env.push_back(mark.data());
+  env.push_back(nullptr);
+  grace_ = job.grace;
   pid_t pid = -1;
   started_ = Clock::now();
-  const int rc = ::posix_spawn(&pid, direct ? args[0].c_str() : "/bin/sh", &actions, &attr,
-                               direct ? directArgv.data() : shArgv, environ);
+  const int rc = ::posix_spawn(&pid, keeper_.c_str(), &actions, &attr, argv.data(), env.data());
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   if (logFd >= 0) ::close(logFd);
@@ -162,8 +195,8 @@ bool RunSupervisor::Wait(int stopFd, RunEnd& end) {
     const pid_t got = ::waitpid(pid_, &status, WNOHANG);
     if (got == pid_) {
       reaped(status, end);
-      // Whatever it left running in its group is its own business now; the group's number
-      // may soon belong to someone else.
+      // The keeper ends only once everything of the run has; the group's number may soon
+      // belong to someone else.
       group_ = -1;
       return true;
     }
@@ -176,10 +209,11 @@ bool RunSupervisor::Wait(int stopFd, RunEnd& end) {
   return true;
 }
 
-void RunSupervisor::Stop(std::chrono::milliseconds grace, RunEnd& end) {
+void RunSupervisor::Stop(RunEnd& end) {
   if (group_ <= 0) return;
   ::kill(-group_, SIGTERM);
-  const Clock::time_point deadline = Clock::now() + grace;
+  // The keeper's grace, and a second for it to end what the grace left.
+  const Clock::time_point deadline = Clock::now() + grace_ + std::chrono::seconds(1);
   int status = 0;
   for (;;) {
     if (pid_ > 0 && ::waitpid(pid_, &status, WNOHANG) == pid_) reaped(status, end);

@@ -1,9 +1,10 @@
 #pragma once
-// Runs one chosen program at a time: /bin/sh -c <text> in a folder of the menu's, in a process
-// group of its own (sh does not replace itself with the script, so the game is a grandchild and
-// only the group reaches it), its standard output and error into a log file, standard input
-// from /dev/null. Waits for it beside a descriptor that asks to stop, and stops the whole group:
-// SIGTERM, then SIGKILL once a grace period has passed.
+// Runs one chosen program at a time: /bin/sh -c <text> in a folder of the menu's, under a keeper
+// (keeper.h: this program again, which reaps and at the end stops everything the run starts),
+// keeper and sh in a process group of their own, the output into a log file kept to its last
+// part, standard input from /dev/null. Waits for the keeper beside a descriptor that asks to
+// stop, and stops the run: SIGTERM to the group, the keeper ending what is left (setsid ones
+// too), and SIGKILL to the group if the keeper has not ended a second after the grace period.
 #include <sys/types.h>
 
 #include <chrono>
@@ -42,9 +43,15 @@ class RunSupervisor {
     // When not empty: the program and its arguments, executed directly instead (text is then
     // only what the lines show).
     std::vector<std::string> argv = {};
+    // Added to the run's environment (NAME=VALUE; nothing when empty): what an earlier shell's
+    // run left is found by it (EndMarked).
+    std::string mark;
+    // How long the run's processes have to end after SIGTERM before SIGKILL.
+    std::chrono::milliseconds grace{2000};
   };
 
-  RunSupervisor() = default;
+  // keeper is the program that becomes a run's keeper (this very one unless a test names it).
+  explicit RunSupervisor(std::string keeper = "/proc/self/exe") : keeper_(std::move(keeper)) {}
   RunSupervisor(const RunSupervisor&) = delete;
   RunSupervisor& operator=(const RunSupervisor&) = delete;
   ~RunSupervisor();
@@ -55,18 +62,21 @@ class RunSupervisor {
   // Waits until the program (sh, the group's leader) ends, or stopFd (when >= 0) becomes
   // readable. True with end filled when it ended; false when asked to stop.
   bool Wait(int stopFd, RunEnd& end);
-  // Stops the whole group: SIGTERM, and SIGKILL when some of it is still there after grace.
-  // Reaps the leader and fills end.
-  void Stop(std::chrono::milliseconds grace, RunEnd& end);
+  // Stops the run: SIGTERM to the group, whose keeper ends the rest within the job's grace;
+  // SIGKILL to the group when some of it is still there a second after that. Reaps the keeper
+  // and fills end.
+  void Stop(RunEnd& end);
   // A program is started and not yet reaped.
   bool Running() const { return pid_ > 0; }
   pid_t Group() const { return group_; }
 
  private:
   void reaped(int status, RunEnd& end);
+  std::string keeper_;
   pid_t pid_ = -1;
   pid_t group_ = -1;
   int pidfd_ = -1;
+  std::chrono::milliseconds grace_{2000};
   std::chrono::steady_clock::time_point started_{};
 };
 

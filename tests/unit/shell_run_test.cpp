@@ -2,6 +2,7 @@
 // own, the log of the last run only, exit statuses and signals, a folder that does not exist,
 // and a stop that reaches a grandchild ignoring SIGTERM. The command text for hostile file
 // names is checked by running it: sh must start exactly that file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/eventfd.h>
@@ -13,8 +14,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "shell/keeper.h"
 #include "shell/run_command.h"
 #include "shell/supervisor.h"
 #include "sysres/UI/main_screen.h"
@@ -54,12 +57,21 @@ void writeScript(const std::string& path, const std::string& body) {
   fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
 }
 
+shell::RunSupervisor::Job job(const std::string& text, const std::string& dir,
+                              const std::string& log) {
+  shell::RunSupervisor::Job j;
+  j.text = text;
+  j.dir = dir;
+  j.log = log;
+  return j;
+}
+
 // Runs the text to its end; the end and the log.
 shell::RunEnd runToEnd(const std::string& text, const std::string& dir, const std::string& log) {
-  shell::RunSupervisor supervisor;
+  shell::RunSupervisor supervisor(SHELL_BIN);
   shell::RunEnd end;
   std::string logProblem;
-  if (supervisor.Start({text, dir, log}, end, logProblem)) supervisor.Wait(-1, end);
+  if (supervisor.Start(job(text, dir, log), end, logProblem)) supervisor.Wait(-1, end);
   EXPECT_EQ(logProblem, "");
   return end;
 }
@@ -68,7 +80,7 @@ TEST(RunSupervisor, RunsInTheFolderInAGroupOfItsOwnAndLogsTheLastRun) {
   TempDir t;
   const std::string log = t.Path("run.log");
   shell::RunEnd end = runToEnd(
-      "echo first; echo \"dir=$(pwd) group=$(ps -o pgid= $$ | tr -d ' ') pid=$$\"; read x; echo "
+      "echo first; echo \"dir=$(pwd) group=$(ps -o pgid= $$ | tr -d ' ') pid=$PPID\"; read x; echo "
       "\"stdin=$?\" >&2; exit 3",
       t.Dir(), log);
   ASSERT_TRUE(end.started) << end.error;
@@ -77,7 +89,7 @@ TEST(RunSupervisor, RunsInTheFolderInAGroupOfItsOwnAndLogsTheLastRun) {
   EXPECT_TRUE(end.Bad());
   const std::string out = readFile(log);
   EXPECT_NE(out.find("dir=" + fs::canonical(t.Dir()).string()), std::string::npos) << out;
-  // The group is led by sh itself, not the shell's group.
+  // The group is led by sh's keeper (its parent), not the shell's group.
   std::istringstream words(out.substr(out.find("group=")));
   std::string group, pid;
   words >> group >> pid;
@@ -114,10 +126,10 @@ TEST(RunSupervisor, TellsHowItEnded) {
     EXPECT_EQ(end.Bad() ? shell::EndMessage("Snake", end) : "", c.message) << c.text;
   }
   // A folder that is not there: nothing starts.
-  shell::RunSupervisor supervisor;
+  shell::RunSupervisor supervisor(SHELL_BIN);
   shell::RunEnd end;
   std::string logProblem;
-  EXPECT_FALSE(supervisor.Start({"true", t.Path("gone"), ""}, end, logProblem));
+  EXPECT_FALSE(supervisor.Start(job("true", t.Path("gone"), ""), end, logProblem));
   EXPECT_TRUE(end.Bad());
   EXPECT_EQ(shell::EndLine("T", end), "exit: T not started: No such file or directory");
   EXPECT_EQ(shell::EndMessage("Snake", end), "Snake could not start");
@@ -125,14 +137,14 @@ TEST(RunSupervisor, TellsHowItEnded) {
 
 TEST(RunSupervisor, WaitEndsWhenAskedToStop) {
   TempDir t;
-  shell::RunSupervisor supervisor;
+  shell::RunSupervisor supervisor(SHELL_BIN);
   shell::RunEnd end;
   std::string logProblem;
-  ASSERT_TRUE(supervisor.Start({"sleep 30", t.Dir(), ""}, end, logProblem));
+  ASSERT_TRUE(supervisor.Start(job("sleep 30", t.Dir(), ""), end, logProblem));
   const int stop = ::eventfd(1, EFD_CLOEXEC);
   EXPECT_FALSE(supervisor.Wait(stop, end));
   EXPECT_TRUE(supervisor.Running());
-  supervisor.Stop(std::chrono::milliseconds(2000), end);
+  supervisor.Stop(end);
   EXPECT_FALSE(supervisor.Running());
   EXPECT_EQ(shell::EndLine("T", end).substr(0, 22), "exit: T signal SIGTERM");
   ::close(stop);
@@ -141,21 +153,147 @@ TEST(RunSupervisor, WaitEndsWhenAskedToStop) {
 TEST(RunSupervisor, StopReachesAGrandchildThatIgnoresSigterm) {
   TempDir t;
   writeScript(t.Path("stubborn.sh"), "trap '' TERM\necho $$ > pid\nsleep 30\necho after\n");
-  shell::RunSupervisor supervisor;
+  shell::RunSupervisor supervisor(SHELL_BIN);
   shell::RunEnd end;
   std::string logProblem;
-  ASSERT_TRUE(supervisor.Start({"./stubborn.sh", t.Dir(), t.Path("log")}, end, logProblem));
+  shell::RunSupervisor::Job stubborn = job("./stubborn.sh", t.Dir(), t.Path("log"));
+  stubborn.grace = std::chrono::milliseconds(300);
+  ASSERT_TRUE(supervisor.Start(stubborn, end, logProblem));
   ASSERT_TRUE(unit::WaitFor([&] { return !readFile(t.Path("pid")).empty(); }));
   const pid_t script = std::stoi(readFile(t.Path("pid")));
   const pid_t group = supervisor.Group();
   const auto t0 = std::chrono::steady_clock::now();
-  supervisor.Stop(std::chrono::milliseconds(300), end);
+  supervisor.Stop(end);
   EXPECT_GE(unit::MsSince(t0), 300) << "the grace period comes before SIGKILL";
   // Killed: gone, or a zombie waiting for init.
   const std::string stat = readFile("/proc/" + std::to_string(script) + "/stat");
   EXPECT_TRUE(stat.empty() || stat.substr(stat.rfind(')') + 2, 1) == "Z") << stat;
   EXPECT_GT(group, 0);
   EXPECT_EQ(readFile(t.Path("log")), "") << "the script never went on";
+}
+
+// Live (not zombie) processes whose command line holds the text.
+int processesWith(const std::string& text) {
+  int n = 0;
+  for (const auto& e : fs::directory_iterator("/proc")) {
+    const std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (readFile(e.path().string() + "/cmdline").find(text) == std::string::npos) continue;
+    const std::string stat = readFile(e.path().string() + "/stat");
+    const size_t close = stat.rfind(')');
+    if (close != std::string::npos && stat.size() > close + 2 && stat[close + 2] != 'Z') ++n;
+  }
+  return n;
+}
+
+// Whatever way a script leaves a process behind, none is left once Wait has seen the run end,
+// nor once Stop has ended a run still going.
+TEST(RunSupervisor, NothingTheRunStartedOutlivesIt) {
+  TempDir t;
+  const std::string tag = "." + std::to_string(::getpid() % 100000);
+  struct Case {
+    const char* name;
+    std::string leave;  // the line that leaves `sleep 1000<tag>` behind
+  };
+  const std::vector<Case> cases{
+      {"background", "sleep 1000" + tag + " &"},
+      {"setsid", "setsid sleep 1000" + tag + " &"},
+      {"nohup", "nohup sleep 1000" + tag + " >/dev/null 2>&1 &"},
+      {"double fork", "(sleep 1000" + tag + " &)"},
+      {"ignoring SIGTERM", "(trap '' TERM; exec sleep 1000" + tag + ") &"},
+      {"setsid, stopped", "setsid sh -c 'kill -STOP $$; sleep 1000" + tag + "' &"},
+  };
+  for (const Case& c : cases) {
+    for (const bool stays : {false, true}) {
+      const std::string what = std::string(c.name) + (stays ? ", stopped during the run" : "");
+      writeScript(t.Path("leave.sh"),
+                  c.leave + "\ntouch left\n" + (stays ? "exec sleep 30\n" : ""));
+      fs::remove(t.Path("left"));
+      shell::RunSupervisor supervisor(SHELL_BIN);
+      shell::RunEnd end;
+      std::string logProblem;
+      shell::RunSupervisor::Job leave = job("./leave.sh", t.Dir(), t.Path("log"));
+      leave.grace = std::chrono::milliseconds(300);
+      ASSERT_TRUE(supervisor.Start(leave, end, logProblem)) << what;
+      if (stays) {
+        ASSERT_TRUE(unit::WaitFor([&] { return fs::exists(t.Path("left")); })) << what;
+        supervisor.Stop(end);
+      } else {
+        ASSERT_TRUE(supervisor.Wait(-1, end)) << what;
+        EXPECT_EQ(shell::EndLine("T", end).substr(0, 16), "exit: T status 0") << what;
+      }
+      EXPECT_EQ(processesWith("1000" + tag), 0) << what;
+    }
+  }
+}
+
+// The run's log keeps the end of its output and no more than the bound, however much comes.
+TEST(RunSupervisor, TheLogKeepsTheEndOfTheOutputWithinItsBound) {
+  TempDir t;
+  // Numbered lines, more than three times the bound, and a last line to find.
+  shell::RunEnd end = runToEnd("seq 1 500000; echo last", t.Dir(), t.Path("log"));
+  EXPECT_EQ(shell::EndLine("T", end).substr(0, 16), "exit: T status 0");
+  const std::string log = readFile(t.Path("log"));
+  EXPECT_LE(static_cast<int64_t>(log.size()), shell::kLogBound);
+  EXPECT_GT(static_cast<int64_t>(log.size()), shell::kLogBound - 8);
+  EXPECT_EQ(log.substr(log.size() - 19), "499999\n500000\nlast\n");
+  // What it holds is exactly the stream's end.
+  std::string all;
+  for (int i = 1; i <= 500000; ++i) all += std::to_string(i) + "\n";
+  all += "last\n";
+  EXPECT_EQ(log, all.substr(all.size() - log.size()));
+
+  // A script printing without end is stopped with its log within the bound.
+  shell::RunSupervisor supervisor(SHELL_BIN);
+  std::string logProblem;
+  ASSERT_TRUE(supervisor.Start(job("yes", t.Dir(), t.Path("yes.log")), end, logProblem));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  supervisor.Stop(end);
+  const std::string yes = readFile(t.Path("yes.log"));
+  EXPECT_EQ(static_cast<int64_t>(yes.size()), shell::kLogBound);
+  EXPECT_EQ(yes.find_first_not_of("y\n"), std::string::npos);
+}
+
+TEST(BoundedLog, KeepsTheLastBytesAndLosesOnlyWhatCannotBeWritten) {
+  TempDir t;
+  struct Case {
+    const char* name;
+    int64_t total;
+    size_t piece;
+  };
+  const int64_t bound = 1000;
+  const std::vector<Case> cases{
+      {"less than the bound", 700, 64},         {"exactly the bound", 1000, 100},
+      {"between one and two bounds", 1500, 7},  {"many bounds", 10007, 333},
+      {"one piece over the bound", 2500, 2500},
+  };
+  for (const Case& c : cases) {
+    std::string stream;
+    for (int64_t i = 0; i < c.total; ++i) stream += static_cast<char>('a' + (i * 7 + i / 26) % 26);
+    const int fd = ::open(t.Path("log").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    shell::BoundedLog log(fd, bound);
+    for (size_t at = 0; at < stream.size(); at += c.piece) {
+      log.Append(stream.data() + at, std::min(c.piece, stream.size() - at));
+      EXPECT_LE(static_cast<int64_t>(fs::file_size(t.Path("log"))), 2 * bound) << c.name;
+    }
+    log.Finish();
+    ::close(fd);
+    const std::string kept = readFile(t.Path("log"));
+    EXPECT_EQ(kept, stream.substr(stream.size() - std::min<size_t>(stream.size(), bound)))
+        << c.name;
+    EXPECT_EQ(log.Seen(), c.total) << c.name;
+    EXPECT_EQ(log.Lost(), 0) << c.name;
+  }
+  // A full disk: every write fails, nothing waits, and all of it is counted lost.
+  const int full = ::open("/dev/full", O_RDWR);
+  ASSERT_GE(full, 0);
+  shell::BoundedLog log(full, shell::kLogBound);
+  const std::string piece(4096, 'x');
+  for (int i = 0; i < 1000; ++i) log.Append(piece.data(), piece.size());
+  log.Finish();
+  ::close(full);
+  EXPECT_EQ(log.Lost(), log.Seen());
 }
 
 // Names that CmdClean's escaping gives back to sh, and names it does not (a line feed turns
