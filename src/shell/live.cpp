@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "programs/places.h"
 #include "programs/startup.h"
@@ -57,6 +58,21 @@ bool staleRepeat(const SDL_Event& ev) {
   SDL_Event next;
   return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0 &&
          next.key.repeat != 0 && next.key.keysym.sym == ev.key.keysym.sym;
+}
+
+// Key-downs waiting beyond this many are a storm (far faster than anyone taps; a burst of
+// keys sent at once stays well below): they are dropped, so that the queue stays short and
+// the screen ends within a move of the storm.
+constexpr int kMostKeysWaiting = 64;
+
+// Drops every waiting key event when more key-downs wait than kMostKeysWaiting; the key in hand
+// is still handled.
+void dropStorm() {
+  static thread_local std::vector<SDL_Event> waiting(kMostKeysWaiting + 1);
+  if (SDL_PeepEvents(waiting.data(), kMostKeysWaiting + 1, SDL_PEEKEVENT, SDL_KEYDOWN,
+                     SDL_KEYDOWN) > kMostKeysWaiting) {
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+  }
 }
 
 // A key-down waits in the queue, the window system's newest input read first. Runs on the
@@ -131,6 +147,7 @@ class Session {
       if (QuitRequested()) break;
       // Frames were left unshown while keys waited: once none waits, the screen shows where
       // the keys have led.
+      pacer_.KeyTaken();
       if (pacer_.Behind()) vexilo::display::Flip();
       SDL_Event ev;
       // The pages the first picture did not show are laid out one by one while no event waits
@@ -169,9 +186,11 @@ class Session {
       if (e.Type != vexilo::event::EVENT_KEYDOWN || staleRepeat(ev)) continue;
       // A desktop's way out: the handheld's buttons never send it.
       if (e.Data["Key"] == "Q" && (ev.key.keysym.mod & KMOD_CTRL) != 0) break;
+      dropStorm();
       // The clock drawn with this key is the current minute's.
       shownMinute_ = minuteNow();
       stepVolumeFor(e);
+      pacer_.KeyTaken();
       shell_.screen->KeyDown(e);
       refreshBar();
     }

@@ -16,7 +16,8 @@ FramePacer::FramePacer(std::chrono::microseconds budget, Now now, SleepUntil sle
 
 bool FramePacer::BeforeFlip() {
   lastWait_ = std::chrono::microseconds{0};
-  if (keysWaiting_ && keysWaiting_()) {
+  if (seenWaiting_ || (keysWaiting_ && keysWaiting_())) {
+    seenWaiting_ = true;
     behind_ = true;
     return false;
   }

@@ -35,6 +35,10 @@ class FramePacer : public vexilo::display::FlipHook {
   // A frame was left unshown and none has been shown since: the screen is behind the back
   // buffer, and the caller flips once no key waits.
   bool Behind() const { return behind_; }
+  // A key has been taken from the queue: the next frame asks again whether one waits. Until
+  // then a key seen waiting is still waiting (only the caller takes keys), and the frames of
+  // the move in progress are left unshown without asking.
+  void KeyTaken() { seenWaiting_ = false; }
   // The wait of the last BeforeFlip (zero when the frame was not held back).
   std::chrono::microseconds LastWait() const { return lastWait_; }
 
@@ -45,6 +49,7 @@ class FramePacer : public vexilo::display::FlipHook {
   KeysWaiting keysWaiting_;
   bool shownAny_ = false;
   bool behind_ = false;
+  bool seenWaiting_ = false;
   Clock::time_point lastShown_{};
   std::chrono::microseconds lastWait_{0};
 };

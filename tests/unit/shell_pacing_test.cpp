@@ -102,14 +102,17 @@ struct KeyReplay {
       p.AfterFlip(nullptr);
     };
     while (handled < arrivals.size()) {
+      p.KeyTaken();
       if (p.Behind()) flip();
       now = std::max(now, arrivals[handled]);  // idle until the next key
       key = handled++;
+      p.KeyTaken();
       for (frame = 0; frame <= frames; ++frame) {
         now += work;
         flip();
       }
     }
+    p.KeyTaken();
     if (p.Behind()) flip();
   }
 };
