@@ -110,6 +110,7 @@ class Session {
       ShowLayersOpaque(s);
       // The first picture is already the page the shell was left on.
       std::string problem;
+      RemoveStaleTemporaries(statePath_);
       const SavedPath saved = LoadState(statePath_, problem);
       if (!problem.empty()) reportProblem("the state file is ignored: " + problem);
       GoTo(*s.screen, saved);

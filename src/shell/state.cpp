@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -234,7 +235,39 @@ bool SaveState(const std::string& file, const SavedPath& path, std::string& prob
     problem = "cannot write " + file + ": " + vexilo::file::ErrorText(err);
     return false;
   }
+  // The rename is an entry of the folder: until the folder is synced a power cut may lose it.
+  const std::string folder = target.parent_path().empty() ? "." : target.parent_path().string();
+  if (const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
+    // A file system that cannot sync a folder (EINVAL) has nothing more to do.
+    if (::fsync(dirFd) != 0 && errno != EINVAL) err = errno;
+    ::close(dirFd);
+  }
+  if (err != 0) {
+    problem = "cannot sync the folder of " + file + ": " + vexilo::file::ErrorText(err);
+    return false;
+  }
   return true;
+}
+
+int RemoveStaleTemporaries(const std::string& file) {
+  if (file.empty()) return 0;
+  const std::filesystem::path target(file);
+  const std::string prefix = target.filename().string() + ".";
+  const std::filesystem::path folder =
+      target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+  int removed = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const bool made =
+        std::all_of(name.begin() + static_cast<long>(prefix.size()), name.end(),
+                    [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+    std::error_code ignored;
+    if (made && entry.is_regular_file(ignored) && std::filesystem::remove(entry.path(), ignored))
+      ++removed;
+  }
+  return removed;
 }
 
 SavedPath Where(const UI::MainScreen& screen) {

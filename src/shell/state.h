@@ -34,9 +34,14 @@ bool ParseState(const std::string& text, SavedPath& path, std::string& problem);
 // The remembered path, or an empty one: a missing file is a fresh start and says nothing; a
 // file that cannot be read or is damaged gives the reason, naming the file, in problem.
 SavedPath LoadState(const std::string& file, std::string& problem);
-// Writes the path atomically (a temporary file beside it, synced and renamed over it), making
-// the folder; false with the reason in problem.
+// Writes the path atomically (a temporary file beside it, synced and renamed over it, then the
+// folder synced so that the new name is on the disk too), making the folder; false with the
+// reason in problem.
 bool SaveState(const std::string& file, const SavedPath& path, std::string& problem);
+
+// Removes the temporaries that a save stopped halfway (killed, a power cut) left beside the
+// file: "<file>.XXXXXX", six letters or digits as mkstemp makes them. Returns how many.
+int RemoveStaleTemporaries(const std::string& file);
 
 // Where the screen is: the pages from the home page down to the page shown, found through the
 // menu's folder icons. A page that no folder icon leads to (a plugin's own) is remembered as

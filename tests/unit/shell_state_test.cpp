@@ -110,6 +110,24 @@ TEST(ShellStateFile, WrittenBesideAndRenamedOver) {
   EXPECT_FALSE(SaveState("", {{"a", 0}}, problem));
 }
 
+TEST(ShellStateFile, StaleTemporariesAreRemovedAndNothingElse) {
+  shelltest::ScratchDir dir;
+  fs::create_directories("s");
+  // What saves stopped halfway left, and names that only look alike.
+  const std::vector<std::string> stale{"state.Ab12Cd", "state.000000", "state.zzzzzz"};
+  const std::vector<std::string> kept{"state",        "state.Ab12C",   "state.Ab12Cde",
+                                      "state.ab-12c", "states.Ab12Cd", "other.Ab12Cd"};
+  for (const std::string& n : stale) WriteFile("s/" + n, "half");
+  for (const std::string& n : kept) WriteFile("s/" + n, "kept");
+  fs::create_directory("s/state.folder");  // six letters, but a folder
+  EXPECT_EQ(RemoveStaleTemporaries("s/state"), 3);
+  for (const std::string& n : stale) EXPECT_FALSE(fs::exists("s/" + n)) << n;
+  for (const std::string& n : kept) EXPECT_TRUE(fs::exists("s/" + n)) << n;
+  EXPECT_TRUE(fs::exists("s/state.folder"));
+  EXPECT_EQ(RemoveStaleTemporaries("missing/state"), 0);
+  EXPECT_EQ(RemoveStaleTemporaries(""), 0);
+}
+
 vexilo::event::Event key(const std::string& logical) {
   vexilo::event::Event e;
   e.Type = vexilo::event::EVENT_KEYDOWN;
