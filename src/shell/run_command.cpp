@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "programs/places.h"
 #include "sysres/UI/constants.h"
 #include "sysres/UI/icon_item.h"
 #include "sysres/UI/list_page.h"
@@ -22,9 +23,16 @@ std::string trimSpaces(const std::string& s) {
   return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
-std::string baseName(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+// The path below the menu root: menu paths start with "Menu/", relative to the folder that
+// holds the menu, or with that folder's full path; any other path is kept whole.
+std::string belowMenu(const std::string& path) {
+  const std::string home = programs::MenuHome();
+  for (const std::string& root : {std::string("Menu/"), home + "/Menu/", std::string("./Menu/")}) {
+    if (path.size() > root.size() && path.compare(0, root.size(), root) == 0) {
+      return path.substr(root.size());
+    }
+  }
+  return path;
 }
 
 }  // namespace
@@ -72,7 +80,7 @@ RunRequest RequestFor(const std::string& message, const sysres::UI::MainScreen& 
       for (const std::string& arg : launch->Argv) {
         request.text += (request.text.empty() ? "" : " ") + ShQuote(arg);
       }
-      request.entry = baseName(launch->Dir);
+      request.entry = belowMenu(launch->Dir);
       request.name = launch->Name;
       request.argv = launch->Argv;
       request.dir = launch->Dir;
@@ -94,7 +102,7 @@ RunRequest RequestFor(const std::string& message, const sysres::UI::MainScreen& 
         if (::access(path.c_str(), X_OK) != 0 && ::access(path.c_str(), R_OK) == 0) {
           request.text = "/bin/sh " + ShQuote(path);
         }
-        request.entry = baseName(path);
+        request.entry = belowMenu(path);
         request.name = icon.GetLabelText();
         return request;
       }

@@ -12,7 +12,7 @@ namespace shell {
 
 struct RunRequest {
   std::string text;  // given to /bin/sh -c, or, with argv, the arguments as the run line shows them
-  std::string entry;  // the entry's file name; empty when the event names no menu entry
+  std::string entry;  // the entry's path below the menu root; empty when the event names none
   std::string name;   // the entry's caption ("Snake"), or "The program"
   // A list's game: executed directly with these arguments, in dir; no shell reads them.
   std::vector<std::string> argv;

@@ -84,7 +84,9 @@ TEST(ShellLaunch, RunsTheChosenScriptWithTheScreenGivenUp) {
   EXPECT_TRUE(run.App().WaitForLine(e2e::Contains("exit: Menu/10_Home/20_Green.sh status 0 in ")));
   EXPECT_TRUE(WaitFor([&] { return windowVisible(run.X()); }));
   EXPECT_TRUE(MatchesPreview(run, {"K"}, "back"));
-  EXPECT_EQ(readFile(e2e::StateDir(t) + "/logs/20_Green.sh.log"), "to the log\nto the log too\n");
+  // Named by its path below the menu root.
+  EXPECT_EQ(readFile(e2e::StateDir(t) + "/logs/10_Home%2F20_Green.sh.log"),
+            "to the log\nto the log too\n");
   // The menu answers again.
   e2e::Key(run.X(), run.Win(), "Right");
   EXPECT_TRUE(MatchesPreview(run, {"K", "Right"}, "moved"));
@@ -125,7 +127,7 @@ TEST(ShellLaunch, AHostileFileNameRunsExactlyThatFile) {
   EXPECT_EQ(readFile(t.Path("record")), "Menu/10_Home/" + name + "|0|" + t.Dir());
   t.Write("go", "");
   EXPECT_TRUE(run.App().WaitForLine(e2e::Contains("exit: " + shown + " status 0 in ")));
-  EXPECT_EQ(readFile(e2e::StateDir(t) + "/logs/" + name.substr(0) + ".log"),
+  EXPECT_EQ(readFile(e2e::StateDir(t) + "/logs/10_Home%2F" + name + ".log"),
             "to the log\nto the log too\n");
 }
 

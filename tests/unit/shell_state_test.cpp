@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shell/state.h"
+#include "shell/state_paths.h"
 #include "shell_support.h"
 #include "sysres/UI/keys_def.h"
 #include "sysres/UI/label.h"
@@ -126,6 +127,40 @@ TEST(ShellStateFile, StaleTemporariesAreRemovedAndNothingElse) {
   EXPECT_TRUE(fs::exists("s/state.folder"));
   EXPECT_EQ(RemoveStaleTemporaries("missing/state"), 0);
   EXPECT_EQ(RemoveStaleTemporaries(""), 0);
+}
+
+TEST(ShellLogName, EveryEntryGetsANameOfItsOwnThatFits) {
+  struct Case {
+    std::string entry, name;
+  };
+  const std::vector<Case> cases{
+      {"", "command.log"},
+      {"10_Home/20_Snake.sh", "10_Home%2F20_Snake.sh.log"},
+      {"30_Games/20_Snake.sh", "30_Games%2F20_Snake.sh.log"},
+      // A folder named like an escaped path, and a percent sign, stay apart.
+      {"a%2Fb.sh", "a%252Fb.sh.log"},
+      {"a/b.sh", "a%2Fb.sh.log"},
+      {std::string(251, 'x'), std::string(251, 'x') + ".log"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LogName(c.entry), c.name) << c.entry;
+
+  // Too long for a file name: cut at a whole character, told apart by a hash.
+  const std::string longName =
+      "10_Home/" + std::string(189, 'g') + "\xc3\xa9" + std::string(300, 'z');
+  const std::string other = longName + "2";
+  const std::string a = LogName(longName), b = LogName(other);
+  EXPECT_LE(a.size(), 255u);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a.substr(0, 10), "10_Home%2F");
+  EXPECT_EQ(a.substr(a.size() - 4), ".log");
+  // The cut fell inside the two bytes of the accented letter: neither byte is kept.
+  EXPECT_EQ(a.find('\xc3'), std::string::npos) << a;
+  EXPECT_EQ(a.size(), 199u + 1 + 16 + 4) << a;
+  EXPECT_EQ(a[199], '~') << a;
+  // A real file of that name can be made.
+  shelltest::ScratchDir dir;
+  WriteFile(a, "x");
+  EXPECT_TRUE(fs::exists(a));
 }
 
 vexilo::event::Event key(const std::string& logical) {
