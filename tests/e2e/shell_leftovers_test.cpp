@@ -86,7 +86,9 @@ e2e::LauncherRun::Options withScript(bool stays) {
 pid_t childWith(pid_t parent, const std::string& text) {
   for (pid_t p : processesWith(text)) {
     const std::string stat = readFile("/proc/" + std::to_string(p) + "/stat");
-    std::istringstream rest(stat.substr(stat.rfind(')') + 2));
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos || stat.size() < close + 2) continue;  // gone meanwhile
+    std::istringstream rest(stat.substr(close + 2));
     char state = 0;
     long ppid = 0;
     if (rest >> state >> ppid && ppid == parent) return p;

@@ -72,8 +72,10 @@ TEST(ShellStorm, MemoryStaysFlatAndTheScreenSettlesWithinAMoveOfTheEnd) {
   RecordProperty("settled_ms", static_cast<int>(settledMs));
   // Wide bounds for a loaded machine: a queue that kept every key grew by megabytes, and ended
   // seconds behind.
-  EXPECT_LT(after - before, 4096) << "KiB";
-  EXPECT_LT(settledMs, 1500);
+  if (!kSanitized) {
+    EXPECT_LT(after - before, 4096) << "KiB";
+    EXPECT_LT(settledMs, 1500);
+  }
 
   // What it shows is the place its state file names.
   const e2e::Picture shown = e2e::Screenshot(run.X(), win);

@@ -25,6 +25,14 @@ namespace shelltest {
 
 using e2e::Rgb;
 
+// A sanitizer build: its programs run several times slower and keep freed memory aside, so
+// timings and resident sizes measured in it are reported, not held to bounds.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kSanitized = true;
+#else
+inline constexpr bool kSanitized = false;
+#endif
+
 // Waits until the condition holds; false when it still does not after e2e::kTimeout.
 inline bool WaitFor(const std::function<bool()>& cond) {
   const auto deadline = e2e::Clock::now() + e2e::kTimeout;

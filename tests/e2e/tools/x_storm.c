@@ -107,6 +107,10 @@ int main(int argc, char** argv) {
     if (same(img, prev)) {
       if (looked - since >= kHoldMs) {
         printf("settled %.0f\n", since - lastTap);
+        XDestroyImage(img);
+        if (prev != NULL) XDestroyImage(prev);
+        free(codes);
+        XCloseDisplay(d);
         return 0;
       }
     } else {
@@ -118,5 +122,8 @@ int main(int argc, char** argv) {
     sleepUntilMs(looked + 2);
   }
   printf("never\n");
+  if (prev != NULL) XDestroyImage(prev);
+  free(codes);
+  XCloseDisplay(d);
   return 1;
 }

@@ -119,6 +119,8 @@ int main(int argc, char** argv) {
       if (since < 0) since = looked;
       if (looked - since >= kHoldMs) {
         printf("settled %.0f\n", since - lastTap);
+        free(want);
+        XCloseDisplay(d);
         return 0;
       }
     } else {
@@ -128,5 +130,7 @@ int main(int argc, char** argv) {
     sleepUntilMs(looked + 2);
   }
   printf("never\n");
+  free(want);
+  XCloseDisplay(d);
   return 1;
 }
