@@ -2,11 +2,15 @@
 // launch, on real directory trees, real pictures and real fonts.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -325,6 +329,27 @@ TEST_F(MenuTreeTest, WithoutMenuNothingIsRead) {
 TEST_F(MenuTreeTest, AMenuThatCannotBeListedStops) {
   WriteFile("Menu", "a file, not a directory");
   EXPECT_EXIT(read(), testing::ExitedWithCode(2), "open Menu: not a directory");
+}
+
+// A sub-folder that cannot be listed stops the reading after its icon has written where its
+// picture was looked for, as every folder without a picture does. As root every folder can be
+// listed, so the reading runs as an unprivileged user.
+TEST_F(MenuTreeTest, AnUnlistableSubFolderStopsAfterItsPictureLine) {
+  script("Menu/10_Games/20_Locked/10_Inside.sh");
+  ASSERT_EQ(chmod("Menu/10_Games/20_Locked", 0), 0);
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+  EXPECT_EXIT(
+      {
+        if (std::freopen("stdout.txt", "w", stdout) == nullptr) std::_Exit(99);
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+                               setresuid(65534, 65534, 65534) != 0)) {
+          std::_Exit(98);
+        }
+        screen->ReadTheDirIntoPages("Menu", 0, nullptr);
+      },
+      testing::ExitedWithCode(2), "open Menu/10_Games/20_Locked: permission denied");
+  std::ifstream written("stdout.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "Menu/10_Games/Locked.png\n");
 }
 
 TEST_F(MenuTreeTest, APackageTestThatCannotListStops) {

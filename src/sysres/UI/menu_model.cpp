@@ -44,7 +44,12 @@ struct FolderMarks {
 };
 FolderMarks folderMarks(const std::string& dir) {
   FolderMarks marks;
-  for (const std::string& name : listDirKinds(dir).Value.Names) {
+  // Where a failure stops the program, a folder that cannot be listed is taken for a plain
+  // sub-menu: reading it then stops with the same error, after its icon has written where its
+  // picture was looked for, in the order the menu's lines have always come in.
+  platform::DirListing listing =
+      CurrentProblemSink() == nullptr ? platform::ListDir(dir) : listDirKinds(dir);
+  for (const std::string& name : listing.Value.Names) {
     const bool plugin = name.ends_with(plugin_flag);
     const bool list = name == kListConfigName;
     if ((plugin && !marks.Plugin) || (list && !marks.List)) {
