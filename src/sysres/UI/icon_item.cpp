@@ -1,6 +1,10 @@
 #include "sysres/UI/icon_item.h"
 
 #include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cstdint>
+#include <string_view>
 
 #include "sysres/UI/constants.h"
 #include "sysres/UI/main_screen.h"
@@ -113,16 +117,39 @@ void IconItem::CreateImgSurf() {
   }
 }
 
+namespace {
+
+// The decimal digits of v at p, in 32 bits where it fits (a 64-bit division is a library call
+// on 32-bit ARM).
+char* decimal(char* p, char* end, int64_t v) {
+  if (v >= INT32_MIN && v <= INT32_MAX) return std::to_chars(p, end, static_cast<int32_t>(v)).ptr;
+  return std::to_chars(p, end, v).ptr;
+}
+
+// "IconItem Draw VCenter: W H TEXT" (TEXT up to its first NUL, as printf's %s gives it), built
+// in a buffer the thread keeps: a page of thousands of icons writes one each a frame.
+void announceCaption(int64_t w, int64_t h, const std::string& text) {
+  constexpr std::string_view kHead = "IconItem Draw VCenter: ";
+  char numbers[48];
+  char* p = decimal(numbers, numbers + sizeof numbers, w);
+  *p++ = ' ';
+  p = decimal(p, numbers + sizeof numbers, h);
+  *p++ = ' ';
+  thread_local std::string line;
+  line.assign(kHead);
+  line.append(numbers, static_cast<size_t>(p - numbers));
+  line.append(text.c_str());
+  vexilo::log::Println(line);
+}
+
+}  // namespace
+
 void IconItem::drawCaption(int64_t originX, int64_t originY, bool announce) {
   if (Label == nullptr) return;
   const auto [lw, lh] = Label->Size();
   if (Align == Number(Alignment::VCenter)) {
     // Formatted only to be shown: a frame draws many captions.
-    if (announce && vexilo::log::DiagnosticsShown()) {
-      vexilo::log::Println(
-          vexilo::log::Sprintf("IconItem Draw VCenter: %lld %lld %s", static_cast<long long>(lw),
-                               static_cast<long long>(lh), Label->GetText().c_str()));
-    }
+    if (announce && vexilo::log::DiagnosticsShown()) announceCaption(lw, lh, Label->GetText());
     Label->NewCoord(PosX + originX - lw / 2, PosY + originY + Height / 2 + 6);
   } else if (Align == Number(Alignment::HLeft)) {
     Label->NewCoord(PosX + originX + Width / 2 + 3, PosY + originY - lh / 2);
@@ -139,7 +166,17 @@ void IconItem::Draw() {
   // Limited from above only: an icon past the right edge is drawn off the canvas, not wrapped.
   SDL_Rect pos{static_cast<int>(std::min(sysres::UI::Width, PosX + px - Width / 2)),
                static_cast<int>(std::min(sysres::UI::Height, PosY + py - Height / 2)), 0, 0};
-  vexilo::surface::Blit(Parent->GetCanvasHWND(), ImgSurf, &pos, nullptr);
+  SDL_Surface* canvas = Parent->GetCanvasHWND();
+  // A picture wholly beside the canvas would be clipped to nothing: most of a big page's are.
+  if (canvas != nullptr) {
+    const SDL_Rect& clip = canvas->clip_rect;
+    const int64_t x = pos.x, y = pos.y;
+    if (x >= static_cast<int64_t>(clip.x) + clip.w || y >= static_cast<int64_t>(clip.y) + clip.h ||
+        x + ImgSurf->w <= clip.x || y + ImgSurf->h <= clip.y) {
+      return;
+    }
+  }
+  vexilo::surface::Blit(canvas, ImgSurf, &pos, nullptr);
 }
 
 PluginInterface* IconItem::GetCmdInvoke() const {
