@@ -248,4 +248,21 @@ TEST(ShellProblems, FromItsBuildTreeItReadsTheSourceTreesSkinAndMenu) {
   EXPECT_EQ(p.err, "");
 }
 
+// A picture of the icon folder that cannot be decoded is one line that names it plainly.
+TEST(ShellProblems, AnUndecodableIconIsOneLineNamingItPlainly) {
+  e2e::RuntimeTree tree;
+  WriteMenu(tree);
+  tree.Detach("skin/garbled/config.cfg");
+  tree.Write("skin/garbled/config.cfg", "[Colors]\n");
+  tree.Write("skin/garbled/sysres/pocketron/icons/blueselector.png", "\x89PNG\r\n\x1a\n garbage");
+  e2e::Preview p = e2e::RunPreview(tree, {"--skin", "garbled"}, "preview", false);
+  ASSERT_EQ(p.status, 0) << p.err;
+  EXPECT_EQ(LinesWith(p.err,
+                      "pocketron-shell: error: skin/garbled/sysres/pocketron/icons/"
+                      "blueselector.png: cannot be used ("),
+            1)
+      << p.err;
+  EXPECT_EQ(LinesWith(p.err, "//"), 0) << p.err;
+}
+
 }  // namespace

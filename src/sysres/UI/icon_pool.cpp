@@ -43,15 +43,19 @@ void IconPool::Init() {
     return;
   }
   for (const std::string& name : IconPoolFiles(PocketronIconPath, listing.Value.Names)) {
+    // launcher's own stop names the file as it always has, after the folder's own '/' and one
+    // more; what a program reports names it plainly.
     const std::string path = PocketronIconPath + "/" + name;
     if (!reported) {
       Icons[IconPoolKey(name)] = vexilo::image::Load(path);
       continue;
     }
-    vexilo::Result<vexilo::SurfacePtr> picture = vexilo::image::Decode(path);
+    const std::string plain =
+        PocketronIconPath + (PocketronIconPath.ends_with("/") ? "" : "/") + name;
+    vexilo::Result<vexilo::SurfacePtr> picture = vexilo::image::Decode(plain);
     if (!picture) {
       if (!Checking()) {
-        Report(path, Severity::Error,
+        Report(plain, Severity::Error,
                "cannot be used (" + picture.Error() + "): nothing is drawn in its place");
       }
       continue;
