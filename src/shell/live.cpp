@@ -142,7 +142,6 @@ class Session {
     status_ = std::make_unique<StatusWatch>(sources, StatusIntervals{}, PushWake);
     status_->Start();
     if (wifi_) wifi_->Start([this] { status_->Changed(); });
-    shownMinute_ = minuteNow();
     bool layingOut = layOutLater_;
     for (;;) {
       if (QuitRequested()) break;
@@ -158,8 +157,12 @@ class Session {
         refreshBar();
         continue;
       }
-      // Idle, nothing wakes the shell before the clock's next minute but a status change.
-      const int got = layingOut ? 1 : SDL_WaitEventTimeout(&ev, msToNextMinute());
+      // Idle, nothing wakes the shell before the clock's next minute but a status change. A
+      // clock already behind (the minute turned while an event that draws nothing was
+      // handled) is brought up to date at once.
+      const int got = layingOut ? 1
+                                : SDL_WaitEventTimeout(
+                                      &ev, shell_.titleBar->ClockBehind() ? 0 : msToNextMinute());
       if (QuitRequested()) break;
       if (got == 0 || IsWake(ev)) {
         // A list's picture decoded meanwhile is shown at once.
@@ -188,8 +191,6 @@ class Session {
       // A desktop's way out: the handheld's buttons never send it.
       if (e.Data["Key"] == "Q" && (ev.key.keysym.mod & KMOD_CTRL) != 0) break;
       dropStorm();
-      // The clock drawn with this key is the current minute's.
-      shownMinute_ = minuteNow();
       stepVolumeFor(e);
       pacer_.KeyTaken();
       shell_.screen->KeyDown(e);
@@ -347,28 +348,21 @@ class Session {
     return true;
   }
 
-  // Minutes since the epoch, local time (time-zone offsets are whole minutes).
-  static int64_t minuteNow() {
-    using namespace std::chrono;
-    return duration_cast<minutes>(system_clock::now().time_since_epoch()).count();
-  }
   static int msToNextMinute() {
     using namespace std::chrono;
     const auto now = system_clock::now().time_since_epoch();
     const auto next = duration_cast<minutes>(now) + minutes(1);
-    // A little past the minute, so that the clock surely shows the new one.
-    return static_cast<int>(duration_cast<milliseconds>(next - now).count()) + 5;
+    // A little past the minute, so that the clock (read from the coarser time()) surely
+    // shows the new one.
+    return static_cast<int>(duration_cast<milliseconds>(next - now).count()) + 20;
   }
 
   // Redraws the title bar when what it shows changed: a new minute, or a status answer that
   // changes a picture. Nothing is drawn otherwise.
   void refreshBar() {
     UI::TitleBar& bar = *shell_.titleBar;
-    bool redraw = false;
-    if (const int64_t minute = minuteNow(); minute != shownMinute_) {
-      shownMinute_ = minute;
-      redraw = true;
-    }
+    // Whatever drew the bar last (a key's page, a run's return), its clock is compared.
+    bool redraw = bar.ClockBehind();
     bool changed = false;
     const StatusWatch::Latest latest = status_->Take(changed);
     if (changed) {
@@ -403,7 +397,6 @@ class Session {
   const std::optional<sysres::DBUS::Daemon> network_;  // forced by --network
   std::unique_ptr<sysres::DBUS::NetworkWatch> wifi_;
   std::unique_ptr<StatusWatch> status_;
-  int64_t shownMinute_ = 0;
   int64_t shownWifiFrame_ = 0;  // the cache starts "not connected"
   FramePacer pacer_;
   programs::Shell shell_;

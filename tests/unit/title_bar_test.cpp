@@ -443,6 +443,30 @@ TEST_F(TitleBarTest, ClockShowsTheLocalHoursAndMinutes) {
   }
 }
 
+// The shell's loop redraws the bar when its clock is behind: from the first second of the next
+// minute on, whatever drew the bar last, and never for a fixed time.
+TEST_F(TitleBarTest, ClockBehindFromTheMinuteAfterTheOneDrawn) {
+  EXPECT_FALSE(bar_->ClockBehind());  // no canvas yet: nothing to redraw
+  initBar();
+  ScopedZone zone("UTC0");
+  std::time_t now = kMorning;  // 07:05:09
+  bar_->Now = [&now] { return now; };
+  EXPECT_TRUE(bar_->ClockBehind());  // never drawn
+  bar_->Draw("Home");
+  EXPECT_FALSE(bar_->ClockBehind());
+  now = kMorning + 50;  // 07:05:59
+  EXPECT_FALSE(bar_->ClockBehind());
+  now = kMorning + 51;  // 07:06:00
+  EXPECT_TRUE(bar_->ClockBehind());
+  bar_->Draw("Home");
+  EXPECT_FALSE(bar_->ClockBehind());
+  bar_->FixedTime = "12:00";
+  EXPECT_TRUE(bar_->ClockBehind());
+  bar_->Draw("Home");
+  now = kMorning + 3600;
+  EXPECT_FALSE(bar_->ClockBehind());
+}
+
 TEST_F(TitleBarTest, DrawWithoutDisplaySurfaceDrawsOnlyTheCanvas) {
   initBar();
   bar_->HWND = nullptr;

@@ -304,12 +304,18 @@ void TitleBar::ClearCanvas() {
   drawRoundCorners(*this, 5, 0);
 }
 
+bool TitleBar::ClockBehind() const {
+  if (CanvasHWND == nullptr) return false;  // never drawn: nothing to bring up to date
+  return Time != (FixedTime.empty() ? clockText(Now()) : FixedTime);
+}
+
 void TitleBar::Draw(const std::string& title) {
   if (CanvasHWND == nullptr) return;  // not initialised
   ClearCanvas();
   Title = title;
 
   const std::string time = FixedTime.empty() ? clockText(Now()) : FixedTime;
+  Time = time;
   const auto [tw, th] = vexilo::font::Size(TimeFont, time);
   const int64_t titleHeight = vexilo::font::Size(TitleFont, Title).second;
   auto textColor = SkinManager->GiveColor("Text");

@@ -94,6 +94,7 @@ class TitleBar {
   SDL_Surface* HWND = nullptr;    // the display surface the canvas is copied to; not owned
   std::string Title;              // the title last drawn
   std::string FixedTime;          // shown instead of the local time when not empty
+  std::string Time;               // the clock text last drawn
   // The moment the clock shows (as local time); the system clock unless replaced.
   std::function<std::time_t()> Now = [] { return std::time(nullptr); };
   int64_t InLowBackLight = 0;
@@ -111,6 +112,9 @@ class TitleBar {
   void Init(MainScreen* mainScreen, bool readStatus = true);
   // The whole bar onto its canvas, then the canvas onto HWND.
   void Draw(const std::string& title);
+  // True when the clock last drawn is not the one Now shows: a minute has turned since, or
+  // the bar, initialised, has not been drawn yet.
+  bool ClockBehind() const;
   // Background and the two top corners.
   void ClearCanvas();
   // Picks the battery picture and frame from the battery file (the Battery setting). A FIFO or
