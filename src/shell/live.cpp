@@ -246,13 +246,18 @@ class Session {
       ::unlink(running.c_str());
     }
     if (!problem.empty()) reportProblem(problem);
-    vexilo::log::ProgramLine(EndLine(shown, end));
-    if (quit) return false;
+    if (quit) {
+      vexilo::log::ProgramLine(EndLine(shown, end));
+      return false;
+    }
     vexilo::display::RetakeScreen();
     discardKeys();
     UI::MainScreen& screen = *shell_.screen;
     screen.Draw();
     screen.SwapAndShow();
+    // Said once the menu is shown again: a key pressed after this line is the menu's, never
+    // set aside with the ones pressed during the run.
+    vexilo::log::ProgramLine(EndLine(shown, end));
     if (end.Bad()) return showMessage(EndMessage(request.name, end));
     return true;
   }

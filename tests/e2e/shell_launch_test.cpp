@@ -82,7 +82,8 @@ TEST(ShellLaunch, RunsTheChosenScriptWithTheScreenGivenUp) {
   e2e::Key(run.X(), run.Win(), "Right");
   t.Write("go", "");
   EXPECT_TRUE(run.App().WaitForLine(e2e::Contains("exit: Menu/10_Home/20_Green.sh status 0 in ")));
-  EXPECT_TRUE(WaitFor([&] { return windowVisible(run.X()); }));
+  // The end is said once the menu is shown again and takes keys.
+  EXPECT_TRUE(windowVisible(run.X())) << "the exit line came before the window";
   EXPECT_TRUE(MatchesPreview(run, {"K"}, "back"));
   // Named by its path below the menu root.
   EXPECT_EQ(readFile(e2e::StateDir(t) + "/logs/10_Home%2F20_Green.sh.log"),
