@@ -27,9 +27,14 @@ std::string token() {
   return std::to_string(::getpid() % 100000);
 }
 
+// A process may end while its file under /proc is read: the read fails with ESRCH, which an
+// istreambuf_iterator throws out of the test. The stream insertion keeps what was read so far
+// (nothing, as for a process already gone) and throws nothing.
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 // Live (not zombie) processes whose command line holds the text.
