@@ -223,7 +223,14 @@ int KeepRun(int argc, char** argv) {
   // Output into a regular file passes through a pipe and is kept bounded; anything else (the
   // null device) is the run's own.
   struct stat out {};
-  const bool bounded = ::fstat(1, &out) == 0 && S_ISREG(out.st_mode);
+  bool bounded = ::fstat(1, &out) == 0 && S_ISREG(out.st_mode);
+  // The log's last part is read back to keep it: a file open for writing only is opened again
+  // for both, and kept whole when that cannot be.
+  if (bounded && (::fcntl(1, F_GETFL) & O_ACCMODE) != O_RDWR) {
+    const int both = ::open("/proc/self/fd/1", O_RDWR | O_CLOEXEC);
+    bounded = both >= 0 && ::dup2(both, 1) == 1;
+    if (both > 1) ::close(both);
+  }
   int pipeFds[2] = {-1, -1};
   if (bounded && ::pipe2(pipeFds, O_CLOEXEC) != 0) pipeFds[0] = pipeFds[1] = -1;
   const pid_t sh = ::fork();

@@ -243,6 +243,13 @@ TEST(RunSupervisor, TheLogKeepsTheEndOfTheOutputWithinItsBound) {
   all += "last\n";
   EXPECT_EQ(log, all.substr(all.size() - log.size()));
 
+  // A keeper whose output file is open for writing only still keeps it to its end.
+  const std::string writeOnly = "exec " + std::string(SHELL_BIN) +
+                                " --keep-run 300 $PPID 'seq 1 500000; echo last' > " +
+                                t.Path("write-only.log");
+  ASSERT_EQ(std::system(writeOnly.c_str()), 0);
+  EXPECT_EQ(readFile(t.Path("write-only.log")), log);
+
   // A script printing without end is stopped with its log within the bound.
   shell::RunSupervisor supervisor(SHELL_BIN);
   std::string logProblem;
