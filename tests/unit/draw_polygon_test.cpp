@@ -2,6 +2,8 @@
 // lines.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 
 #include "draw_testing.h"
@@ -154,6 +156,25 @@ TEST(DrawPolygon, WithoutLinesOnlyTheVisibleRowsAreWalked) {
        {0, 0, 8, 6},
        false},
       {"within reach", {{3, -3000}, {9, 4000}, {-2, 7}}, {0, 1, 8, 4}, true},
+      {"near the ends of the range",
+       {{3, std::numeric_limits<int64_t>::min() + 2},
+        {9, std::numeric_limits<int64_t>::max() - 2},
+        {-2, 7}},
+       {0, 0, 8, 6},
+       false},
+      {"wide near the ends of the range",
+       {{std::numeric_limits<int64_t>::min() + 2, -3},
+        {std::numeric_limits<int64_t>::max() - 2, 2},
+        {4, 9}},
+       {0, 0, 8, 6},
+       false},
+      {"a rectangle near the ends of the range",
+       {{-(int64_t{1} << 62), -(int64_t{1} << 62)},
+        {int64_t{1} << 62, -(int64_t{1} << 62)},
+        {int64_t{1} << 62, int64_t{1} << 62},
+        {-(int64_t{1} << 62), int64_t{1} << 62}},
+       {0, 0, 8, 6},
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
