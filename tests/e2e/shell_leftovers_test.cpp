@@ -40,7 +40,11 @@ std::string readFile(const std::string& path) {
 // Live (not zombie) processes whose command line holds the text.
 std::vector<pid_t> processesWith(const std::string& text) {
   std::vector<pid_t> out;
-  for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+  // Processes end while /proc is read: no step of the walk may throw.
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator("/proc", ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    const std::filesystem::directory_entry& e = *it;
     const std::string name = e.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
     const std::string cmd = readFile(e.path().string() + "/cmdline");

@@ -175,7 +175,11 @@ TEST(RunSupervisor, StopReachesAGrandchildThatIgnoresSigterm) {
 // Live (not zombie) processes whose command line holds the text.
 int processesWith(const std::string& text) {
   int n = 0;
-  for (const auto& e : fs::directory_iterator("/proc")) {
+  // Processes end while /proc is read: no step of the walk may throw.
+  std::error_code ec;
+  for (auto it = fs::directory_iterator("/proc", ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    const fs::directory_entry& e = *it;
     const std::string name = e.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
     if (readFile(e.path().string() + "/cmdline").find(text) == std::string::npos) continue;
