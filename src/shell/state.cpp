@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 #include "shell/state_paths.h"
 #include "sysres/UI/constants.h"
@@ -24,29 +25,6 @@ namespace {
 namespace UI = sysres::UI;
 
 const std::string kHeader = "pocketron-shell state 1";
-// Far beyond any menu's depth; a longer file is not one the shell wrote.
-constexpr size_t kStateLimit = 64 * 1024;
-
-std::string escapeName(const std::string& name) {
-  std::string out;
-  for (char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (byte < 0x20 || byte == 0x7f) {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02x", byte);
-      out += hex;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -54,43 +32,67 @@ int hexDigit(char c) {
   return -1;
 }
 
-// escapeName's text back to the name; false for anything escapeName cannot have written.
-bool unescapeName(const std::string& text, std::string& name) {
-  name.clear();
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20 || byte == 0x7f) return false;
-    if (text[i] != '\\') {
-      name += text[i];
-      continue;
-    }
-    if (++i == text.size()) return false;
-    switch (text[i]) {
-      case '\\':
-        name += '\\';
-        break;
-      case 'n':
-        name += '\n';
-        break;
-      case 't':
-        name += '\t';
-        break;
-      case 'x': {
-        if (i + 2 >= text.size()) return false;
-        const int hi = hexDigit(text[i + 1]), lo = hexDigit(text[i + 2]);
-        if (hi < 0 || lo < 0) return false;
-        const int value = hi * 16 + lo;
-        // Only the bytes escapeName writes as \xHH.
-        if ((value >= 0x20 && value != 0x7f) || value == '\n' || value == '\t') return false;
-        name += static_cast<char>(value);
-        i += 2;
-        break;
-      }
-      default:
-        return false;
-    }
+// Far beyond any menu's depth or list's length; a longer file is not one the shell wrote.
+constexpr size_t kStateLimit = 4 * 1024 * 1024;
+
+// Syncs the folder, so that a rename or removal in it survives a power cut.
+bool syncFolder(const std::string& folder, const std::string& file, std::string& problem) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int err = fd < 0 ? errno : 0;
+  // A file system that cannot sync a folder (EINVAL) has nothing more to do.
+  if (fd >= 0 && ::fsync(fd) != 0 && errno != EINVAL) err = errno;
+  if (fd >= 0) ::close(fd);
+  if (err != 0) {
+    problem = "cannot sync the folder of " + file + ": " + vexilo::file::ErrorText(err);
+    return false;
   }
   return true;
+}
+
+// The file's whole text; false when there is none to read: a missing file (a first start, a
+// state folder emptied by its owner) says nothing, any other failure gives the reason.
+bool readStateFile(const std::string& file, std::string& text, std::string& problem) {
+  if (file.empty()) return false;
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) != 0 && errno == ENOENT) return false;
+  vexilo::Result<std::string> read = vexilo::file::ReadRegular(file, kStateLimit);
+  if (!read) {
+    problem = read.Error();
+    return false;
+  }
+  text = std::move(read.Value);
+  return true;
+}
+
+const char* listFile(EntryList list) {
+  switch (list) {
+    case EntryList::Favourites:
+      return "favourites";
+    case EntryList::Recent:
+      return "recent";
+    case EntryList::Running:
+      return "running";
+  }
+  return "";
+}
+
+std::string listHeader(EntryList list) {
+  return std::string("pocketron-shell ") + listFile(list) + " 1";
+}
+
+// An absolute path (a game), or a path below the menu folder (a menu entry): no empty, "." or
+// ".." part, so that no entry leads out of the menu.
+bool entryPath(const std::string& path) {
+  if (path.empty() || path.back() == '/') return false;
+  if (path.front() == '/') return true;
+  size_t at = 0;
+  for (;;) {
+    const size_t slash = path.find('/', at);
+    const std::string part = path.substr(at, slash - at);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (slash == std::string::npos) return true;
+    at = slash + 1;
+  }
 }
 
 // The folder a menu page was read from, by its own name ("10_Games"); "" for a page that is
@@ -123,7 +125,87 @@ UI::PageInterface* homePage(const UI::MainScreen& screen) {
   return screen.Pages[static_cast<size_t>(screen.PageIndex)].get();
 }
 
+// The path below the menu folder of a file or folder read from it; "" for one outside it.
+std::string belowMenu(const UI::MainScreen& screen, const std::string& path) {
+  const std::string& root = screen.Menu.Path;
+  if (root.empty() || path.size() <= root.size() + 1 || path.compare(0, root.size(), root) != 0 ||
+      path[root.size()] != '/') {
+    return "";
+  }
+  return path.substr(root.size() + 1);
+}
+
+std::vector<std::string> splitPath(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t at = 0;
+  for (;;) {
+    const size_t slash = path.find('/', at);
+    parts.push_back(path.substr(at, slash - at));
+    if (slash == std::string::npos) return parts;
+    at = slash + 1;
+  }
+}
+
 }  // namespace
+
+std::string EscapeName(const std::string& name) {
+  std::string out;
+  for (char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+      out += hex;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+bool UnescapeName(const std::string& text, std::string& name) {
+  name.clear();
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 || byte == 0x7f) return false;
+    if (text[i] != '\\') {
+      name += text[i];
+      continue;
+    }
+    if (++i == text.size()) return false;
+    switch (text[i]) {
+      case '\\':
+        name += '\\';
+        break;
+      case 'n':
+        name += '\n';
+        break;
+      case 't':
+        name += '\t';
+        break;
+      case 'x': {
+        if (i + 2 >= text.size()) return false;
+        const int hi = hexDigit(text[i + 1]), lo = hexDigit(text[i + 2]);
+        if (hi < 0 || lo < 0) return false;
+        const int value = hi * 16 + lo;
+        // Only the bytes EscapeName writes as \xHH.
+        if ((value >= 0x20 && value != 0x7f) || value == '\n' || value == '\t') return false;
+        name += static_cast<char>(value);
+        i += 2;
+        break;
+      }
+      default:
+        return false;
+    }
+  }
+  return true;
+}
 
 std::string StatePath() {
   const std::string dir = StateDir();
@@ -133,7 +215,7 @@ std::string StatePath() {
 std::string StateText(const SavedPath& path) {
   std::string text = kHeader + "\n";
   for (const SavedPage& page : path) {
-    text += std::to_string(page.chosen) + " " + escapeName(page.folder) + "\n";
+    text += std::to_string(page.chosen) + " " + EscapeName(page.folder) + "\n";
   }
   return text;
 }
@@ -167,7 +249,7 @@ bool ParseState(const std::string& text, SavedPath& path, std::string& problem) 
       return false;
     }
     page.chosen = std::stoll(number);
-    if (!unescapeName(entry.substr(space + 1), page.folder) || page.folder.empty() ||
+    if (!UnescapeName(entry.substr(space + 1), page.folder) || page.folder.empty() ||
         page.folder.find('/') != std::string::npos || page.folder == "." || page.folder == "..") {
       problem = where + "not a folder name";
       path.clear();
@@ -180,32 +262,26 @@ bool ParseState(const std::string& text, SavedPath& path, std::string& problem) 
 
 SavedPath LoadState(const std::string& file, std::string& problem) {
   SavedPath path;
-  if (file.empty()) return path;
-  struct stat st {};
-  // A first start, or a state folder emptied by its owner.
-  if (::lstat(file.c_str(), &st) != 0 && errno == ENOENT) return path;
-  vexilo::Result<std::string> text = vexilo::file::ReadRegular(file, kStateLimit);
-  if (!text) {
-    problem = text.Error();
-    return path;
-  }
-  if (!ParseState(text.Value, path, problem)) {
+  std::string text;
+  if (!readStateFile(file, text, problem)) return path;
+  if (!ParseState(text, path, problem)) {
     problem = file + ": " + problem;
     path.clear();
   }
   return path;
 }
 
-bool SaveState(const std::string& file, const SavedPath& path, std::string& problem) {
+bool WriteStateFile(const std::string& file, const std::string& text, std::string& problem) {
   if (file.empty()) {
-    problem = "no home folder for the state file";
+    problem = "no home folder for the state files";
     return false;
   }
   const std::filesystem::path target(file);
+  const std::string folder = target.parent_path().empty() ? "." : target.parent_path().string();
   std::error_code ec;
-  std::filesystem::create_directories(target.parent_path(), ec);
+  std::filesystem::create_directories(folder, ec);
   if (ec) {
-    problem = "cannot create " + target.parent_path().string() + ": " + ec.message();
+    problem = "cannot create " + folder + ": " + ec.message();
     return false;
   }
   std::string temp = file + ".XXXXXX";
@@ -214,7 +290,6 @@ bool SaveState(const std::string& file, const SavedPath& path, std::string& prob
     problem = "cannot create a file beside " + file + ": " + vexilo::file::ErrorText(errno);
     return false;
   }
-  const std::string text = StateText(path);
   size_t done = 0;
   int err = 0;
   while (done < text.size()) {
@@ -235,18 +310,76 @@ bool SaveState(const std::string& file, const SavedPath& path, std::string& prob
     problem = "cannot write " + file + ": " + vexilo::file::ErrorText(err);
     return false;
   }
-  // The rename is an entry of the folder: until the folder is synced a power cut may lose it.
-  const std::string folder = target.parent_path().empty() ? "." : target.parent_path().string();
-  if (const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
-    // A file system that cannot sync a folder (EINVAL) has nothing more to do.
-    if (::fsync(dirFd) != 0 && errno != EINVAL) err = errno;
-    ::close(dirFd);
-  }
-  if (err != 0) {
-    problem = "cannot sync the folder of " + file + ": " + vexilo::file::ErrorText(err);
+  return syncFolder(folder, file, problem);
+}
+
+bool RemoveStateFile(const std::string& file, std::string& problem) {
+  if (file.empty()) return true;
+  if (::unlink(file.c_str()) != 0) {
+    if (errno == ENOENT) return true;
+    problem = "cannot remove " + file + ": " + vexilo::file::ErrorText(errno);
     return false;
   }
+  const std::filesystem::path target(file);
+  return syncFolder(target.parent_path().empty() ? "." : target.parent_path().string(), file,
+                    problem);
+}
+
+bool SaveState(const std::string& file, const SavedPath& path, std::string& problem) {
+  return WriteStateFile(file, StateText(path), problem);
+}
+
+std::string EntryListText(EntryList list, const std::vector<std::string>& entries) {
+  std::string text = listHeader(list) + "\n";
+  for (const std::string& entry : entries) text += EscapeName(entry) + "\n";
+  return text;
+}
+
+bool ParseEntryList(EntryList list, const std::string& text, std::vector<std::string>& entries,
+                    std::string& problem) {
+  entries.clear();
+  const std::string header = listHeader(list) + "\n";
+  if (text.compare(0, header.size(), header) != 0) {
+    problem = "no \"" + listHeader(list) + "\" line at its start";
+    return false;
+  }
+  std::set<std::string> seen;
+  size_t at = header.size();
+  for (int line = 2; at < text.size(); ++line) {
+    const size_t end = text.find('\n', at);
+    const std::string where = "line " + std::to_string(line) + ": ";
+    std::string entry;
+    if (end == std::string::npos) {
+      problem = where + "no line end (a file cut short?)";
+    } else if (!UnescapeName(text.substr(at, end - at), entry) || !entryPath(entry)) {
+      problem = where + "not the path of a game or a menu entry";
+    } else if (!seen.insert(entry).second) {
+      problem = where + "a second line for " + text.substr(at, end - at);
+    } else if (list == EntryList::Running && !entries.empty()) {
+      problem = where + "a second entry running";
+    }
+    if (!problem.empty()) {
+      entries.clear();
+      return false;
+    }
+    entries.push_back(std::move(entry));
+    at = end + 1;
+  }
   return true;
+}
+
+std::vector<std::string> LoadEntryList(const std::string& file, EntryList list,
+                                       std::string& problem) {
+  std::vector<std::string> entries;
+  std::string text;
+  if (!readStateFile(file, text, problem)) return entries;
+  if (!ParseEntryList(list, text, entries, problem)) problem = file + ": " + problem;
+  return entries;
+}
+
+bool SaveEntryList(const std::string& file, EntryList list, const std::vector<std::string>& entries,
+                   std::string& problem) {
+  return WriteStateFile(file, EntryListText(list, entries), problem);
 }
 
 int RemoveStaleTemporaries(const std::string& file) {
@@ -303,6 +436,56 @@ void Choose(UI::Page& page, int64_t index) {
   page.PrevIconIndex = index == 0 ? 1 : index - 1;
   page.IconIndex = index;
   page.PsIndex = index;
+}
+
+std::string ChosenEntry(const UI::MainScreen& screen) {
+  const UI::PageInterface* page = screen.CurrentPage;
+  if (page == nullptr) return "";
+  const auto& icons = page->GetIcons();
+  const int64_t index = page->GetIconIndex();
+  if (index < 0 || index >= page->GetIconNumbers() || index >= static_cast<int64_t>(icons.size())) {
+    return "";
+  }
+  const UI::IconItemInterface& icon = *icons[static_cast<size_t>(index)];
+  if (icon.GetMyType() == UI::Number(UI::IconType::EXE))
+    return belowMenu(screen, icon.GetCmdPath());
+  if (icon.GetMyType() == UI::Number(UI::IconType::DIR)) {
+    const auto* link = dynamic_cast<const UI::Page*>(icon.GetLinkPage());
+    if (link != nullptr) return belowMenu(screen, link->Folder);
+  }
+  return "";
+}
+
+bool GoToEntry(UI::MainScreen& screen, const std::string& entry) {
+  const std::vector<std::string> parts = splitPath(entry);
+  auto* home = dynamic_cast<UI::Page*>(homePage(screen));
+  // A top-level page itself is no entry of a page.
+  if (home == nullptr || parts.size() < 2 || folderOf(home) != parts.front()) return false;
+  // The pages on the way, each with the icon that leads on; nothing changes until the whole
+  // way is known.
+  std::vector<std::pair<UI::Page*, int64_t>> way;
+  UI::Page* page = home;
+  for (size_t depth = 1; depth < parts.size(); ++depth) {
+    if (screen.Backlog != nullptr) screen.Backlog->Ensure(page);
+    const UI::IconList& icons = page->Icons;
+    const std::string path = page->Folder + "/" + parts[depth];
+    const bool last = depth + 1 == parts.size();
+    auto icon = std::find_if(icons.begin(), icons.end(), [&](const auto& i) {
+      if (i->GetMyType() == UI::Number(UI::IconType::DIR)) {
+        const auto* link = dynamic_cast<const UI::Page*>(i->GetLinkPage());
+        return link != nullptr && link->Folder == path;
+      }
+      return last && i->GetMyType() == UI::Number(UI::IconType::EXE) && i->GetCmdPath() == path;
+    });
+    if (icon == icons.end() || icon - icons.begin() >= page->IconNumbers) return false;
+    way.emplace_back(page, icon - icons.begin());
+    if (!last) page = dynamic_cast<UI::Page*>((*icon)->GetLinkPage());
+  }
+  for (size_t i = 0; i < way.size(); ++i) {
+    Choose(*way[i].first, way[i].second);
+    if (i + 1 < way.size()) screen.PushPage(way[i + 1].first);
+  }
+  return true;
 }
 
 void GoTo(UI::MainScreen& screen, const SavedPath& path) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "shell/kept_lists.h"
 #include "shell/state.h"
 #include "shell/state_paths.h"
 #include "shell_support.h"
@@ -163,6 +165,116 @@ TEST(ShellLogName, EveryEntryGetsANameOfItsOwnThatFits) {
   EXPECT_TRUE(fs::exists(a));
 }
 
+// Entries whose names hold every byte a card's file system lets through, and two entries
+// that show the same name.
+const std::vector<std::string>& hostileEntries() {
+  static const std::vector<std::string> entries = [] {
+    std::vector<std::string> e{
+        "10_Home/20_Snake.sh",
+        "10_Home/50_Sub/20_Snake.sh",  // the same display name on another page
+        "/media/card/GBA/it's \"quoted\".gba",
+        "/media/card/GBA/line\nfeed.gba",
+        "/media/card/GBA/tab\there.gba",
+        "/media/card/GBA/back\\slash\\n.gba",
+        "/media/card/GBA/bad \xff\xfe utf-8 \xc3.gba",
+        std::string("10_Home/\x01\x1f\x7f.sh", 14),
+        "/media/card/GBA/" + std::string(255, 'n'),
+        "10_Home/ spaces at both ends ",
+    };
+    return e;
+  }();
+  return entries;
+}
+
+TEST(ShellEntryLists, HostileNamesComeBackExactly) {
+  for (EntryList list : {EntryList::Favourites, EntryList::Recent}) {
+    const std::string text = EntryListText(list, hostileEntries());
+    // One line a entry, whatever the names hold.
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + hostileEntries().size());
+    EXPECT_EQ(text.find('\t'), std::string::npos);
+    std::vector<std::string> back;
+    std::string problem;
+    ASSERT_TRUE(ParseEntryList(list, text, back, problem)) << problem << "\n" << text;
+    EXPECT_EQ(back, hostileEntries());
+  }
+  // And through the files themselves.
+  shelltest::ScratchDir dir;
+  std::string problem;
+  ASSERT_TRUE(SaveEntryList("s/favourites", EntryList::Favourites, hostileEntries(), problem))
+      << problem;
+  EXPECT_EQ(LoadEntryList("s/favourites", EntryList::Favourites, problem), hostileEntries());
+  EXPECT_EQ(problem, "");
+  ASSERT_TRUE(SaveEntryList("s/running", EntryList::Running, {hostileEntries()[3]}, problem));
+  EXPECT_EQ(LoadEntryList("s/running", EntryList::Running, problem),
+            std::vector<std::string>{hostileEntries()[3]});
+  EXPECT_EQ(LoadEntryList("s/recent", EntryList::Recent, problem), std::vector<std::string>{})
+      << "a missing list is an empty one";
+  EXPECT_EQ(problem, "");
+}
+
+TEST(ShellEntryLists, DamagedListsAreRefused) {
+  const std::string f = "pocketron-shell favourites 1\n";
+  struct Case {
+    EntryList list;
+    std::string text;
+    std::string problem;
+  };
+  const std::vector<Case> cases{
+      {EntryList::Favourites, "", "no \"pocketron-shell favourites 1\" line at its start"},
+      {EntryList::Favourites, "pocketron-shell recent 1\n10_Home/a.sh\n",
+       "no \"pocketron-shell favourites 1\" line at its start"},
+      {EntryList::Recent, f, "no \"pocketron-shell recent 1\" line at its start"},
+      {EntryList::Favourites, f + "10_Home/a.sh", "line 2: no line end (a file cut short?)"},
+      {EntryList::Favourites, f + "a.sh\n\n", "line 3: not the path of a game or a menu entry"},
+      {EntryList::Favourites, f + "../a.sh\n", "line 2: not the path of a game or a menu entry"},
+      {EntryList::Favourites, f + "10_Home/./a.sh\n",
+       "line 2: not the path of a game or a menu entry"},
+      {EntryList::Favourites, f + "10_Home//a.sh\n",
+       "line 2: not the path of a game or a menu entry"},
+      {EntryList::Favourites, f + "/games/\n", "line 2: not the path of a game or a menu entry"},
+      {EntryList::Favourites, f + "a\tb\n", "line 2: not the path of a game or a menu entry"},
+      {EntryList::Favourites, f + "a\\q\n", "line 2: not the path of a game or a menu entry"},
+      {EntryList::Favourites, f + "a.sh\nb.sh\na.sh\n", "line 4: a second line for a.sh"},
+      {EntryList::Running, "pocketron-shell running 1\na.sh\nb.sh\n",
+       "line 3: a second entry running"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> entries{"left over"};
+    std::string problem;
+    EXPECT_FALSE(ParseEntryList(c.list, c.text, entries, problem)) << "accepted: " << c.text;
+    EXPECT_EQ(problem, c.problem) << c.text;
+    EXPECT_TRUE(entries.empty()) << c.text;
+  }
+  shelltest::ScratchDir dir;
+  WriteFile("recent", "pocketron-shell recent 1\n/a\n/a\n");
+  std::string problem;
+  EXPECT_TRUE(LoadEntryList("recent", EntryList::Recent, problem).empty());
+  EXPECT_EQ(problem, "recent: line 3: a second line for /a");
+}
+
+TEST(ShellStateFile, EveryListIsWrittenWholeAndRemovedWithItsFolderSynced) {
+  shelltest::ScratchDir dir;
+  std::string problem;
+  ASSERT_TRUE(WriteStateFile("s/recent", "old\n", problem)) << problem;
+  fs::create_hard_link("s/recent", "old");
+  ASSERT_TRUE(WriteStateFile("s/recent", "new\n", problem)) << problem;
+  EXPECT_EQ(shelltest::ReadFile("old"), "old\n") << "written in place";
+  EXPECT_EQ(shelltest::ReadFile("s/recent"), "new\n");
+  ASSERT_TRUE(RemoveStateFile("s/recent", problem)) << problem;
+  EXPECT_FALSE(fs::exists("s/recent"));
+  EXPECT_TRUE(RemoveStateFile("s/recent", problem)) << "already gone: " << problem;
+  EXPECT_TRUE(fs::is_empty("s")) << "no temporary file is left";
+  // A folder that cannot be written in: the old file stays as it was.
+  ASSERT_TRUE(WriteStateFile("ro/favourites", "kept\n", problem)) << problem;
+  fs::permissions("ro", fs::perms::owner_read | fs::perms::owner_exec);
+  if (::access("ro", W_OK) != 0) {  // root may write anywhere
+    EXPECT_FALSE(WriteStateFile("ro/favourites", "lost\n", problem));
+    EXPECT_NE(problem.find("ro/favourites"), std::string::npos) << problem;
+    EXPECT_EQ(shelltest::ReadFile("ro/favourites"), "kept\n");
+  }
+  fs::permissions("ro", fs::perms::owner_all);
+}
+
 vexilo::event::Event key(const std::string& logical) {
   vexilo::event::Event e;
   e.Type = vexilo::event::EVENT_KEYDOWN;
@@ -315,6 +427,87 @@ TEST_F(ShellPlace, WhatIsGoneFallsBackToWhatIsThere) {
     EXPECT_EQ(Where(*s.screen), c.shown) << StateText(c.saved);
     EXPECT_EQ(s.screen->MyPageStack->Length(), static_cast<int64_t>(c.shown.size()) - 1);
   }
+}
+
+TEST_F(ShellPlace, AnEntryIsFoundByItsPathAsTheKeysWouldChooseIt) {
+  struct Case {
+    std::vector<std::string> keys;
+    std::string entry;
+  };
+  const std::vector<Case> cases{
+      {{"Left"}, "10_Home/10_a.sh"},
+      {{"Right", "Right"}, "10_Home/40_d.sh"},
+      {{"Right", "Right", "Right"}, "10_Home/50_Sub"},
+      {{"Right", "Right", "Right", "Enter", "Right"}, "10_Home/50_Sub/30_z.sh"},
+      {{"Right", "Right", "Right", "Enter", "Right", "Right", "Enter", "Left"},
+       "10_Home/50_Sub/40_Deep/1.sh"},
+      {{"Right", "Right", "Right", "Right", "Right", "Enter", "Right"}, "10_Home/70_W3/2.sh"},
+  };
+  for (const Case& c : cases) {
+    Screen keys;
+    keys.Keys(c.keys);
+    EXPECT_EQ(ChosenEntry(*keys.screen), c.entry);
+    Screen found;
+    ASSERT_TRUE(GoToEntry(*found.screen, c.entry)) << c.entry;
+    EXPECT_EQ(Where(*found.screen), Where(*keys.screen)) << c.entry;
+    EXPECT_TRUE(found.Shown() == keys.Shown()) << "the pictures differ for " << c.entry;
+  }
+  for (const std::string gone : {"10_Home", "10_Home/60_x.sh", "10_Home/50_Sub/10_a.sh",
+                                 "10_Home/50_Sub/40_Deep/9.sh", "20_Other/10_a.sh", "10_a.sh"}) {
+    Screen s;
+    const std::string before = s.Shown();
+    EXPECT_FALSE(GoToEntry(*s.screen, gone)) << gone;
+    EXPECT_EQ(s.screen->MyPageStack->Length(), 0) << gone;
+    EXPECT_TRUE(s.Shown() == before) << gone;
+  }
+}
+
+TEST(ShellKeptLists, FavouritesToggleAndRecentKeepsThirtyNewestOnce) {
+  shelltest::ScratchDir dir;
+  std::string problem;
+  {
+    KeptLists lists("s");
+    EXPECT_TRUE(lists.Load().empty());
+    for (const char* e : {"10_Home/a.sh", "/games/b.gba", "10_Home/Sub", "/games/b.gba"}) {
+      ASSERT_TRUE(lists.ToggleFavourite(e, problem)) << problem;
+    }
+    EXPECT_EQ(lists.Favourites(), (std::vector<std::string>{"10_Home/a.sh", "10_Home/Sub"}));
+    EXPECT_TRUE(lists.IsFavourite("10_Home/Sub"));
+    EXPECT_FALSE(lists.IsFavourite("/games/b.gba"));
+    for (int i = 0; i < 40; ++i) ASSERT_TRUE(lists.AddRecent("/g/" + std::to_string(i), problem));
+    ASSERT_TRUE(lists.AddRecent("/g/35", problem));
+    ASSERT_TRUE(lists.AddRecent("/g/35", problem));
+    ASSERT_TRUE(lists.RemoveRecent("/g/38", problem));
+    ASSERT_TRUE(lists.RemoveRecent("/never", problem));
+  }
+  std::vector<std::string> recent{"/g/35", "/g/39", "/g/37", "/g/36"};
+  for (int i = 34; i >= 10; --i) recent.push_back("/g/" + std::to_string(i));
+  KeptLists again("s");
+  EXPECT_TRUE(again.Load().empty());
+  EXPECT_EQ(again.Favourites(), (std::vector<std::string>{"10_Home/a.sh", "10_Home/Sub"}));
+  EXPECT_EQ(again.Recent(), recent);
+
+  // The marker: one entry while it runs, nothing after.
+  EXPECT_EQ(again.Running(problem), "");
+  ASSERT_TRUE(again.MarkRunning("10_Home/it's.sh", problem)) << problem;
+  EXPECT_EQ(again.Running(problem), "10_Home/it's.sh");
+  ASSERT_TRUE(again.ClearRunning(problem)) << problem;
+  EXPECT_EQ(again.Running(problem), "");
+  EXPECT_EQ(problem, "");
+
+  // Damaged files: one line each, empty lists, replaced by the next change.
+  WriteFile("s/favourites", "pocketron-shell favourites 1\nx");
+  WriteFile("s/recent", "garbage\n");
+  KeptLists damaged("s");
+  const std::vector<std::string> problems = damaged.Load();
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_EQ(problems[0],
+            "the favourites are ignored: s/favourites: line 2: no line end (a file cut short?)");
+  EXPECT_EQ(problems[1].find("the recently played list is ignored: s/recent: "), 0u) << problems[1];
+  EXPECT_TRUE(damaged.Favourites().empty());
+  ASSERT_TRUE(damaged.ToggleFavourite("10_Home/a.sh", problem));
+  EXPECT_EQ(shelltest::ReadFile("s/favourites"), "pocketron-shell favourites 1\n10_Home/a.sh\n");
+  EXPECT_EQ(shelltest::ReadFile("s/recent"), "garbage\n") << "only a change writes it";
 }
 
 }  // namespace

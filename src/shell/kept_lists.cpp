@@ -1,0 +1,80 @@
+#include "shell/kept_lists.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "shell/state.h"
+
+namespace shell {
+
+KeptLists::KeptLists(std::string folder) : folder_(std::move(folder)) {}
+
+std::string KeptLists::file(const char* name) const {
+  return folder_.empty() ? "" : folder_ + "/" + name;
+}
+
+std::vector<std::string> KeptLists::Load() {
+  std::vector<std::string> problems;
+  std::string problem;
+  favourites_ = LoadEntryList(file("favourites"), EntryList::Favourites, problem);
+  if (!problem.empty()) problems.push_back("the favourites are ignored: " + problem);
+  problem.clear();
+  recent_ = LoadEntryList(file("recent"), EntryList::Recent, problem);
+  if (!problem.empty()) problems.push_back("the recently played list is ignored: " + problem);
+  // A file written by hand may hold more.
+  if (recent_.size() > kRecentMax) recent_.resize(kRecentMax);
+  return problems;
+}
+
+bool KeptLists::IsFavourite(const std::string& entry) const {
+  return std::find(favourites_.begin(), favourites_.end(), entry) != favourites_.end();
+}
+
+bool KeptLists::ToggleFavourite(const std::string& entry, std::string& problem) {
+  if (entry.empty()) return true;
+  auto it = std::find(favourites_.begin(), favourites_.end(), entry);
+  if (it == favourites_.end()) {
+    favourites_.push_back(entry);
+  } else {
+    favourites_.erase(it);
+  }
+  if (folder_.empty()) return true;
+  return SaveEntryList(file("favourites"), EntryList::Favourites, favourites_, problem);
+}
+
+bool KeptLists::AddRecent(const std::string& entry, std::string& problem) {
+  if (entry.empty()) return true;
+  auto it = std::find(recent_.begin(), recent_.end(), entry);
+  // Already at the top: the file already says so.
+  if (it == recent_.begin() && it != recent_.end()) return true;
+  if (it != recent_.end()) recent_.erase(it);
+  recent_.insert(recent_.begin(), entry);
+  if (recent_.size() > kRecentMax) recent_.resize(kRecentMax);
+  if (folder_.empty()) return true;
+  return SaveEntryList(file("recent"), EntryList::Recent, recent_, problem);
+}
+
+bool KeptLists::RemoveRecent(const std::string& entry, std::string& problem) {
+  auto it = std::find(recent_.begin(), recent_.end(), entry);
+  if (it == recent_.end()) return true;
+  recent_.erase(it);
+  if (folder_.empty()) return true;
+  return SaveEntryList(file("recent"), EntryList::Recent, recent_, problem);
+}
+
+bool KeptLists::MarkRunning(const std::string& entry, std::string& problem) {
+  if (folder_.empty() || entry.empty()) return true;
+  return SaveEntryList(file("running"), EntryList::Running, {entry}, problem);
+}
+
+bool KeptLists::ClearRunning(std::string& problem) {
+  return folder_.empty() || RemoveStateFile(file("running"), problem);
+}
+
+std::string KeptLists::Running(std::string& problem) const {
+  const std::vector<std::string> marker =
+      LoadEntryList(file("running"), EntryList::Running, problem);
+  return marker.empty() ? "" : marker.front();
+}
+
+}  // namespace shell

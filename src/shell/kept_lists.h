@@ -1,0 +1,47 @@
+#pragma once
+// The favourites and the recently played entries as the shell keeps them: read once at
+// start-up, changed by the keys and the runs, and written whole (state.h's writer) at each
+// change, so that the files always hold what the screen last showed.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace shell {
+
+class KeptLists {
+ public:
+  // At most this many recently played entries are kept.
+  static constexpr size_t kRecentMax = 30;
+
+  // The lists in the folder (normally StateDir()); "" keeps them in memory only.
+  explicit KeptLists(std::string folder);
+
+  // Reads both files. A damaged one is taken as empty and its problem given (one line for
+  // each such file), and is replaced by the next change.
+  std::vector<std::string> Load();
+
+  const std::vector<std::string>& Favourites() const { return favourites_; }
+  const std::vector<std::string>& Recent() const { return recent_; }
+  bool IsFavourite(const std::string& entry) const;
+
+  // Adds the entry at the end of the favourites, or removes it when it is one; writes the file.
+  // The list in memory changes even when the write fails (the problem is given).
+  bool ToggleFavourite(const std::string& entry, std::string& problem);
+  // Puts the entry at the top of the recent list, once, dropping the oldest past kRecentMax.
+  bool AddRecent(const std::string& entry, std::string& problem);
+  bool RemoveRecent(const std::string& entry, std::string& problem);
+
+  // The marker of a run: written (synced) before the entry starts, removed after it.
+  bool MarkRunning(const std::string& entry, std::string& problem);
+  bool ClearRunning(std::string& problem);
+  // The marker left by a run the shell did not see end; a damaged one gives its problem.
+  std::string Running(std::string& problem) const;
+
+ private:
+  std::string file(const char* name) const;
+  std::string folder_;
+  std::vector<std::string> favourites_;
+  std::vector<std::string> recent_;
+};
+
+}  // namespace shell
