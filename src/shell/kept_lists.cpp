@@ -63,8 +63,10 @@ bool KeptLists::RemoveRecent(const std::string& entry, std::string& problem) {
 }
 
 bool KeptLists::MarkRunning(const std::string& entry, std::string& problem) {
-  if (folder_.empty() || entry.empty()) return true;
-  return SaveEntryList(file("running"), EntryList::Running, {entry}, problem);
+  if (folder_.empty()) return true;
+  return SaveEntryList(file("running"), EntryList::Running,
+                       entry.empty() ? std::vector<std::string>{} : std::vector<std::string>{entry},
+                       problem);
 }
 
 bool KeptLists::ClearRunning(std::string& problem) {

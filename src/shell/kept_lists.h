@@ -31,7 +31,8 @@ class KeptLists {
   bool AddRecent(const std::string& entry, std::string& problem);
   bool RemoveRecent(const std::string& entry, std::string& problem);
 
-  // The marker of a run: written (synced) before the entry starts, removed after it.
+  // The marker of a run: written (synced) before the program starts, removed after it. A run
+  // of no entry (or one that must not run again) is marked without one.
   bool MarkRunning(const std::string& entry, std::string& problem);
   bool ClearRunning(std::string& problem);
   // The marker left by a run the shell did not see end; a damaged one gives its problem.

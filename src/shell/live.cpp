@@ -13,6 +13,7 @@
 #include "programs/places.h"
 #include "programs/startup.h"
 #include "shell/keeper.h"
+#include "shell/kept_lists.h"
 #include "shell/opaque.h"
 #include "shell/pacing.h"
 #include "shell/quit.h"
@@ -46,6 +47,8 @@ namespace UI = sysres::UI;
 
 // How long a quit waits for a running program to end after SIGTERM before SIGKILL.
 constexpr std::chrono::milliseconds kStopGrace{2000};
+// A resumed entry that ends badly sooner than this is taken to fail at once.
+constexpr std::chrono::duration<double> kResumeFailure{10.0};
 // How long the message about a program that ended badly stays without a key.
 constexpr std::chrono::milliseconds kMessageTime{3000};
 
@@ -88,6 +91,7 @@ class Session {
   explicit Session(const Options& options)
       : notice_(options.notice),
         layOutLater_(!options.eager),
+        resume_(options.resume),
         network_(sysres::DBUS::DaemonFromOption(options.network)),
         pacer_(std::chrono::microseconds(options.frameBudgetUs), {}, {}, keyWaiting) {}
 
@@ -109,11 +113,7 @@ class Session {
     start.beforeFirstDraw = [this](programs::Shell& s) {
       ShowLayersOpaque(s);
       // The first picture is already the page the shell was left on.
-      std::string problem;
-      RemoveStaleTemporaries(statePath_);
-      const SavedPath saved = LoadState(statePath_, problem);
-      if (!problem.empty()) reportProblem("the state file is ignored: " + problem);
-      GoTo(*s.screen, saved);
+      startAt(s);
     };
     // The title bar reads the network state that the network watch keeps; the watch finds
     // its daemon after the first picture.
@@ -142,6 +142,17 @@ class Session {
     status_ = std::make_unique<StatusWatch>(sources, StatusIntervals{}, PushWake);
     status_->Start();
     if (wifi_) wifi_->Start([this] { status_->Changed(); });
+    if (resumeQuit_) {
+      status_->Stop();
+      return 0;
+    }
+    // A resumed entry that fails at once is not tried again: the menu says so.
+    if (resumed_ && resumeEnd_.Bad() && resumeEnd_.seconds < kResumeFailure.count() &&
+        !showMessage(EndMessage(resumed_->name, resumeEnd_))) {
+      saveState();
+      status_->Stop();
+      return 0;
+    }
     bool layingOut = layOutLater_;
     for (;;) {
       if (QuitRequested()) break;
@@ -208,6 +219,22 @@ class Session {
   // came during the run (the program has been stopped).
   bool runChosen(const std::string& message) {
     const RunRequest request = RequestFor(message, *shell_.screen);
+    const std::string entry = ChosenEntry(*shell_.screen);
+    std::string problem;
+    if (!lists_.AddRecent(entry, problem)) reportProblem(problem);
+    RunEnd end;
+    if (!runRequest(request, *shell_.screen, entry, end)) return false;
+    retakeScreen(request, end);
+    if (end.Bad()) return showMessage(EndMessage(request.name, end));
+    return true;
+  }
+
+  // Starts the request and waits for its end, the screen given up meanwhile; false when a quit
+  // request came during the run (the program has been stopped, the screen not taken back).
+  // Until the run ends, the marker names the entry (when there is one): a power cut meanwhile
+  // leaves it for the next start to resume.
+  bool runRequest(const RunRequest& request, const UI::MainScreen& screen,
+                  const std::string& marked, RunEnd& end) {
     const std::string shown = vexilo::log::EscapeControls(request.text);
     vexilo::log::ProgramLine("run: " + shown);
     std::string problem;
@@ -222,16 +249,14 @@ class Session {
     problem.clear();
     job.mark = runMark();
     job.grace = kStopGrace;
-    // Says, until the run has ended, that processes of this shell's run may be about.
-    const std::string running = runningPath();
-    if (!running.empty()) {
-      if (const int fd = ::open(running.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644); fd >= 0)
-        ::close(fd);
-    }
     // A program may end with the device switched off: where the menu was is kept first.
-    saveState();
+    saveState(screen);
+    // Says, until the run has ended, that processes of this shell's run may be about, and
+    // which entry runs (none for a resumed one).
+    const std::string running = runningPath();
+    if (!lists_.MarkRunning(marked, problem)) reportProblem(problem);
+    problem.clear();
     vexilo::display::ReleaseScreen();
-    RunEnd end;
     bool quit = false;
     if (supervisor_.Start(job, end, problem)) {
       if (!supervisor_.Wait(QuitFd(), end)) {
@@ -243,23 +268,24 @@ class Session {
       // What a keeper killed before its end left running is ended here.
       if (const int n = EndMarked(runMark(), kStopGrace); n > 0)
         reportProblem("ended " + std::to_string(n) + " processes the run's keeper left");
-      ::unlink(running.c_str());
     }
     if (!problem.empty()) reportProblem(problem);
-    if (quit) {
-      vexilo::log::ProgramLine(EndLine(shown, end));
-      return false;
-    }
+    problem.clear();
+    if (!lists_.ClearRunning(problem)) reportProblem(problem);
+    if (quit) vexilo::log::ProgramLine(EndLine(shown, end));
+    return !quit;
+  }
+
+  // The screen back after a run, and the run's exit line: said once the menu is shown again,
+  // so that a key pressed after this line is the menu's, never set aside with the ones pressed
+  // during the run.
+  void retakeScreen(const RunRequest& request, const RunEnd& end) {
     vexilo::display::RetakeScreen();
     discardKeys();
     UI::MainScreen& screen = *shell_.screen;
     screen.Draw();
     screen.SwapAndShow();
-    // Said once the menu is shown again: a key pressed after this line is the menu's, never
-    // set aside with the ones pressed during the run.
-    vexilo::log::ProgramLine(EndLine(shown, end));
-    if (end.Bad()) return showMessage(EndMessage(request.name, end));
-    return true;
+    vexilo::log::ProgramLine(EndLine(vexilo::log::EscapeControls(request.text), end));
   }
 
   // Vol- and Vol+ step the mixer's volume on the status worker; the title bar shows the new
@@ -294,12 +320,57 @@ class Session {
     if (running.empty() || ::access(running.c_str(), F_OK) != 0) return;
     if (const int n = EndMarked(runMark(), kStopGrace); n > 0)
       reportProblem("ended " + std::to_string(n) + " processes left by an earlier run");
-    ::unlink(running.c_str());
+    // The file itself is the run's marker: the start reads it, then removes it.
   }
 
-  void saveState() {
+  // Before the first picture: the lists, and the place the shell was left in. A marker left by
+  // a run the shell did not see end (the device lost power) brings that entry back chosen;
+  // with --resume it runs again, once: the marker is gone from the disk before it starts.
+  void startAt(programs::Shell& s) {
+    // What writes stopped halfway (a kill, a power cut) left beside the files.
+    if (const std::string dir = StateDir(); !dir.empty()) {
+      for (const char* name : {"state", "favourites", "recent", "running"}) {
+        RemoveStaleTemporaries(dir + "/" + name);
+      }
+    }
+    for (const std::string& problem : lists_.Load()) reportProblem(problem);
     std::string problem;
-    if (!SaveState(statePath_, Where(*shell_.screen), problem)) reportProblem(problem);
+    const std::string running = lists_.Running(problem);
+    if (!problem.empty()) reportProblem("the run marker is ignored: " + problem);
+    if (!running.empty() || !problem.empty()) {
+      problem.clear();
+      if (!lists_.ClearRunning(problem)) {
+        reportProblem(problem);
+        // A marker that cannot be removed is never acted on: it would run at every start.
+        return startAtSaved(s);
+      }
+    }
+    if (running.empty() || !GoToEntry(*s.screen, running)) return startAtSaved(s);
+    if (!resume_) return;
+    const std::optional<RunRequest> request = RequestForChosen(*s.screen);
+    if (!request) return;
+    resumed_ = request;
+    if (!lists_.AddRecent(running, problem)) reportProblem(problem);
+    // The resumed run keeps no marker: it runs once, whatever it does.
+    resumeQuit_ = !runRequest(*request, *s.screen, "", resumeEnd_);
+    if (!resumeQuit_) {
+      vexilo::display::RetakeScreen();
+      discardKeys();
+      vexilo::log::ProgramLine(EndLine(vexilo::log::EscapeControls(request->text), resumeEnd_));
+    }
+  }
+
+  void startAtSaved(programs::Shell& s) {
+    std::string problem;
+    const SavedPath saved = LoadState(statePath_, problem);
+    if (!problem.empty()) reportProblem("the state file is ignored: " + problem);
+    GoTo(*s.screen, saved);
+  }
+
+  void saveState() { saveState(*shell_.screen); }
+  void saveState(const UI::MainScreen& screen) {
+    std::string problem;
+    if (!SaveState(statePath_, Where(screen), problem)) reportProblem(problem);
   }
 
   static void reportProblem(const std::string& problem) {
@@ -397,6 +468,12 @@ class Session {
 
   const std::string notice_;
   const bool layOutLater_;
+  const bool resume_;
+  // The entry resumed before the first picture, how its run ended, and whether a quit came.
+  std::optional<RunRequest> resumed_;
+  RunEnd resumeEnd_;
+  bool resumeQuit_ = false;
+  KeptLists lists_{StateDir()};
   RunSupervisor supervisor_;
   const std::string statePath_ = StatePath();
   const std::optional<sysres::DBUS::Daemon> network_;  // forced by --network

@@ -180,6 +180,11 @@ const std::vector<Row>& table() {
          o.eager = true;
          return "";
        }},
+      {"--resume", false, "      run again the entry that was running when the device went off",
+       [](const std::string&, Options& o) -> std::string {
+         o.resume = true;
+         return "";
+       }},
       {"--trace", false, "      also print the diagnostic lines of the screens as they draw",
        [](const std::string&, Options& o) -> std::string {
          o.trace = true;
@@ -232,7 +237,7 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     }
     const std::string_view n = row->name;
     if (n != "--out" && n != "--frame-budget" && n != "--help" && n != "--where" && n != "--skin" &&
-        n != "--trace" && n != "--eager" && n != "--network")
+        n != "--trace" && n != "--eager" && n != "--network" && n != "--resume")
       previewOnly = true;
   }
   if (previewOnly && !parsed.options.preview && !parsed.options.help) {

@@ -39,6 +39,9 @@ struct Options {
   // Not an option: what the message box shows over the first picture (no Menu found); "" for
   // nothing.
   std::string notice;
+  // Run again the entry that was running when the device lost power (the first start after a
+  // boot); without it such an entry is only chosen.
+  bool resume = false;
 };
 
 struct ParsedOptions {

@@ -111,4 +111,17 @@ RunRequest RequestFor(const std::string& message, const sysres::UI::MainScreen& 
   return RunRequest{message, "", "The program", {}, ""};
 }
 
+std::optional<RunRequest> RequestForChosen(const sysres::UI::MainScreen& screen) {
+  namespace UI = sysres::UI;
+  const UI::PageInterface* page = screen.CurrentPage;
+  if (page == nullptr) return std::nullopt;
+  const auto& icons = page->GetIcons();
+  const int64_t index = page->GetIconIndex();
+  if (index < 0 || index >= static_cast<int64_t>(icons.size())) return std::nullopt;
+  const UI::IconItemInterface& icon = *icons[static_cast<size_t>(index)];
+  if (icon.GetMyType() != UI::Number(UI::IconType::EXE)) return std::nullopt;
+  // The message Enter on it would post.
+  return RequestFor(UI::CmdClean(trimSpaces(icon.GetCmdPath())), screen);
+}
+
 }  // namespace shell

@@ -1,6 +1,7 @@
 #pragma once
 // What a run event of the menu starts: the command line for /bin/sh, the entry it belongs to
 // (its log is named after it) and the name the messages about it use.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ struct RunRequest {
 // may not be executed (a card without permission bits) is read by /bin/sh. A list's game runs
 // its list's program with the game's path as the argument.
 RunRequest RequestFor(const std::string& message, const sysres::UI::MainScreen& screen);
+
+// The request Enter on the chosen icon of the page shown would make; nullopt when that icon is
+// no script.
+std::optional<RunRequest> RequestForChosen(const sysres::UI::MainScreen& screen);
 
 // True when sh reads text, a line of plain characters and backslash escapes, as the one word
 // `word`. Conservative: any character that sh would treat specially unescaped gives false.

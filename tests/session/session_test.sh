@@ -74,6 +74,10 @@ done
 [[ $err == *"pocketron-shell ended with status 3, its failure number 5 within 60 s: giving up"* ]] ||
   fail "stderr: $err"
 grep -q 'starting it again in 8 s' <<<"$(log_of crashes)" || fail "no 8 s pause in the log"
+# Only the first start resumes what ran when the power went; a restart after a failure does not.
+[ "$(grep -c -- ' --resume --an-argument$' "$work/crashes/starts")" -eq 1 ] &&
+  head -n 1 "$work/crashes/starts" | grep -q -- ' --resume --an-argument$' ||
+  fail "--resume not on the first start alone: $(cat "$work/crashes/starts")"
 
 # Signals count as failures; a later status 0 still ends the session with 0.
 run signals "segv segv 0"
