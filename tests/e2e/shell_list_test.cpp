@@ -187,7 +187,8 @@ TEST(ShellList, ThePreviewWaitsForEachChosenGamesPicture) {
   std::filesystem::create_directories(t.Path("Roms/Imgs"));
   WritePicture(t.Path("Roms/.media/Beta.png"), 40, 30, kRed);
   WritePicture(t.Path("Roms/Imgs/Gamma.png"), 26, 52, kBlue);
-  const std::vector<std::string> keys = {"--keys", "K,Down,Down"};
+  // A fixed clock: the minute may turn between the two runs compared below.
+  const std::vector<std::string> keys = {"--keys", "K,Down,Down", "--clock", "12:34"};
   const e2e::Preview first = e2e::RunPreview(t, keys, "pictures-1");
   ASSERT_EQ(first.status, 0) << first.err;
   EXPECT_TRUE(e2e::SamePixels(boxOf(first.Picture(1)), composedBox(0, 0, kRed), "no-picture"));

@@ -121,8 +121,9 @@ TEST_F(ShellPreview, EveryChosenScriptIsReported) {
 // lines are left, and the pictures are the same.
 TEST_F(ShellPreview, QuietUnlessTraced) {
   tree.Write("Menu/10_Home/20_Green.sh", "#!/bin/sh\n", true);
-  e2e::Preview traced = RunPreview(tree, {"--keys", "K,Right"}, "traced");
-  e2e::Preview quiet = RunPreview(tree, {"--keys", "K,Right"}, "quiet", false);
+  // One clock for both: the minute may turn between the two runs.
+  e2e::Preview traced = RunPreview(tree, {"--keys", "K,Right", "--clock", "12:34"}, "traced");
+  e2e::Preview quiet = RunPreview(tree, {"--keys", "K,Right", "--clock", "12:34"}, "quiet", false);
   ASSERT_EQ(quiet.status, 0) << quiet.err;
   EXPECT_EQ(quiet.out, "would run: Menu/10_Home/20_Green.sh\n");
   EXPECT_NE(traced.out.find("\nwould run: Menu/10_Home/20_Green.sh\n"), std::string::npos);
@@ -133,8 +134,9 @@ TEST_F(ShellPreview, QuietUnlessTraced) {
 }
 
 TEST_F(ShellPreview, SubMenuInAndOut) {
-  // Four moves right reach the sub-menu; K enters it, J leaves it.
-  e2e::Preview p = RunPreview(tree, {"--keys", "Right,Right,Right,K,J"});
+  // Four moves right reach the sub-menu; K enters it, J leaves it. (A fixed clock: the minute
+  // may turn between the pictures compared.)
+  e2e::Preview p = RunPreview(tree, {"--keys", "Right,Right,Right,K,J", "--clock", "12:34"});
   ASSERT_EQ(p.status, 0) << p.err;
   const e2e::Picture inside = p.Picture(4);
   // The sub-menu's two generated icons stand centred; none of the home page's colours shows.
@@ -149,10 +151,12 @@ TEST_F(ShellPreview, SubMenuInAndOut) {
 // Keys are named as the key map names them or as keyboard keys, in any case: into the
 // sub-menu and out with Enter and A is the same as with the handheld's K and J.
 TEST_F(ShellPreview, KeysByTheKeyMapsNamesInAnyCase) {
-  e2e::Preview keyboard =
-      RunPreview(tree, {"--frames", "--keys", "Right,Right,Right,K,J"}, "keyboard", false);
+  // One clock for both: the minute may turn between the two runs.
+  e2e::Preview keyboard = RunPreview(
+      tree, {"--frames", "--keys", "Right,Right,Right,K,J", "--clock", "12:34"}, "keyboard", false);
   e2e::Preview named =
-      RunPreview(tree, {"--frames", "--keys", "right,RIGHT,Right,enter,A"}, "named", false);
+      RunPreview(tree, {"--frames", "--keys", "right,RIGHT,Right,enter,A", "--clock", "12:34"},
+                 "named", false);
   ASSERT_EQ(keyboard.status, 0) << keyboard.err;
   ASSERT_EQ(named.status, 0) << named.err;
   EXPECT_GT(expectSameFiles(keyboard, named), 5u);
@@ -192,7 +196,9 @@ TEST_F(ShellPreview, HelpTextsStartInOneColumn) {
 TEST_F(ShellPreview, NoGhostOfThePreviousScreen) {
   // The sub-menu's pictures are scaled (alpha 253) and captions are anti-aliased: drawn
   // over a different screen they must still show the same pixels as drawn over the first.
-  e2e::Preview p = RunPreview(tree, {"--keys", "Right,Right,Right,K,Left,Right,J,K"});
+  // A fixed clock: the minute may turn between the pictures compared.
+  e2e::Preview p =
+      RunPreview(tree, {"--keys", "Right,Right,Right,K,Left,Right,J,K", "--clock", "12:34"});
   ASSERT_EQ(p.status, 0) << p.err;
   EXPECT_TRUE(e2e::SamePixels(p.Picture(6), p.Picture(4), "sub-menu again"));
   EXPECT_TRUE(e2e::SamePixels(p.Picture(8), p.Picture(4), "entered twice"));
