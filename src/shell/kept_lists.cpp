@@ -18,6 +18,7 @@ std::vector<std::string> KeptLists::Load() {
   std::string problem;
   favourites_ = LoadEntryList(file("favourites"), EntryList::Favourites, problem);
   if (!problem.empty()) problems.push_back("the favourites are ignored: " + problem);
+  favouriteSet_ = {favourites_.begin(), favourites_.end()};
   problem.clear();
   recent_ = LoadEntryList(file("recent"), EntryList::Recent, problem);
   if (!problem.empty()) problems.push_back("the recently played list is ignored: " + problem);
@@ -27,7 +28,7 @@ std::vector<std::string> KeptLists::Load() {
 }
 
 bool KeptLists::IsFavourite(const std::string& entry) const {
-  return std::find(favourites_.begin(), favourites_.end(), entry) != favourites_.end();
+  return favouriteSet_.count(entry) != 0;
 }
 
 bool KeptLists::ToggleFavourite(const std::string& entry, std::string& problem) {
@@ -35,8 +36,10 @@ bool KeptLists::ToggleFavourite(const std::string& entry, std::string& problem) 
   auto it = std::find(favourites_.begin(), favourites_.end(), entry);
   if (it == favourites_.end()) {
     favourites_.push_back(entry);
+    favouriteSet_.insert(entry);
   } else {
     favourites_.erase(it);
+    favouriteSet_.erase(entry);
   }
   if (folder_.empty()) return true;
   return SaveEntryList(file("favourites"), EntryList::Favourites, favourites_, problem);
@@ -77,6 +80,14 @@ std::string KeptLists::Running(std::string& problem) const {
   const std::vector<std::string> marker =
       LoadEntryList(file("running"), EntryList::Running, problem);
   return marker.empty() ? "" : marker.front();
+}
+
+bool FavouriteMarks::ToggleChosen(sysres::UI::MainScreen& screen) {
+  const std::string entry = sysres::UI::ChosenEntryPath(screen);
+  if (entry.empty()) return false;
+  std::string problem;
+  if (!lists_.ToggleFavourite(entry, problem) && report_) report_(problem);
+  return true;
 }
 
 }  // namespace shell

@@ -3,8 +3,12 @@
 // start-up, changed by the keys and the runs, and written whole (state.h's writer) at each
 // change, so that the files always hold what the screen last showed.
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
+
+#include "sysres/UI/entry_marks.h"
 
 namespace shell {
 
@@ -42,7 +46,22 @@ class KeptLists {
   std::string file(const char* name) const;
   std::string folder_;
   std::vector<std::string> favourites_;
+  std::unordered_set<std::string> favouriteSet_;  // the same, for the marks drawn each frame
   std::vector<std::string> recent_;
+};
+
+// The favourites' marks and key on the screen, kept in the lists.
+class FavouriteMarks : public sysres::UI::EntryMarks {
+ public:
+  // report is given what a write could not do.
+  FavouriteMarks(KeptLists& lists, std::function<void(const std::string&)> report)
+      : lists_(lists), report_(std::move(report)) {}
+  bool IsFavourite(const std::string& entry) const override { return lists_.IsFavourite(entry); }
+  bool ToggleChosen(sysres::UI::MainScreen& screen) override;
+
+ private:
+  KeptLists& lists_;
+  std::function<void(const std::string&)> report_;
 };
 
 }  // namespace shell

@@ -24,6 +24,7 @@
 #include "shell/supervisor.h"
 #include "shell/wake.h"
 #include "sysres/DBUS/network_watch.h"
+#include "sysres/UI/entry_marks.h"
 #include "sysres/UI/fonts.h"
 #include "sysres/UI/keys_def.h"
 #include "sysres/UI/label.h"
@@ -219,7 +220,7 @@ class Session {
   // came during the run (the program has been stopped).
   bool runChosen(const std::string& message) {
     const RunRequest request = RequestFor(message, *shell_.screen);
-    const std::string entry = ChosenEntry(*shell_.screen);
+    const std::string entry = UI::ChosenEntryPath(*shell_.screen);
     std::string problem;
     if (!lists_.AddRecent(entry, problem)) reportProblem(problem);
     RunEnd end;
@@ -334,6 +335,7 @@ class Session {
       }
     }
     for (const std::string& problem : lists_.Load()) reportProblem(problem);
+    s.screen->Marks = &marks_;
     std::string problem;
     const std::string running = lists_.Running(problem);
     if (!problem.empty()) reportProblem("the run marker is ignored: " + problem);
@@ -474,6 +476,7 @@ class Session {
   RunEnd resumeEnd_;
   bool resumeQuit_ = false;
   KeptLists lists_{StateDir()};
+  FavouriteMarks marks_{lists_, reportProblem};
   RunSupervisor supervisor_;
   const std::string statePath_ = StatePath();
   const std::optional<sysres::DBUS::Daemon> network_;  // forced by --network

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "programs/startup.h"
+#include "shell/kept_lists.h"
 #include "shell/opaque.h"
 #include "shell/run_command.h"
 #include "sysres/DBUS/dbus.h"
@@ -167,6 +168,8 @@ int RunPreview(const Options& options) {
   std::unique_ptr<FixedWifi> wifi;
   if (options.wifi) wifi = std::make_unique<FixedWifi>(*options.wifi);
 
+  KeptLists lists("");
+  FavouriteMarks marks(lists, nullptr);
   programs::StartOptions start;
   start.offline = true;
   start.layOutLater = !options.eager;
@@ -181,6 +184,8 @@ int RunPreview(const Options& options) {
     }
     if (options.volume) bar.ShowSoundVolume(*options.volume);
     bar.DBusManager = wifi.get();
+    // Favourites marked in the preview are kept in memory only.
+    s.screen->Marks = &marks;
     ShowLayersOpaque(s);
   };
   programs::Shell shell = programs::StartShell(back, start);

@@ -125,16 +125,6 @@ UI::PageInterface* homePage(const UI::MainScreen& screen) {
   return screen.Pages[static_cast<size_t>(screen.PageIndex)].get();
 }
 
-// The path below the menu folder of a file or folder read from it; "" for one outside it.
-std::string belowMenu(const UI::MainScreen& screen, const std::string& path) {
-  const std::string& root = screen.Menu.Path;
-  if (root.empty() || path.size() <= root.size() + 1 || path.compare(0, root.size(), root) != 0 ||
-      path[root.size()] != '/') {
-    return "";
-  }
-  return path.substr(root.size() + 1);
-}
-
 std::vector<std::string> splitPath(const std::string& path) {
   std::vector<std::string> parts;
   size_t at = 0;
@@ -436,24 +426,6 @@ void Choose(UI::Page& page, int64_t index) {
   page.PrevIconIndex = index == 0 ? 1 : index - 1;
   page.IconIndex = index;
   page.PsIndex = index;
-}
-
-std::string ChosenEntry(const UI::MainScreen& screen) {
-  const UI::PageInterface* page = screen.CurrentPage;
-  if (page == nullptr) return "";
-  const auto& icons = page->GetIcons();
-  const int64_t index = page->GetIconIndex();
-  if (index < 0 || index >= page->GetIconNumbers() || index >= static_cast<int64_t>(icons.size())) {
-    return "";
-  }
-  const UI::IconItemInterface& icon = *icons[static_cast<size_t>(index)];
-  if (icon.GetMyType() == UI::Number(UI::IconType::EXE))
-    return belowMenu(screen, icon.GetCmdPath());
-  if (icon.GetMyType() == UI::Number(UI::IconType::DIR)) {
-    const auto* link = dynamic_cast<const UI::Page*>(icon.GetLinkPage());
-    if (link != nullptr) return belowMenu(screen, link->Folder);
-  }
-  return "";
 }
 
 bool GoToEntry(UI::MainScreen& screen, const std::string& entry) {

@@ -89,13 +89,9 @@ SavedPath Where(const sysres::UI::MainScreen& screen);
 // fresh start; a choice past the shown page's end takes its last icon.
 void GoTo(sysres::UI::MainScreen& screen, const SavedPath& path);
 
-// The chosen entry of the page shown, by its path relative to the menu folder: a script
-// ("10_Home/20_Snake.sh") or a sub-menu ("10_Home/50_Sub"); "" when the page shows none (no
-// icon chosen, a function package, a page that is not the menu's).
-std::string ChosenEntry(const sysres::UI::MainScreen& screen);
-// The menu entry at a path of ChosenEntry's, relative to the menu folder: a freshly laid-out
-// screen is brought to the page that holds it, with its icon chosen, as GoTo would. False, the
-// screen left as it was, when the menu has no such entry.
+// The menu entry at a path of sysres::UI::ChosenEntryPath's, relative to the menu folder: a freshly
+// laid-out screen is brought to the page that holds it, with its icon chosen, as GoTo would. False,
+// the screen left as it was, when the menu has no such entry.
 bool GoToEntry(sysres::UI::MainScreen& screen, const std::string& entry);
 
 // Chooses icon index on a page freshly laid out in a row (its second icon raised): the page is

@@ -12,6 +12,7 @@
 #include "shell/state.h"
 #include "shell/state_paths.h"
 #include "shell_support.h"
+#include "sysres/UI/entry_marks.h"
 #include "sysres/UI/keys_def.h"
 #include "sysres/UI/label.h"
 #include "sysres/UI/lookup.h"
@@ -446,7 +447,7 @@ TEST_F(ShellPlace, AnEntryIsFoundByItsPathAsTheKeysWouldChooseIt) {
   for (const Case& c : cases) {
     Screen keys;
     keys.Keys(c.keys);
-    EXPECT_EQ(ChosenEntry(*keys.screen), c.entry);
+    EXPECT_EQ(UI::ChosenEntryPath(*keys.screen), c.entry);
     Screen found;
     ASSERT_TRUE(GoToEntry(*found.screen, c.entry)) << c.entry;
     EXPECT_EQ(Where(*found.screen), Where(*keys.screen)) << c.entry;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "sysres/UI/constants.h"
+#include "sysres/UI/entry_marks.h"
 #include "sysres/UI/main_screen.h"
 #include "sysres/UI/page.h"
 #include "sysres/UI/untitled_icon.h"
@@ -177,6 +178,14 @@ void IconItem::Draw() {
     }
   }
   vexilo::surface::Blit(canvas, ImgSurf, &pos, nullptr);
+  // A favourite's mark, on the picture's top right corner.
+  if (const MainScreen* screen = Parent->GetScreen();
+      screen != nullptr && screen->Marks != nullptr) {
+    const std::string entry = EntryPathOf(*screen, *this);
+    if (!entry.empty() && screen->Marks->IsFavourite(entry)) {
+      DrawFavouriteMark(canvas, pos.x + ImgSurf->w, pos.y);
+    }
+  }
 }
 
 PluginInterface* IconItem::GetCmdInvoke() const {

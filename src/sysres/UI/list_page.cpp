@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "sysres/UI/entry_marks.h"
 #include "sysres/UI/fonts.h"
 #include "sysres/UI/keys_def.h"
 #include "sysres/UI/list_look.h"
@@ -260,6 +261,12 @@ void ListPage::Draw() {
     if (text != nullptr) {
       SDL_Rect at{8, y + static_cast<int>((kRowHeight - text->h) / 2), 0, 0};
       vexilo::surface::Blit(canvas, text, &at, nullptr);
+    }
+    // A favourite game's mark, at the row's right end.
+    if (const MainScreen* screen = GetScreen();
+        screen != nullptr && screen->Marks != nullptr &&
+        screen->Marks->IsFavourite(list->Folder + "/" + list->Games[row].File)) {
+      DrawFavouriteMark(canvas, kListWidth - 4, y + (kRowHeight - kMarkSize) / 2);
     }
   }
   // The picture's box, and the picture centred in it once it has arrived.

@@ -72,6 +72,8 @@ class ListPage : public Page {
   size_t Count() const;
   const GameList* List() const;
   size_t Depth() const { return levels_.size(); }
+  // The list folder, as the menu reader gave it.
+  const std::string& ListFolder() const { return folder_; }
   const std::string& ConfigProblem() const { return configProblem_; }
 
   // Runs on the loader's thread when a picture has been decided (the live loop wakes itself).

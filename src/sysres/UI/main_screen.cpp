@@ -10,9 +10,11 @@
 
 #include "sysres/DBUS/dbus.h"
 #include "sysres/UI/constants.h"
+#include "sysres/UI/entry_marks.h"
 #include "sysres/UI/fonts.h"
 #include "sysres/UI/foot_bar.h"
 #include "sysres/UI/icon_item.h"
+#include "sysres/UI/keys_def.h"
 #include "sysres/UI/label.h"
 #include "sysres/UI/list_check.h"
 #include "sysres/UI/list_page.h"
@@ -228,7 +230,13 @@ void MainScreen::Draw() {
   }
   if (TitleBar != nullptr) TitleBar->Draw(CurrentPage != nullptr ? CurrentPage->GetName() : "");
   if (FootBar != nullptr) {
-    FootBar->SetLabelTexts(CurrentPage != nullptr ? CurrentPage->GetFootMsg() : FootMsgs{});
+    FootMsgs hints = CurrentPage != nullptr ? CurrentPage->GetFootMsg() : FootMsgs{};
+    // What the favourite key does to the chosen entry.
+    if (Marks != nullptr) {
+      const std::string chosen = ChosenEntryPath(*this);
+      if (!chosen.empty()) hints[2] = Marks->IsFavourite(chosen) ? "Unfav." : "Fav.";
+    }
+    FootBar->SetLabelTexts(hints);
     FootBar->Draw();
   }
 }
@@ -253,6 +261,13 @@ void MainScreen::KeyDown(const vexilo::event::Event& event) {
   if (k == "Space") {
     Draw();
     SwapAndShow();
+  }
+  if (Marks != nullptr && k == Lookup(CurKeys, "Y")) {
+    if (Marks->ToggleChosen(*this)) {
+      Draw();
+      SwapAndShow();
+    }
+    return;
   }
   if (CurrentPage != nullptr) CurrentPage->KeyDown(event);
 }

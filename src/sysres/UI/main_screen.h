@@ -30,6 +30,7 @@ namespace sysres::UI {
 
 class PageInterface;
 class IconItemInterface;
+class EntryMarks;
 class MessageBox;
 class TitleBar;
 class FootBar;
@@ -70,6 +71,9 @@ class MainScreen {
   // The menu as read into plain data: the folder ReadTheDirIntoPages was given at depth 0, each
   // folder below it filled in as its page is read. The pages are built from it.
   MenuFolder Menu;
+  // The favourites' marks and key (pocketron-shell); null: no mark is drawn and the favourite
+  // key does nothing. Not owned.
+  EntryMarks* Marks = nullptr;
 
   // Screen operations.
   // Canvas, message box, skin colours and network client.
