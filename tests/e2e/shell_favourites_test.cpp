@@ -52,7 +52,10 @@ TEST(ShellFavourites, TheKeyMarksTheEntryAtOnceAndKeepsItByItsPath) {
             "pocketron-shell favourites 1\n10_Home/20_Green.sh\n10_Home/50_Sub/30_Green.sh\n");
   // Back home, Y again: the first one is no favourite any more, the screen as at the start.
   e2e::Key(run.X(), run.Win(), std::vector<std::string>{"j", "Left", "Left", "Left", "i"});
-  EXPECT_EQ(readFile(file), "pocketron-shell favourites 1\n10_Home/50_Sub/30_Green.sh\n");
+  // Nothing above waits for these keys: the file is looked at until the last one has been
+  // taken.
+  const std::string onlyTwin = "pocketron-shell favourites 1\n10_Home/50_Sub/30_Green.sh\n";
+  EXPECT_TRUE(WaitFor([&] { return readFile(file) == onlyTwin; })) << readFile(file);
   e2e::Picture back = e2e::ScreenshotWhen(
       run.X(), run.Win(), [&](const e2e::Picture& s) { return Rows(s, 25, 240).rgb == plain.rgb; });
   EXPECT_TRUE(e2e::SamePixels(Rows(back, 25, 240), plain, "unmarked"));
