@@ -99,8 +99,7 @@ release() {
 step "release build and Debian package" release
 
 # The device's build: the toolkit's unit tests (its NEON kernels among them) under qemu-arm,
-# and its Debian package unpacked and previewed under qemu-arm like the amd64 one. (One test,
-# SurfaceBlend.ReferenceEqualsSdlsBlend, skips itself there and says why.)
+# and its Debian package unpacked and previewed under qemu-arm like the amd64 one.
 armhf() {
   POCKETRON_JOBS=$jobs bash scripts/build-armhf.sh build/armhf
   ctest --preset armhf -j "$jobs"
