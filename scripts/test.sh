@@ -44,6 +44,9 @@ step() {
   set -e
   if [ "$status" -eq 0 ]; then
     echo "ok ($((SECONDS - start)) s)"
+    # ctest's own count, so that each build's number of tests shows beside its step.
+    tail -n "+$first" "$log" | grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' ||
+      true
     return
   fi
   echo "FAILED (status $status, $((SECONDS - start)) s)"
