@@ -17,13 +17,6 @@ namespace {
 
 using namespace shelltest;
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 e2e::LauncherRun::Options withTwins() {
   e2e::LauncherRun::Options o;
   o.prepare = [](const e2e::RuntimeTree& t) {
@@ -42,20 +35,20 @@ TEST(ShellFavourites, TheKeyMarksTheEntryAtOnceAndKeepsItByItsPath) {
   e2e::Key(run.X(), run.Win(), "i");  // Y on the handheld's keys
   ASSERT_TRUE(MatchesPreview(run, {"Y"}, "marked"));
   EXPECT_NE(Rows(run.Shot(), 25, 240).rgb, plain.rgb) << "no mark, no hint";
-  EXPECT_EQ(readFile(file), "pocketron-shell favourites 1\n10_Home/20_Green.sh\n");
+  EXPECT_EQ(ReadFile(file), "pocketron-shell favourites 1\n10_Home/20_Green.sh\n");
   // The other Green, in the sub-menu.
   e2e::Key(run.X(), run.Win(), std::vector<std::string>{"Right", "Right", "Right", "k"});
   e2e::Key(run.X(), run.Win(), std::vector<std::string>{"Right", "Right", "i"});
   ASSERT_TRUE(
       MatchesPreview(run, {"Y", "Right", "Right", "Right", "K", "Right", "Right", "Y"}, "twin"));
-  EXPECT_EQ(readFile(file),
+  EXPECT_EQ(ReadFile(file),
             "pocketron-shell favourites 1\n10_Home/20_Green.sh\n10_Home/50_Sub/30_Green.sh\n");
   // Back home, Y again: the first one is no favourite any more, the screen as at the start.
   e2e::Key(run.X(), run.Win(), std::vector<std::string>{"j", "Left", "Left", "Left", "i"});
   // Nothing above waits for these keys: the file is looked at until the last one has been
   // taken.
   const std::string onlyTwin = "pocketron-shell favourites 1\n10_Home/50_Sub/30_Green.sh\n";
-  EXPECT_TRUE(WaitFor([&] { return readFile(file) == onlyTwin; })) << readFile(file);
+  EXPECT_TRUE(WaitFor([&] { return ReadFile(file) == onlyTwin; })) << ReadFile(file);
   e2e::Picture back = e2e::ScreenshotWhen(
       run.X(), run.Win(), [&](const e2e::Picture& s) { return Rows(s, 25, 240).rgb == plain.rgb; });
   EXPECT_TRUE(e2e::SamePixels(Rows(back, 25, 240), plain, "unmarked"));

@@ -24,13 +24,6 @@ namespace {
 using namespace shelltest;
 namespace fs = std::filesystem;
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(ShellKill, EveryStateFileIsWholeAfterEachKill) {
   const char* count = std::getenv("POCKETRON_KILLS");
   const int kills = count != nullptr ? std::atoi(count) : 20;
@@ -57,10 +50,10 @@ TEST(ShellKill, EveryStateFileIsWholeAfterEachKill) {
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 400000));
     run.App().Signal(SIGKILL);
     run.App().WaitExitCode();
-    EXPECT_EQ(favourites.count(readFile(state + "/favourites")), 1u) << "kill " << k;
-    EXPECT_EQ(recent.count(readFile(state + "/recent")), 1u) << "kill " << k;
-    EXPECT_EQ(running.count(readFile(state + "/running")), 1u) << "kill " << k;
-    EXPECT_EQ(place.count(readFile(state + "/state")), 1u) << "kill " << k;
+    EXPECT_EQ(favourites.count(ReadFile(state + "/favourites")), 1u) << "kill " << k;
+    EXPECT_EQ(recent.count(ReadFile(state + "/recent")), 1u) << "kill " << k;
+    EXPECT_EQ(running.count(ReadFile(state + "/running")), 1u) << "kill " << k;
+    EXPECT_EQ(place.count(ReadFile(state + "/state")), 1u) << "kill " << k;
   }
   std::error_code ec;
   fs::remove_all(flash, ec);

@@ -21,13 +21,6 @@ namespace {
 
 using namespace shelltest;
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 bool windowVisible(e2e::Xvfb& x) {
   e2e::RunResult r =
       e2e::Run({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "^vexilo$"}, x.Env());
@@ -75,8 +68,8 @@ TEST(ShellLaunch, RunsTheChosenScriptWithTheScreenGivenUp) {
   e2e::Key(run.X(), run.Win(), "k");
   ASSERT_TRUE(run.App().WaitForLine(e2e::Equals("run: Menu/10_Home/20_Green.sh")))
       << run.App().Describe();
-  ASSERT_TRUE(WaitFor([&] { return !readFile(t.Path("record")).empty(); }));
-  EXPECT_EQ(readFile(t.Path("record")), "Menu/10_Home/20_Green.sh|0|" + t.Dir());
+  ASSERT_TRUE(WaitFor([&] { return !ReadFile(t.Path("record")).empty(); }));
+  EXPECT_EQ(ReadFile(t.Path("record")), "Menu/10_Home/20_Green.sh|0|" + t.Dir());
   EXPECT_FALSE(windowVisible(run.X())) << "the window is hidden while the script runs";
   // A key meant for the script: the menu never sees it.
   e2e::Key(run.X(), run.Win(), "Right");
@@ -86,7 +79,7 @@ TEST(ShellLaunch, RunsTheChosenScriptWithTheScreenGivenUp) {
   EXPECT_TRUE(windowVisible(run.X())) << "the exit line came before the window";
   EXPECT_TRUE(MatchesPreview(run, {"K"}, "back"));
   // Named by its path below the menu root.
-  EXPECT_EQ(readFile(e2e::StateDir(t) + "/logs/10_Home%2F20_Green.sh.log"),
+  EXPECT_EQ(ReadFile(e2e::StateDir(t) + "/logs/10_Home%2F20_Green.sh.log"),
             "to the log\nto the log too\n");
   // The menu answers again.
   e2e::Key(run.X(), run.Win(), "Right");
@@ -124,11 +117,11 @@ TEST(ShellLaunch, AHostileFileNameRunsExactlyThatFile) {
   // The escaped text would read the line feed as a line continuation: the path is quoted.
   const std::string shown = "'Menu/10_Home/20_It'\\''s $HOME; `id` \"q\" (x) & y\\nz.sh'";
   EXPECT_TRUE(run.App().WaitForLine(e2e::Equals("run: " + shown))) << run.App().Describe();
-  ASSERT_TRUE(WaitFor([&] { return !readFile(t.Path("record")).empty(); }));
-  EXPECT_EQ(readFile(t.Path("record")), "Menu/10_Home/" + name + "|0|" + t.Dir());
+  ASSERT_TRUE(WaitFor([&] { return !ReadFile(t.Path("record")).empty(); }));
+  EXPECT_EQ(ReadFile(t.Path("record")), "Menu/10_Home/" + name + "|0|" + t.Dir());
   t.Write("go", "");
   EXPECT_TRUE(run.App().WaitForLine(e2e::Contains("exit: " + shown + " status 0 in ")));
-  EXPECT_EQ(readFile(e2e::StateDir(t) + "/logs/10_Home%2F" + name + ".log"),
+  EXPECT_EQ(ReadFile(e2e::StateDir(t) + "/logs/10_Home%2F" + name + ".log"),
             "to the log\nto the log too\n");
 }
 
@@ -167,8 +160,8 @@ TEST(ShellLaunch, AQuitDuringARunStopsTheScriptsWholeGroup) {
   ASSERT_TRUE(run.Ready()) << run.App().Describe();
   const e2e::RuntimeTree& t = run.Tree();
   e2e::Key(run.X(), run.Win(), "k");
-  ASSERT_TRUE(WaitFor([&] { return !e2e::Trim(readFile(t.Path("pid"))).empty(); }));
-  const pid_t script = std::stoi(readFile(t.Path("pid")));
+  ASSERT_TRUE(WaitFor([&] { return !e2e::Trim(ReadFile(t.Path("pid"))).empty(); }));
+  const pid_t script = std::stoi(ReadFile(t.Path("pid")));
   const auto sent = e2e::Clock::now();
   run.App().Signal(SIGTERM);
   EXPECT_EQ(run.App().WaitExitCode(), 0) << run.App().Describe();
@@ -177,7 +170,7 @@ TEST(ShellLaunch, AQuitDuringARunStopsTheScriptsWholeGroup) {
   // sh itself obeyed SIGTERM; the script it started did not, and was killed after the grace.
   EXPECT_NE(run.App().Stdout().find("exit: Menu/10_Home/20_Green.sh signal SIG"), std::string::npos)
       << run.App().Stdout();
-  const std::string stat = readFile("/proc/" + std::to_string(script) + "/stat");
+  const std::string stat = ReadFile("/proc/" + std::to_string(script) + "/stat");
   EXPECT_TRUE(stat.empty() || stat.substr(stat.rfind(')') + 2, 1) == "Z") << stat;
 }
 

@@ -30,13 +30,6 @@ std::string token() {
 // A process may end while its file under /proc is read: the read fails with ESRCH, which an
 // istreambuf_iterator throws out of the test. The stream insertion keeps what was read so far
 // (nothing, as for a process already gone) and throws nothing.
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // Live (not zombie) processes whose command line holds the text.
 std::vector<pid_t> processesWith(const std::string& text) {
   std::vector<pid_t> out;
@@ -47,9 +40,9 @@ std::vector<pid_t> processesWith(const std::string& text) {
     const std::filesystem::directory_entry& e = *it;
     const std::string name = e.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::string cmd = readFile(e.path().string() + "/cmdline");
+    const std::string cmd = ReadFile(e.path().string() + "/cmdline");
     if (cmd.find(text) == std::string::npos) continue;
-    const std::string stat = readFile(e.path().string() + "/stat");
+    const std::string stat = ReadFile(e.path().string() + "/stat");
     const size_t close = stat.rfind(')');
     if (close == std::string::npos || stat.size() < close + 3 || stat[close + 2] == 'Z') continue;
     out.push_back(static_cast<pid_t>(std::stol(name)));
@@ -94,7 +87,7 @@ e2e::LauncherRun::Options withScript(bool stays) {
 // The pid of the process whose parent is `parent` and whose command line holds `text`.
 pid_t childWith(pid_t parent, const std::string& text) {
   for (pid_t p : processesWith(text)) {
-    const std::string stat = readFile("/proc/" + std::to_string(p) + "/stat");
+    const std::string stat = ReadFile("/proc/" + std::to_string(p) + "/stat");
     const size_t close = stat.rfind(')');
     if (close == std::string::npos || stat.size() < close + 2) continue;  // gone meanwhile
     std::istringstream rest(stat.substr(close + 2));

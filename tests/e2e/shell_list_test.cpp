@@ -22,13 +22,6 @@ namespace {
 using namespace shelltest;
 namespace fs = std::filesystem;
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Records "$0|$#|pwd|$1" and a NUL for each run.
 const std::string kLaunch =
     "#!/bin/sh\nprintf '%s|%s|%s|%s\\0' \"$0\" \"$#\" \"$(pwd -P)\" \"$1\" >> \"$HOME/record\"\n";
@@ -84,7 +77,7 @@ TEST(ShellList, EachGameRunsTheListsProgramWithExactlyItsRealPath) {
   for (const std::string& g : games) {
     want.insert(t.Dir() + "/Menu/10_Home/15_Games/launch.sh|1|" + list + "|" + roms + "/" + g);
   }
-  for (const std::string& r : records(readFile(t.Path("record")))) got.insert(r);
+  for (const std::string& r : records(ReadFile(t.Path("record")))) got.insert(r);
   EXPECT_EQ(got, want);
 }
 
@@ -100,7 +93,7 @@ TEST(ShellList, ARunProgramWithoutItsExecuteBitRunsThroughSh) {
   EXPECT_TRUE(run.App().WaitForLine(e2e::Equals("run: " + shown))) << run.App().Describe();
   EXPECT_TRUE(run.App().WaitForLine(e2e::Contains("exit: " + shown + " status 0 in ")));
   const std::string list = fs::canonical(t.Path("Menu/10_Home/15_Games")).string();
-  EXPECT_EQ(records(readFile(t.Path("record"))),
+  EXPECT_EQ(records(ReadFile(t.Path("record"))),
             std::vector<std::string>{launch + "|1|" + list + "|" + game});
   struct stat st {};
   ASSERT_EQ(stat(launch.c_str(), &st), 0);
@@ -120,7 +113,7 @@ TEST(ShellList, AScriptThatLostItsExecuteBitRunsThroughSh) {
   EXPECT_TRUE(run.App().WaitForLine(e2e::Equals("run: /bin/sh 'Menu/10_Home/20_Green.sh'")))
       << run.App().Describe();
   EXPECT_TRUE(run.App().WaitForLine(e2e::Contains(" status 0 in ")));
-  EXPECT_EQ(readFile(t.Path("record")), "Menu/10_Home/20_Green.sh\n");
+  EXPECT_EQ(ReadFile(t.Path("record")), "Menu/10_Home/20_Green.sh\n");
 }
 
 TEST(ShellList, KeysMoveAlongTheListAsThePreviewShows) {
@@ -211,7 +204,7 @@ TEST(ShellList, TheNextStartOpensTheListItWasLeftOn) {
     ASSERT_TRUE(MatchesPreview(run, {"K"}, "open"));
     run.App().Signal(SIGTERM);
     ASSERT_EQ(run.App().WaitExitCode(), 0) << run.App().Describe();
-    kept = readFile(e2e::StateDir(run.Tree()) + "/state");
+    kept = ReadFile(e2e::StateDir(run.Tree()) + "/state");
   }
   EXPECT_EQ(kept, "pocketron-shell state 1\n1 10_Home\n0 15_Games\n");
   e2e::LauncherRun::Options again = o;

@@ -23,13 +23,6 @@ namespace {
 using namespace shelltest;
 namespace fs = std::filesystem;
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // A state folder that outlives the runtime trees: each boot is a new tree and a new shell,
 // as the device's flash outlives its power cuts.
 class Flash {
@@ -48,7 +41,7 @@ class Flash {
   std::string State() const { return dir_ + "/state/pocketron"; }
   std::string Path(const std::string& rel) const { return dir_ + "/" + rel; }
   // The lines the entry wrote, one for each time it ran.
-  int Runs() const { return LinesWith(readFile(Path("runs")), "ran"); }
+  int Runs() const { return LinesWith(ReadFile(Path("runs")), "ran"); }
 
  private:
   std::string dir_;
@@ -84,17 +77,17 @@ TEST(ShellResume, PowerLostDuringARunResumesItOnceBeforeTheMenu) {
     e2e::ShellRun run(boot(flash, waitingEntry(flash)));
     ASSERT_TRUE(run.Ready()) << run.App().Describe();
     e2e::Key(run.X(), run.Win(), "k");
-    ASSERT_TRUE(WaitFor([&] { return !readFile(flash.Path("group")).empty(); }));
-    EXPECT_EQ(readFile(flash.State() + "/running"), kMarker);
+    ASSERT_TRUE(WaitFor([&] { return !ReadFile(flash.Path("group")).empty(); }));
+    EXPECT_EQ(ReadFile(flash.State() + "/running"), kMarker);
     // The power goes: the shell and the entry end together, nothing of theirs runs on.
-    const pid_t group = std::stoi(readFile(flash.Path("group")));
+    const pid_t group = std::stoi(ReadFile(flash.Path("group")));
     ::kill(-group, SIGKILL);
     run.App().Signal(SIGKILL);
     run.App().WaitExitCode();
   }
-  EXPECT_EQ(readFile(flash.State() + "/running"), kMarker) << "the marker outlives the power";
+  EXPECT_EQ(ReadFile(flash.State() + "/running"), kMarker) << "the marker outlives the power";
   EXPECT_EQ(flash.Runs(), 1);
-  EXPECT_EQ(LinesWith(readFile(flash.Path("marked")), "marked"), 1);
+  EXPECT_EQ(LinesWith(ReadFile(flash.Path("marked")), "marked"), 1);
 
   // The next boot: the entry runs before the first picture, then the menu shows it chosen.
   e2e::ShellRun run(boot(flash, waitingEntry(flash, true)), {"--resume"});
@@ -103,11 +96,11 @@ TEST(ShellResume, PowerLostDuringARunResumesItOnceBeforeTheMenu) {
   EXPECT_LT(out.find("exit: Menu/10_Home/20_Green.sh status 0 in "), out.find("MainScreen "))
       << out;
   EXPECT_EQ(flash.Runs(), 2);
-  EXPECT_EQ(LinesWith(readFile(flash.Path("marked")), "marked"), 1)
+  EXPECT_EQ(LinesWith(ReadFile(flash.Path("marked")), "marked"), 1)
       << "the marker was removed before the resumed run started";
   // Home, the entry chosen, no message: it ended well.
   EXPECT_TRUE(MatchesPreview(run, {}, "menu"));
-  EXPECT_EQ(readFile(flash.State() + "/recent"), "pocketron-shell recent 1\n10_Home/20_Green.sh\n");
+  EXPECT_EQ(ReadFile(flash.State() + "/recent"), "pocketron-shell recent 1\n10_Home/20_Green.sh\n");
   EXPECT_EQ(LinesWith(run.App().Stderr(), "cannot"), 0) << run.App().Stderr();
   EXPECT_EQ(LinesWith(run.App().Stderr(), "ignored"), 0) << run.App().Stderr();
 }
@@ -176,7 +169,7 @@ TEST(ShellResume, ARunThatEndsOrAQuitDuringOneLeavesNoMarker) {
   run.App().Signal(SIGTERM);
   EXPECT_EQ(run.App().WaitExitCode(), 0) << run.App().Describe();
   EXPECT_FALSE(fs::exists(flash.State() + "/running"));
-  EXPECT_EQ(readFile(flash.State() + "/recent"), "pocketron-shell recent 1\n10_Home/20_Green.sh\n");
+  EXPECT_EQ(ReadFile(flash.State() + "/recent"), "pocketron-shell recent 1\n10_Home/20_Green.sh\n");
 }
 
 }  // namespace

@@ -18,13 +18,6 @@ namespace {
 
 using namespace shelltest;
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // The menu, with the state file holding text (none when empty).
 e2e::LauncherRun::Options withState(const std::string& text) {
   e2e::LauncherRun::Options o;
@@ -46,7 +39,7 @@ TEST(ShellState, TheNextStartShowsThePageAndChoicesLeft) {
     ASSERT_TRUE(MatchesPreview(run, kIntoSub, "left"));
     run.App().Signal(SIGTERM);
     ASSERT_EQ(run.App().WaitExitCode(), 0) << run.App().Describe();
-    kept = readFile(e2e::StateDir(run.Tree()) + "/state");
+    kept = ReadFile(e2e::StateDir(run.Tree()) + "/state");
   }
   EXPECT_EQ(kept, "pocketron-shell state 1\n4 10_Home\n0 50_Sub\n");
 
@@ -62,7 +55,7 @@ TEST(ShellState, TheNextStartShowsThePageAndChoicesLeft) {
   back.push_back("J");
   EXPECT_TRUE(MatchesPreview(run, back, "home"));
   EXPECT_EQ(LinesWith(run.App().Stderr(), "state"), 0) << run.App().Stderr();
-  EXPECT_EQ(readFile(e2e::StateDir(run.Tree()) + "/state"), kept) << "the preview wrote it";
+  EXPECT_EQ(ReadFile(e2e::StateDir(run.Tree()) + "/state"), kept) << "the preview wrote it";
 }
 
 TEST(ShellState, ADamagedFileIsIgnoredWithOneLine) {
@@ -74,11 +67,11 @@ TEST(ShellState, ADamagedFileIsIgnoredWithOneLine) {
   EXPECT_EQ(LinesWith(run.App().Stderr(), "line 3"), 1) << run.App().Stderr();
   e2e::Key(run.X(), run.Win(), "Right");
   EXPECT_TRUE(MatchesPreview(run, {"Right"}, "moved"));
-  EXPECT_EQ(readFile(e2e::StateDir(run.Tree()) + "/state"), damaged)
+  EXPECT_EQ(ReadFile(e2e::StateDir(run.Tree()) + "/state"), damaged)
       << "nothing but the shell's end writes it";
   e2e::CloseWindow(run.X(), run.Win());
   ASSERT_EQ(run.App().WaitExitCode(), 0) << run.App().Describe();
-  EXPECT_EQ(readFile(e2e::StateDir(run.Tree()) + "/state"), "pocketron-shell state 1\n2 10_Home\n");
+  EXPECT_EQ(ReadFile(e2e::StateDir(run.Tree()) + "/state"), "pocketron-shell state 1\n2 10_Home\n");
 }
 
 }  // namespace

@@ -23,6 +23,11 @@
 
 namespace shelltest {
 
+// The whole of a file as bytes (empty when it cannot be read).
+inline std::string ReadFile(const std::string& path) {
+  return pocketron::test::detail::ReadFile(path);
+}
+
 using e2e::Rgb;
 
 // A sanitizer build: its programs run several times slower and keep freed memory aside, so
