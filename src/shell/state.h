@@ -1,12 +1,13 @@
 #pragma once
-// What the shell keeps between runs, in text files of the state folder, each written by one
-// writer that a crash or a power cut cannot leave half-done: where the shell was when it ended
-// (the way down from the home page, each page's folder name and its chosen icon, brought back
-// at start-up before the first picture), the favourites, the recently played entries and the
-// marker of the entry running.
+// What the shell keeps between runs, on the screen: where the shell was when it ended (the way
+// down from the home page, each page's folder name and its chosen icon, brought back at
+// start-up before the first picture) and the menu entry a marker names. The files themselves
+// are programs/state_files' (pocketron-check reads them too).
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "programs/state_files.h"
 
 namespace sysres::UI {
 class MainScreen;
@@ -15,68 +16,25 @@ class Page;
 
 namespace shell {
 
-// One page on the way down: its folder's name ("10_Home", "30_Games") and its chosen icon.
-struct SavedPage {
-  std::string folder;
-  int64_t chosen = 0;
-  bool operator==(const SavedPage&) const = default;
-};
-// From the home page down to the page shown.
-using SavedPath = std::vector<SavedPage>;
-
-// The state file: StateDir()/state; "" when there is no state folder.
-std::string StatePath();
-
-// Writes text as file's whole content: a temporary file in the same folder, synced, renamed
-// over the file, then the folder synced so that the rename itself is on the disk. Makes the
-// folder. After a crash or power cut at any moment the file holds the old or the new text.
-// False with the reason in problem.
-bool WriteStateFile(const std::string& file, const std::string& text, std::string& problem);
-// Removes the file and syncs its folder; a file already gone is no failure.
-bool RemoveStateFile(const std::string& file, std::string& problem);
-
-// A name or path with backslashes and control characters escaped (\\, \n, \t, \xHH): one line
-// of text whatever bytes it holds (quotes and bytes that are not UTF-8 stay as they are).
-std::string EscapeName(const std::string& name);
-// EscapeName's text back; false for anything EscapeName cannot have written.
-bool UnescapeName(const std::string& text, std::string& name);
-
-// The file's text: a header line, then one line a page, "<chosen> <folder>", the folder's name
-// with backslashes and control characters escaped (\\, \n, \t, \xHH).
-std::string StateText(const SavedPath& path);
-// Reads StateText's form back; false, with what is wrong in problem, for any other text.
-bool ParseState(const std::string& text, SavedPath& path, std::string& problem);
-
-// The remembered path, or an empty one: a missing file is a fresh start and says nothing; a
-// file that cannot be read or is damaged gives the reason, naming the file, in problem.
-SavedPath LoadState(const std::string& file, std::string& problem);
-// Writes the path with WriteStateFile; false with the reason in problem.
-bool SaveState(const std::string& file, const SavedPath& path, std::string& problem);
-
-// The lists of entries, each a file of the state folder: a header line naming the list, then
-// one entry a line, escaped as EscapeName does. An entry is kept by its path: a game by its
-// absolute path, a menu entry relative to the menu folder ("10_Home/20_Snake.sh"), so that two
-// entries with one display name stay two.
-enum class EntryList : unsigned char {
-  Favourites,  // "favourites": in the order they were added
-  Recent,      // "recent": newest first
-  Running,     // "running": the entry running now, one line, while it runs
-};
-std::string EntryListText(EntryList list, const std::vector<std::string>& entries);
-// Reads EntryListText's form back; false, with what is wrong in problem, for any other text
-// (an empty or repeated entry, a relative path leaving the menu folder, ...).
-bool ParseEntryList(EntryList list, const std::string& text, std::vector<std::string>& entries,
-                    std::string& problem);
-// As LoadState: a missing file is an empty list and says nothing; a damaged one is an empty
-// list with the reason, naming the file, in problem.
-std::vector<std::string> LoadEntryList(const std::string& file, EntryList list,
-                                       std::string& problem);
-bool SaveEntryList(const std::string& file, EntryList list, const std::vector<std::string>& entries,
-                   std::string& problem);
-
-// Removes the temporaries that a write stopped halfway (killed, a power cut) left beside the
-// file: "<file>.XXXXXX", six letters or digits as mkstemp makes them. Returns how many.
-int RemoveStaleTemporaries(const std::string& file);
+// The shell names the state files' types and operations as its own.
+using programs::EntryList;
+using programs::EntryListText;
+using programs::EscapeName;
+using programs::LoadEntryList;
+using programs::LoadState;
+using programs::ParseEntryList;
+using programs::ParseState;
+using programs::RemoveStaleTemporaries;
+using programs::RemoveStateFile;
+using programs::SavedPage;
+using programs::SavedPath;
+using programs::SaveEntryList;
+using programs::SaveState;
+using programs::StateDir;
+using programs::StatePath;
+using programs::StateText;
+using programs::UnescapeName;
+using programs::WriteStateFile;
 
 // Where the screen is: the pages from the home page down to the page shown, found through the
 // menu's folder icons. A page that no folder icon leads to (a plugin's own) is remembered as

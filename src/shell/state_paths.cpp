@@ -1,36 +1,10 @@
 #include "shell/state_paths.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
 namespace shell {
-
-namespace {
-
-std::string home() {
-  if (const char* h = std::getenv("HOME"); h != nullptr && h[0] == '/') return h;
-  if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) {
-    return pw->pw_dir;
-  }
-  return "";
-}
-
-}  // namespace
-
-std::string StateDir() {
-  // A relative XDG_STATE_HOME is invalid and ignored.
-  if (const char* s = std::getenv("XDG_STATE_HOME"); s != nullptr && s[0] == '/') {
-    return std::string(s) + "/pocketron";
-  }
-  const std::string h = home();
-  if (h.empty()) return "";
-  return h + "/.local/state/pocketron";
-}
 
 std::string LogPath(const std::string& entry, std::string& problem) {
   const std::string state = StateDir();

@@ -1,12 +1,13 @@
 #pragma once
-// Where pocketron-shell keeps what outlives it: $XDG_STATE_HOME/pocketron (an absolute
-// XDG_STATE_HOME, else ~/.local/state), with the run logs in its "logs" folder.
+// Where pocketron-shell keeps what outlives it: the state folder (programs::StateDir), with
+// the run logs in its "logs" folder.
 #include <string>
+
+#include "programs/state_files.h"
 
 namespace shell {
 
-// The shell's state folder; not created here.
-std::string StateDir();
+using programs::StateDir;
 // The log of a menu entry's last run, its folder created; "" (with the reason in problem)
 // when there is no place for it. entry is the entry's path below the menu root
 // ("10_Home/20_Snake.sh"), so entries of the same name in two folders keep two logs.

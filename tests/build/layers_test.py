@@ -33,12 +33,14 @@ LAYERS = {
     "sysres": (["sysres/UI/page.h", "sysres/platform/files.h", "sysres/problems.h",
                 "sysres/DBUS/dbus.h"],
                ["programs/startup.h", "shell/options.h", "check/report.h"]),
+    "programs_state": (["programs/state_files.h", "vexilo/file/file.h"],
+                       ["sysres/sysres.h", "programs/startup.h", "programs/loop.h"]),
     "programs": (["programs/startup.h", "sysres/UI/page.h"],
                  ["programs/loop.h", "shell/options.h", "check/report.h"]),
     "launcher": (["programs/startup.h", "programs/loop.h"], ["shell/options.h", "check/report.h"]),
     "shell_modules": (["shell/options.h", "programs/startup.h"],
                       ["check/report.h", "programs/loop.h"]),
-    "pocketron-check": (["check/report.h", "sysres/UI/page.h"],
+    "pocketron-check": (["check/report.h", "sysres/UI/page.h", "programs/state_files.h"],
                         ["shell/options.h", "programs/startup.h"]),
 }
 
