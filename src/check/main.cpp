@@ -1,5 +1,6 @@
-// pocketron-check: reads a skin and a menu tree with the shell's own readers, rules and fallbacks
-// and reports every finding at once. It opens no window and changes nothing on disk.
+// pocketron-check: reads a skin and a menu tree (and, when asked, the shell's state folder) with
+// the shell's own readers, rules and fallbacks and reports every finding at once. It opens no
+// window and changes nothing on disk.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,6 +14,8 @@
 
 #include "check/report.h"
 #include "check/skin_check.h"
+#include "check/state_check.h"
+#include "programs/state_files.h"
 #include "sysres/UI/main_screen.h"
 #include "sysres/UI/skin_manager.h"
 #include "sysres/UI/ui.h"
@@ -27,7 +30,7 @@ namespace fs = std::filesystem;
 namespace UI = sysres::UI;
 
 constexpr const char* kUsage =
-    "usage: pocketron-check [--skin NAME|DIR] [--menu DIR] [--json]\n"
+    "usage: pocketron-check [--skin NAME|DIR] [--menu DIR] [--state [DIR]] [--json]\n"
     "\n"
     "Reads a skin and a menu tree as pocketron-shell and launcher do, from the directory they\n"
     "are started in, and lists every problem found, one per line:\n"
@@ -36,6 +39,9 @@ constexpr const char* kUsage =
     "\n"
     "  --skin NAME|DIR  the skin: a name is looked up under skin/ (default: default)\n"
     "  --menu DIR       the menu tree (default: the Menu the shell reads)\n"
+    "  --state [DIR]    also the shell's state folder: damaged files, and favourites, recently\n"
+    "                   played entries and a run marker whose entries are gone (default DIR:\n"
+    "                   $XDG_STATE_HOME/pocketron, else ~/.local/state/pocketron)\n"
     "  --json           one JSON object instead of lines\n"
     "  --help           this text\n"
     "\n"
@@ -47,6 +53,8 @@ constexpr const char* kUsage =
 struct Options {
   std::string skin = "default";
   std::string menu;  // "" for the one the shell reads
+  // The state folder checked too: "" for the shell's own; nullopt for none.
+  std::optional<std::string> state;
   bool json = false;
 };
 
@@ -92,6 +100,16 @@ Options parse(int argc, char** argv) {
       o.skin = value();
     } else if (arg == "--menu") {
       o.menu = value();
+    } else if (arg == "--state") {
+      // The folder is optional: a next word that is no option names it.
+      if (inlineValue) {
+        if (inlineValue->empty()) usageError("option --state= needs a folder");
+        o.state = *inlineValue;
+      } else if (i + 1 < argc && !std::string(argv[i + 1]).starts_with("--")) {
+        o.state = argv[++i];
+      } else {
+        o.state = "";
+      }
     } else {
       usageError("unknown option " + arg);
     }
@@ -140,6 +158,15 @@ int main(int argc, char** argv) {
     stop(vexilo::datadir::NotFoundText("Menu"));
   }
   if (!sysres::platform::IsDirectory(menu)) usageError("no menu directory " + menu);
+  // The shell's own folder may not be there yet (nothing kept so far); one named must be.
+  std::string state;
+  if (options.state && !options.state->empty()) {
+    state = relativePath(*options.state);
+    if (!sysres::platform::IsDirectory(state)) usageError("no state directory " + state);
+  } else if (options.state) {
+    state = programs::StateDir();
+    if (state.empty()) stop("no home folder, so no state folder to check");
+  }
 
   // The readers write their diagnostic lines on standard output; only the report goes there.
   std::fflush(stdout);
@@ -162,6 +189,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<UI::MainScreen> screen = UI::NewMainScreen();
   screen->ReadOptions.ListFolders = true;
   screen->ReadTheDirIntoPages(menu, 0, nullptr);
+  if (!state.empty() && sysres::platform::IsDirectory(state)) check::CheckState(state, menu);
 
   const check::Summary summary = findings.Write(out, options.json);
   std::fflush(out);

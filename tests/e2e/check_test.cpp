@@ -98,11 +98,13 @@ struct Result {
 };
 
 Result runCheck(const std::string& dir, std::vector<std::string> args,
-                std::vector<std::string> prefix = {}) {
+                std::vector<std::string> prefix = {}, const e2e::EnvChanges& env = {}) {
   std::vector<std::string> argv = std::move(prefix);
   argv.push_back(CHECK_BIN);
   argv.insert(argv.end(), args.begin(), args.end());
-  e2e::Process p(argv, dir, noDisplay());
+  e2e::EnvChanges changes = noDisplay();
+  changes.insert(env.begin(), env.end());
+  e2e::Process p(argv, dir, changes);
   Result r;
   r.status = p.WaitExitCode().value_or(-1);
   p.WaitOutputClosed();
@@ -437,6 +439,86 @@ INSTANTIATE_TEST_SUITE_P(
               "3 errors, 0 warnings, 0 notes"}},
         // The icon pool decodes every picture of its folder, the selector too: one it cannot
         // decode stops launcher, though the selector is optional.
+        // The shell's state folder, read as the shell reads it: what is gone is a note (the
+        // shell keeps it), a file the shell must ignore a warning; entries that are there and a
+        // folder that names nothing gone say nothing.
+        Case{"StateEntriesGone",
+             {"--state", "st"},
+             [](const CheckTree& t) {
+               t.Write("Roms/Here.gba", "x");
+               t.Link("nowhere.gba", "Roms/Unmounted.gba");
+               t.Script("Menu/10_Home/20_Sub/10_In.sh");
+               t.Picture("Menu/10_Home/Sub.png", 80, 80);
+               t.Picture("Menu/10_Home/20_Sub/In.png", 80, 80);
+               t.Write("st/favourites",
+                       "pocketron-shell favourites 1\n10_Home/10_Play.sh\n"
+                       "10_Home/20_Gone.sh\n" +
+                           t.Path("Roms/Here.gba") + "\n" + t.Path("Roms/Unmounted.gba") +
+                           "\n10_Home/30_a\\nb\\\\.sh\n10_Home/20_Sub\n");
+               t.Write("st/recent", "pocketron-shell recent 1\n" + t.Path("Roms/Gone.gba") +
+                                        "\n10_Home/10_Play.sh\n10_Home/20_Gone.sh\n");
+               t.Write("st/running", "pocketron-shell running 1\n10_Home/40_Left.sh\n");
+               t.Write("st/state", "pocketron-shell state 1\n1 10_Home\n0 20_Sub\n3 40_Old\n");
+             },
+             {"st/favourites: note: line 3: 10_Home/20_Gone.sh is gone (nothing at "
+              "Menu/10_Home/20_Gone.sh): it stays a favourite, but cannot be run",
+              "st/favourites: note: line 5: $TREE/Roms/Unmounted.gba is gone: it stays a "
+              "favourite, but cannot be run",
+              "st/favourites: note: line 6: 10_Home/30_a\\nb\\\\.sh is gone (nothing at "
+              "Menu/10_Home/30_a\\nb\\\\.sh): it stays a favourite, but cannot be run",
+              "st/recent: note: line 2: $TREE/Roms/Gone.gba is gone: it stays in the list, "
+              "greyed, and cannot be run",
+              "st/recent: note: line 4: 10_Home/20_Gone.sh is gone (nothing at "
+              "Menu/10_Home/20_Gone.sh): it stays in the list, greyed, and cannot be run",
+              "st/running: note: line 2: the run of 10_Home/40_Left.sh did not end, and it is "
+              "gone (nothing at Menu/10_Home/40_Left.sh): the shell removes the marker at its "
+              "next start and runs nothing",
+              "st/state: note: line 4: the page's folder is gone (no folder "
+              "Menu/10_Home/20_Sub/40_Old): the shell starts on the deepest page of the way "
+              "still there",
+              "0 errors, 0 warnings, 7 notes"}},
+        Case{"StateFilesDamaged",
+             {"--state=st"},
+             [](const CheckTree& t) {
+               t.Write("st/favourites", "pocketron-shell favourites 1\n10_Home/\\q.sh\n");
+               t.Write("st/recent", "pocketron-shell recent 1\n10_Home/10_Play.sh");
+               t.Write("st/running",
+                       "pocketron-shell running 1\n10_Home/10_Play.sh\n10_Home/20_Two.sh\n");
+               t.Write("st/state", "pocketron-shell state 1\nx 10_Home\n");
+             },
+             {"st/favourites: warning: line 2: not the path of a game or a menu entry: the shell "
+              "shows no favourites, and the next favourite added or removed replaces the file",
+              "st/recent: warning: line 2: no line end (a file cut short?): the shell shows no "
+              "recently played entries, and the next run replaces the file",
+              "st/running: warning: line 3: a second entry running: the shell removes it at its "
+              "next start and runs nothing",
+              "st/state: warning: line 2: not \"<icon number> <folder>\": the shell starts on "
+              "the home page and replaces the file when it next keeps its place",
+              "0 errors, 4 warnings, 0 notes"}},
+        Case{"StateFilesThatAreNoFiles",
+             {"--state", "st"},
+             [](const CheckTree& t) {
+               t.Dir("st/favourites");
+               ASSERT_EQ(mkfifo(t.Path("st/recent").c_str(), 0644), 0);
+               t.Link("gone", "st/state");
+             },
+             {"st/favourites: warning: cannot be read (open st/favourites: not a regular file (a "
+              "directory)): the shell shows no favourites, and the next favourite added or "
+              "removed replaces the file",
+              "st/recent: warning: cannot be read (open st/recent: not a regular file (a FIFO)): "
+              "the shell shows no recently played entries, and the next run replaces the file",
+              "st/state: warning: cannot be read (open st/state: no such file or directory): the "
+              "shell starts on the home page and replaces the file when it next keeps its place",
+              "0 errors, 3 warnings, 0 notes"}},
+        Case{"StateAllThere",
+             {"--state", "st"},
+             [](const CheckTree& t) {
+               t.Write("st/favourites", "pocketron-shell favourites 1\n10_Home/10_Play.sh\n");
+               t.Write("st/recent", "pocketron-shell recent 1\n");
+               t.Write("st/state", "pocketron-shell state 1\n0 10_Home\n");
+               t.Write("st/favourites.a1B2c3", "left by a write stopped halfway");
+             },
+             {"0 errors, 0 warnings, 0 notes"}},
         Case{"UndecodableSelector",
              kDark,
              [](const CheckTree& t) {
@@ -578,6 +660,11 @@ TEST(Check, ShippedSkinAndDemonstrationMenuAreACleanBill) {
 TEST(Check, ChangesNothingOnDisk) {
   CheckTree tree;
   tree.Script("Menu/10_Home/20_Plain.sh", 0644);
+  // What the shell itself would remove or replace at its next start: a run marker, a damaged
+  // list, a write's temporary.
+  tree.Write("st/running", "pocketron-shell running 1\n10_Home/20_Plain.sh\n");
+  tree.Write("st/favourites", "damaged\n");
+  tree.Write("st/recent.Ab12Cd", "pocketron-shell recent 1\n");
   auto snapshot = [&tree] {
     std::map<std::string, std::pair<mode_t, int64_t>> files;
     for (const auto& e : fs::recursive_directory_iterator(tree.Dir())) {
@@ -593,9 +680,52 @@ TEST(Check, ChangesNothingOnDisk) {
   Result r = runCheck(tree.Dir(), {});
   EXPECT_EQ(r.status, 0) << joined(r.lines);
   EXPECT_EQ(snapshot(), before);
+  Result state = runCheck(tree.Dir(), {"--state", "st"});
+  EXPECT_EQ(state.status, 0) << joined(state.lines);
+  EXPECT_EQ(snapshot(), before);
   EXPECT_EQ(fs::status(tree.Path("Menu/10_Home/20_Plain.sh")).permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                 fs::perms::others_read);
+}
+
+// --state without a folder reads the shell's own, where the shell would look for it; a folder
+// not made yet (the shell has kept nothing so far) is a clean bill.
+TEST(Check, StateWithoutAFolderIsTheShellsOwn) {
+  CheckTree tree;
+  const std::string marker = "pocketron-shell running 1\n10_Home/10_Play.sh\n";
+  tree.Write("xdg/pocketron/running", marker);
+  tree.Write(".local/state/pocketron/running", marker);
+  const std::string note =
+      ": note: line 2: the run of 10_Home/10_Play.sh did not end (a power cut, a kill): the "
+      "shell's next start runs it again with --resume, or else only chooses it";
+  const std::string clean = "0 errors, 0 warnings, 0 notes";
+  struct Case {
+    e2e::EnvChanges env;
+    std::vector<std::string> want;
+  };
+  const std::vector<Case> cases{
+      {{{"XDG_STATE_HOME", tree.Path("xdg")}},
+       {tree.Path("xdg/pocketron/running") + note, "0 errors, 0 warnings, 1 note"}},
+      // A relative XDG_STATE_HOME is ignored, as the shell ignores it.
+      {{{"XDG_STATE_HOME", "xdg"}, {"HOME", tree.Dir()}},
+       {tree.Path(".local/state/pocketron/running") + note, "0 errors, 0 warnings, 1 note"}},
+      {{{"XDG_STATE_HOME", std::nullopt}, {"HOME", tree.Dir()}},
+       {tree.Path(".local/state/pocketron/running") + note, "0 errors, 0 warnings, 1 note"}},
+      {{{"XDG_STATE_HOME", tree.Path("none")}}, {clean}},
+  };
+  for (const Case& c : cases) {
+    Result r = runCheck(tree.Dir(), {"--state", "--json"}, {}, c.env);
+    Result lines = runCheck(tree.Dir(), {"--state"}, {}, c.env);
+    EXPECT_EQ(joined(lines.lines), joined(c.want)) << lines.err;
+    EXPECT_EQ(lines.status, 0);
+    // The option's folder is optional: the next option is not taken for it.
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 1u);
+    EXPECT_TRUE(r.lines[0].starts_with("{\"findings\":[")) << r.lines[0];
+  }
+  // Without --state the folder is not read.
+  Result none = runCheck(tree.Dir(), {}, {}, {{"XDG_STATE_HOME", tree.Path("xdg")}});
+  EXPECT_EQ(joined(none.lines), clean + "\n");
 }
 
 struct BadLine {
@@ -614,6 +744,10 @@ TEST(Check, ABadCommandLineIsOneLineOnStandardErrorAndStatusTwo) {
       {{"--menu", "Menu/10_Home/10_Play.sh"},
        "pocketron-check: no menu directory Menu/10_Home/10_Play.sh (see --help)\n"},
       {{"--menu=Gone"}, "pocketron-check: no menu directory Gone (see --help)\n"},
+      {{"--state", "Gone"}, "pocketron-check: no state directory Gone (see --help)\n"},
+      {{"--state", "Menu/10_Home/10_Play.sh"},
+       "pocketron-check: no state directory Menu/10_Home/10_Play.sh (see --help)\n"},
+      {{"--state="}, "pocketron-check: option --state= needs a folder (see --help)\n"},
   };
   for (const BadLine& c : cases) {
     Result r = runCheck(tree.Dir(), c.args);
