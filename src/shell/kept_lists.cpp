@@ -9,18 +9,26 @@ namespace shell {
 
 KeptLists::KeptLists(std::string folder) : folder_(std::move(folder)) {}
 
-std::string KeptLists::file(const char* name) const {
-  return folder_.empty() ? "" : folder_ + "/" + name;
+namespace {
+
+std::string fileIn(const std::string& folder, const char* name) {
+  return folder.empty() ? "" : folder + "/" + name;
 }
 
-std::vector<std::string> KeptLists::Load() {
+}  // namespace
+
+std::string KeptLists::file(const char* name) const {
+  return fileIn(folder_, name);
+}
+
+std::vector<std::string> KeptLists::LoadFrom(const std::string& folder) {
   std::vector<std::string> problems;
   std::string problem;
-  favourites_ = LoadEntryList(file("favourites"), EntryList::Favourites, problem);
+  favourites_ = LoadEntryList(fileIn(folder, "favourites"), EntryList::Favourites, problem);
   if (!problem.empty()) problems.push_back("the favourites are ignored: " + problem);
   favouriteSet_ = {favourites_.begin(), favourites_.end()};
   problem.clear();
-  recent_ = LoadEntryList(file("recent"), EntryList::Recent, problem);
+  recent_ = LoadEntryList(fileIn(folder, "recent"), EntryList::Recent, problem);
   if (!problem.empty()) problems.push_back("the recently played list is ignored: " + problem);
   // A file written by hand may hold more.
   if (recent_.size() > kRecentMax) recent_.resize(kRecentMax);

@@ -22,7 +22,10 @@ class KeptLists {
 
   // Reads both files. A damaged one is taken as empty and its problem given (one line for
   // each such file), and is replaced by the next change.
-  std::vector<std::string> Load();
+  std::vector<std::string> Load() { return LoadFrom(folder_); }
+  // The same from another folder, the lists' own staying where they are written (the preview
+  // starts from a folder it never writes).
+  std::vector<std::string> LoadFrom(const std::string& folder);
 
   const std::vector<std::string>& Favourites() const { return favourites_; }
   const std::vector<std::string>& Recent() const { return recent_; }

@@ -60,6 +60,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "pocketron-shell: %s\n", problem.c_str());
       return 2;
     }
+    if (!options.state.empty() && !sysres::platform::IsDirectory(options.state)) {
+      std::fprintf(stderr, "pocketron-shell: --state: no state folder %s\n", options.state.c_str());
+      return 2;
+    }
     shell::ChoosePreviewDrivers();
   }
   if (!options.skin.empty()) {

@@ -148,6 +148,14 @@ const std::vector<Row>& table() {
          o.volume = *volume;
          return "";
        }},
+      {"--state", true,
+       "DIR   the preview starts from this state folder: its place, favourites and recently "
+       "played entries (the folder is only read)",
+       [](const std::string& v, Options& o) -> std::string {
+         if (v.empty()) return "--state: the folder name is empty";
+         o.state = v;
+         return "";
+       }},
       {"--frame-budget", true, "MS  least milliseconds between two frames (default 7.812)",
        [](const std::string& v, Options& o) -> std::string {
          // Milliseconds with up to three decimals, read as whole microseconds.
@@ -241,7 +249,7 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
       previewOnly = true;
   }
   if (previewOnly && !parsed.options.preview && !parsed.options.help) {
-    parsed.error = "--keys, --frames, --clock, --battery, --wifi and --volume need --out";
+    parsed.error = "--keys, --frames, --clock, --battery, --wifi, --volume and --state need --out";
   }
   return parsed;
 }

@@ -14,7 +14,8 @@ struct BatteryOption {
 };
 
 struct Options {
-  // The headless preview (--out): no display, bus, mixer, battery or state file.
+  // The headless preview (--out): no display, bus, mixer, battery or state file (unless
+  // --state names a folder to start from, which it only reads).
   bool preview = false;
   std::vector<std::string> keys;  // key names fed to the preview, in order
   std::string out;                // where the preview writes its pictures
@@ -23,6 +24,9 @@ struct Options {
   std::optional<BatteryOption> battery;
   std::optional<int64_t> wifi;  // signal strength 0-100; nullopt (and --wifi off) for none
   std::optional<int64_t> volume;
+  // The state folder the preview starts from (its place, favourites, recently played entries
+  // and run marker, as the shell's own folder would give them); "" for none.
+  std::string state;
   // The least time between two frames shown, in microseconds: 32 frames of a move take about
   // 250 ms. 0 shows frames as fast as they are drawn.
   int64_t frameBudgetUs = 7812;

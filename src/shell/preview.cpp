@@ -17,6 +17,7 @@
 #include "shell/kept_lists.h"
 #include "shell/opaque.h"
 #include "shell/run_command.h"
+#include "shell/state.h"
 #include "sysres/DBUS/dbus.h"
 #include "sysres/UI/fonts.h"
 #include "sysres/UI/list_page.h"
@@ -137,6 +138,26 @@ bool reportRuns(UI::MainScreen& screen) {
   return ran;
 }
 
+void reportProblem(const std::string& problem) {
+  std::fprintf(stderr, "pocketron-shell: %s\n", vexilo::log::EscapeControls(problem).c_str());
+}
+
+// The screen brought where the live shell started without --resume would bring it from the
+// state folder: to the entry of a run that did not end, else to the place it was left in. The
+// folder is only read: the marker stays.
+void startFrom(const std::string& folder, UI::MainScreen& screen) {
+  if (folder.empty()) return;
+  std::string problem;
+  const std::vector<std::string> running =
+      LoadEntryList(folder + "/running", EntryList::Running, problem);
+  if (!problem.empty()) reportProblem("the run marker is ignored: " + problem);
+  if (!running.empty() && GoToEntry(screen, running.front())) return;
+  problem.clear();
+  const SavedPath saved = LoadState(folder + "/state", problem);
+  if (!problem.empty()) reportProblem("the state file is ignored: " + problem);
+  GoTo(screen, saved);
+}
+
 }  // namespace
 
 std::string PreparePreviewFolder(const std::string& dir) {
@@ -168,8 +189,10 @@ int RunPreview(const Options& options) {
   std::unique_ptr<FixedWifi> wifi;
   if (options.wifi) wifi = std::make_unique<FixedWifi>(*options.wifi);
 
+  // Favourites marked in the preview are kept in memory only, whatever folder it starts from.
   KeptLists lists("");
   FavouriteMarks marks(lists, nullptr);
+  for (const std::string& problem : lists.LoadFrom(options.state)) reportProblem(problem);
   programs::StartOptions start;
   start.offline = true;
   start.layOutLater = !options.eager;
@@ -184,8 +207,8 @@ int RunPreview(const Options& options) {
     }
     if (options.volume) bar.ShowSoundVolume(*options.volume);
     bar.DBusManager = wifi.get();
-    // Favourites marked in the preview are kept in memory only.
     s.screen->Marks = &marks;
+    startFrom(options.state, *s.screen);
     ShowLayersOpaque(s);
   };
   programs::Shell shell = programs::StartShell(back, start);

@@ -3,8 +3,11 @@
 // bars fixed by options, and the options it refuses.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -252,6 +255,79 @@ TEST_F(ShellPreview, OptionsFixTheBars) {
   EXPECT_EQ(plain.out.find("current volume"), std::string::npos) << "no mixer asked";
 }
 
+// Every file below the folder with its bytes and modification time.
+std::map<std::string, std::pair<std::string, int64_t>> snapshot(const std::string& folder) {
+  std::map<std::string, std::pair<std::string, int64_t>> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+    struct stat st {};
+    lstat(e.path().c_str(), &st);
+    files[e.path().string()] = {bytes(e.path().string()),
+                                static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 +
+                                    static_cast<int64_t>(st.st_mtim.tv_nsec)};
+  }
+  return files;
+}
+
+// Started from a state folder, the preview shows what the live shell would show started from
+// it (the favourites' stars, the place, a marker's entry chosen), which is what the same keys
+// make in a preview from nothing; its own Y presses change nothing in the folder, and a damaged
+// file is told and ignored, as the shell ignores it.
+TEST_F(ShellPreview, StartsFromAStateFolderItNeverWrites) {
+  struct Case {
+    std::string name;
+    std::map<std::string, std::string> files;  // in the state folder
+    std::string keys, peerKeys;                // from the folder, and from nothing
+    std::vector<std::pair<int, int>> same;     // a step of each showing the same screen
+    std::string err;                           // what the preview tells on standard error
+  };
+  const std::string fav = "pocketron-shell favourites 1\n";
+  const std::string place = "pocketron-shell state 1\n";
+  const std::vector<Case> cases{
+      {"place and favourites",
+       {{"favourites", fav + "10_Home/10_Red.sh\n"}, {"state", place + "3 10_Home\n"}},
+       "Y",
+       "Left,Y,Right,Right,Right,Y",
+       {{0, 5}, {1, 6}},
+       ""},
+      {"a marker's entry",
+       {{"running", "pocketron-shell running 1\n10_Home/50_Sub/20_Two.sh\n"},
+        {"state", place + "0 10_Home\n"}},
+       "J",
+       "Right,Right,Right,K,J",
+       {{0, 4}, {1, 5}},
+       ""},
+      {"damaged files",
+       {{"favourites", fav + "10_Home/10_Red.sh"}, {"state", place + "x\n"}},
+       "Y",
+       "Y",
+       {{0, 0}, {1, 1}},
+       "pocketron-shell: the favourites are ignored: "},
+  };
+  for (const Case& c : cases) {
+    const std::string folder = tree.Path("st");
+    std::filesystem::remove_all(folder);
+    for (const auto& [name, text] : c.files) tree.Write("st/" + name, text);
+    const auto before = snapshot(folder);
+    const e2e::Preview from =
+        RunPreview(tree, {"--state", folder, "--clock", "12:34", "--keys", c.keys}, "from", false);
+    const e2e::Preview peer =
+        RunPreview(tree, {"--clock", "12:34", "--keys", c.peerKeys}, "peer", false);
+    ASSERT_EQ(from.status, 0) << c.name << from.err;
+    ASSERT_EQ(peer.status, 0) << c.name << peer.err;
+    for (const auto& [a, b] : c.same) {
+      EXPECT_TRUE(e2e::SamePixels(from.Picture(a), peer.Picture(b), "state"))
+          << c.name << ": step " << a << " from the folder, " << b << " by the keys";
+    }
+    EXPECT_EQ(snapshot(folder), before) << c.name << ": the preview wrote in its state folder";
+    if (c.err.empty()) {
+      EXPECT_EQ(from.err, "") << c.name;
+    } else {
+      EXPECT_TRUE(from.err.starts_with(c.err)) << c.name << ": " << from.err;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(e2e::StateDir(tree))) << "nor in the shell's own";
+}
+
 TEST_F(ShellPreview, BadOptionsEndWithStatusTwoBeforeDrawing) {
   struct Case {
     std::vector<std::string> args;
@@ -270,6 +346,8 @@ TEST_F(ShellPreview, BadOptionsEndWithStatusTwoBeforeDrawing) {
       {{"--colour"}, "unknown option \"--colour\""},
       {{"--skin", "../skin/default"}, "not the name of a folder below skin/"},
       {{"--skin", "light"}, "no skin folder skin/light"},
+      {{"--state", "nowhere"}, "--state: no state folder nowhere"},
+      {{"--state="}, "--state: the folder name is empty"},
   };
   for (const Case& c : cases) {
     e2e::Preview p = RunPreview(tree, c.args, "bad");
