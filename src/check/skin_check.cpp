@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sysres/UI/entry_marks.h"
 #include "sysres/UI/icon_pool.h"
 #include "sysres/UI/skin_manager.h"
 #include "sysres/UI/system_pictures.h"
@@ -135,6 +136,8 @@ void checkIconFolder() {
   for (const UI::SystemPicture& p : UI::SystemPictures()) {
     if (std::string_view(p.Folder) == UI::kIconFolder) used.insert(UI::IconPoolKey(p.File));
   }
+  // Optional: without it the shell draws its own star.
+  used.insert(UI::kFavouriteMarkName);
   const std::vector<std::string> loaded = UI::IconPoolFiles(folder, listing.Value.Names);
   const std::set<std::string> loadedSet(loaded.begin(), loaded.end());
   std::string base = folder;

@@ -401,6 +401,7 @@ INSTANTIATE_TEST_SUITE_P(
                t.Remove(icons + "blueselector.png");
                t.Picture(icons + "Extra.PNG", 8, 8);
                t.Picture(icons + "spare.png", 8, 8);
+               t.Picture(icons + "favourite.png", 18, 18);  // the favourites' mark
                t.Picture(icons + "roundcorners.old.png", 10, 40);
                t.Write(icons + "broken.png", "x");
              },

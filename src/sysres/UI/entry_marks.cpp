@@ -70,7 +70,7 @@ std::string ChosenEntryPath(const MainScreen& screen) {
 SDL_Surface* FavouriteMark() {
   static SDL_Surface* mark = [] {
     if (MyIconPool != nullptr) {
-      auto it = MyIconPool->Icons.find("favourite");
+      auto it = MyIconPool->Icons.find(kFavouriteMarkName);
       if (it != MyIconPool->Icons.end() && it->second != nullptr) return it->second.get();
     }
     static vexilo::SurfacePtr drawn = drawnStar();

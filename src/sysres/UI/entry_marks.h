@@ -29,8 +29,10 @@ std::string EntryPathOf(const MainScreen& screen, const IconItemInterface& icon)
 // chosen game's absolute path; "" when nothing that can be kept is chosen.
 std::string ChosenEntryPath(const MainScreen& screen);
 
-// The picture of the mark: the skin's "favourite" system picture, else a drawn star of
-// kMarkSize pixels square. Owned by the icon pool or kept for the program's life.
+// The picture of the mark: the skin's "favourite" system picture (icons/favourite.png, the icon
+// pool's picture of that name), else a drawn star of kMarkSize pixels square. Owned by the icon
+// pool or kept for the program's life.
+inline constexpr const char* kFavouriteMarkName = "favourite";
 inline constexpr int64_t kMarkSize = 18;
 SDL_Surface* FavouriteMark();
 // Draws the mark with its top right corner at (right, top) of the canvas.
