@@ -90,11 +90,26 @@ std::string KeptLists::Running(std::string& problem) const {
   return marker.empty() ? "" : marker.front();
 }
 
+KeptPages::KeptPages(KeptLists& lists, std::function<void(const std::string&)> report)
+    : lists_(lists),
+      report_(std::move(report)),
+      favourites_("Favourites", lists.Favourites()),
+      recent_("Recent", lists.Recent(), [this](const std::string& entry) {
+        std::string problem;
+        if (!lists_.RemoveRecent(entry, problem) && report_) report_(problem);
+        if (sysres::UI::MainScreen* screen = recent_.GetScreen(); screen != nullptr) Show(*screen);
+      }) {}
+
+void KeptPages::Show(sysres::UI::MainScreen& screen) {
+  sysres::UI::ShowKeptIcons(screen, {&favourites_, &recent_});
+}
+
 bool FavouriteMarks::ToggleChosen(sysres::UI::MainScreen& screen) {
   const std::string entry = sysres::UI::ChosenEntryPath(screen);
   if (entry.empty()) return false;
   std::string problem;
   if (!lists_.ToggleFavourite(entry, problem) && report_) report_(problem);
+  if (pages_ != nullptr) pages_->Show(screen);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sysres/UI/entry_marks.h"
+#include "sysres/UI/kept_page.h"
 
 namespace shell {
 
@@ -53,18 +54,38 @@ class KeptLists {
   std::vector<std::string> recent_;
 };
 
+// The Favourites and Recent pages over the lists, and their icons at the end of the home page's
+// row, each shown while its list has an entry. X on the Recent page takes the entry off it.
+class KeptPages {
+ public:
+  // report is given what a write could not do.
+  KeptPages(KeptLists& lists, std::function<void(const std::string&)> report);
+  // The home page's icons brought in line with the lists: at start-up and after each change.
+  void Show(sysres::UI::MainScreen& screen);
+  sysres::UI::KeptPage& Favourites() { return favourites_; }
+  sysres::UI::KeptPage& Recent() { return recent_; }
+
+ private:
+  KeptLists& lists_;
+  std::function<void(const std::string&)> report_;
+  sysres::UI::KeptPage favourites_;
+  sysres::UI::KeptPage recent_;
+};
+
 // The favourites' marks and key on the screen, kept in the lists.
 class FavouriteMarks : public sysres::UI::EntryMarks {
  public:
-  // report is given what a write could not do.
-  FavouriteMarks(KeptLists& lists, std::function<void(const std::string&)> report)
-      : lists_(lists), report_(std::move(report)) {}
+  // report is given what a write could not do; pages (when given) show the change.
+  FavouriteMarks(KeptLists& lists, std::function<void(const std::string&)> report,
+                 KeptPages* pages = nullptr)
+      : lists_(lists), report_(std::move(report)), pages_(pages) {}
   bool IsFavourite(const std::string& entry) const override { return lists_.IsFavourite(entry); }
   bool ToggleChosen(sysres::UI::MainScreen& screen) override;
 
  private:
   KeptLists& lists_;
   std::function<void(const std::string&)> report_;
+  KeptPages* pages_;
 };
 
 }  // namespace shell

@@ -223,6 +223,7 @@ class Session {
     const std::string entry = UI::ChosenEntryPath(*shell_.screen);
     std::string problem;
     if (!lists_.AddRecent(entry, problem)) reportProblem(problem);
+    pages_.Show(*shell_.screen);
     RunEnd end;
     if (!runRequest(request, *shell_.screen, entry, end)) return false;
     retakeScreen(request, end);
@@ -336,6 +337,8 @@ class Session {
     }
     for (const std::string& problem : lists_.Load()) reportProblem(problem);
     s.screen->Marks = &marks_;
+    // The Favourites and Recent icons are on the home page before its place is brought back.
+    pages_.Show(*s.screen);
     std::string problem;
     const std::string running = lists_.Running(problem);
     if (!problem.empty()) reportProblem("the run marker is ignored: " + problem);
@@ -353,6 +356,7 @@ class Session {
     if (!request) return;
     resumed_ = request;
     if (!lists_.AddRecent(running, problem)) reportProblem(problem);
+    pages_.Show(*s.screen);
     // The resumed run keeps no marker: it runs once, whatever it does.
     resumeQuit_ = !runRequest(*request, *s.screen, "", resumeEnd_);
     if (!resumeQuit_) {
@@ -476,7 +480,8 @@ class Session {
   RunEnd resumeEnd_;
   bool resumeQuit_ = false;
   KeptLists lists_{StateDir()};
-  FavouriteMarks marks_{lists_, reportProblem};
+  KeptPages pages_{lists_, reportProblem};
+  FavouriteMarks marks_{lists_, reportProblem, &pages_};
   RunSupervisor supervisor_;
   const std::string statePath_ = StatePath();
   const std::optional<sysres::DBUS::Daemon> network_;  // forced by --network

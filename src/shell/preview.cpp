@@ -119,7 +119,7 @@ void endInputPause() {
 // The run events a key has posted: each is reported as the live shell would run it, and
 // taken as ended at once: the pause of input ends and the page is shown again, as the live
 // shell shows it when a program is back. False when the key ran nothing.
-bool reportRuns(UI::MainScreen& screen) {
+bool reportRuns(UI::MainScreen& screen, KeptLists& lists, KeptPages& pages) {
   bool ran = false;
   SDL_Event ev;
   while (SDL_PollEvent(&ev) != 0) {
@@ -127,6 +127,10 @@ bool reportRuns(UI::MainScreen& screen) {
     if (e.Type == vexilo::event::EVENT_USER) {
       const RunRequest request = RequestFor(e.Data["Msg"], screen);
       vexilo::log::ProgramLine("would run: " + vexilo::log::EscapeControls(request.text));
+      // As the live shell, the entry run is the newest of the recently played.
+      std::string problem;
+      lists.AddRecent(UI::ChosenEntryPath(screen), problem);
+      pages.Show(screen);
       ran = true;
     }
   }
@@ -191,7 +195,8 @@ int RunPreview(const Options& options) {
 
   // Favourites marked in the preview are kept in memory only, whatever folder it starts from.
   KeptLists lists("");
-  FavouriteMarks marks(lists, nullptr);
+  KeptPages pages(lists, nullptr);
+  FavouriteMarks marks(lists, nullptr, &pages);
   for (const std::string& problem : lists.LoadFrom(options.state)) reportProblem(problem);
   programs::StartOptions start;
   start.offline = true;
@@ -208,6 +213,8 @@ int RunPreview(const Options& options) {
     if (options.volume) bar.ShowSoundVolume(*options.volume);
     bar.DBusManager = wifi.get();
     s.screen->Marks = &marks;
+    // The Favourites and Recent icons are on the home page before its place is brought back.
+    pages.Show(*s.screen);
     startFrom(options.state, *s.screen);
     ShowLayersOpaque(s);
   };
@@ -224,7 +231,7 @@ int RunPreview(const Options& options) {
       shell.screen->Draw();
       shell.screen->SwapAndShow();
     }
-    reportRuns(*shell.screen);
+    reportRuns(*shell.screen, lists, pages);
     std::vector<OwnedSurface> frames = recorder.Stop();
     // The last frame shown is the screen after the key, written as the step's own picture.
     if (options.frames && frames.size() > 1) {

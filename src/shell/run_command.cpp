@@ -7,6 +7,7 @@
 #include "programs/places.h"
 #include "sysres/UI/constants.h"
 #include "sysres/UI/icon_item.h"
+#include "sysres/UI/kept_page.h"
 #include "sysres/UI/list_page.h"
 #include "sysres/UI/main_screen.h"
 #include "sysres/UI/page.h"
@@ -68,6 +69,38 @@ std::string ShQuote(const std::string& text) {
   return out + "'";
 }
 
+namespace {
+
+// A list's game: its list's program with the game's path, in the list folder.
+RunRequest gameRequest(const sysres::UI::GameLaunch& launch) {
+  RunRequest request;
+  for (const std::string& arg : launch.Argv) {
+    request.text += (request.text.empty() ? "" : " ") + ShQuote(arg);
+  }
+  request.entry = belowMenu(launch.Dir);
+  request.name = launch.Name;
+  request.argv = launch.Argv;
+  request.dir = launch.Dir;
+  return request;
+}
+
+// A menu script at path, its run event's message being message.
+RunRequest scriptRequest(const std::string& message, const std::string& path,
+                         const std::string& name) {
+  RunRequest request;
+  request.text = ShReadsAsWord(message, path) ? message : ShQuote(path);
+  // Without its execute bit (a FAT or exFAT card, where it cannot be given one) the script is
+  // read by sh.
+  if (::access(path.c_str(), X_OK) != 0 && ::access(path.c_str(), R_OK) == 0) {
+    request.text = "/bin/sh " + ShQuote(path);
+  }
+  request.entry = belowMenu(path);
+  request.name = name;
+  return request;
+}
+
+}  // namespace
+
 RunRequest RequestFor(const std::string& message, const sysres::UI::MainScreen& screen) {
   namespace UI = sysres::UI;
   // The run event comes from the chosen script of the current page: the page that posted it
@@ -76,15 +109,18 @@ RunRequest RequestFor(const std::string& message, const sysres::UI::MainScreen& 
   if (const auto* list = dynamic_cast<const UI::ListPage*>(page); list != nullptr) {
     if (const std::optional<UI::GameLaunch> launch = list->ChosenLaunch();
         launch && UI::CmdClean(trimSpaces(launch->Game)) == message) {
-      RunRequest request;
-      for (const std::string& arg : launch->Argv) {
-        request.text += (request.text.empty() ? "" : " ") + ShQuote(arg);
-      }
-      request.entry = belowMenu(launch->Dir);
-      request.name = launch->Name;
-      request.argv = launch->Argv;
-      request.dir = launch->Dir;
-      return request;
+      return gameRequest(*launch);
+    }
+  }
+  // A favourite or a recently played entry runs as from its own page.
+  if (const auto* kept = dynamic_cast<const UI::KeptPage*>(page); kept != nullptr) {
+    if (const std::optional<UI::GameLaunch> launch = kept->ChosenLaunch();
+        launch && UI::CmdClean(trimSpaces(launch->Game)) == message) {
+      return gameRequest(*launch);
+    }
+    const UI::KeptEntry entry = UI::DescribeKept(screen, kept->ChosenEntry());
+    if (entry.Script && UI::CmdClean(trimSpaces(entry.File)) == message) {
+      return scriptRequest(message, entry.File, entry.Shown);
     }
   }
   if (page != nullptr) {
@@ -95,16 +131,7 @@ RunRequest RequestFor(const std::string& message, const sysres::UI::MainScreen& 
       const std::string path = icon.GetCmdPath();
       if (icon.GetMyType() == UI::Number(UI::IconType::EXE) &&
           UI::CmdClean(trimSpaces(path)) == message) {
-        RunRequest request;
-        request.text = ShReadsAsWord(message, path) ? message : ShQuote(path);
-        // Without its execute bit (a FAT or exFAT card, where it cannot be given one) the
-        // script is read by sh.
-        if (::access(path.c_str(), X_OK) != 0 && ::access(path.c_str(), R_OK) == 0) {
-          request.text = "/bin/sh " + ShQuote(path);
-        }
-        request.entry = belowMenu(path);
-        request.name = icon.GetLabelText();
-        return request;
+        return scriptRequest(message, path, icon.GetLabelText());
       }
     }
   }
@@ -115,6 +142,12 @@ std::optional<RunRequest> RequestForChosen(const sysres::UI::MainScreen& screen)
   namespace UI = sysres::UI;
   const UI::PageInterface* page = screen.CurrentPage;
   if (page == nullptr) return std::nullopt;
+  // A list's game, chosen on its list's page.
+  if (const auto* list = dynamic_cast<const UI::ListPage*>(page); list != nullptr) {
+    const std::optional<UI::GameLaunch> launch = list->ChosenLaunch();
+    if (!launch) return std::nullopt;
+    return RequestFor(UI::CmdClean(trimSpaces(launch->Game)), screen);
+  }
   const auto& icons = page->GetIcons();
   const int64_t index = page->GetIconIndex();
   if (index < 0 || index >= static_cast<int64_t>(icons.size())) return std::nullopt;

@@ -253,6 +253,52 @@ TEST(KeyDownTest, AnyMoveSequenceKeepsTheChosenIconInTheSecondSlot) {
   }
 }
 
+// Icons added at or taken off the row's end (the shell's Favourites and Recent icons): the row
+// is then what a row laid out with those icons and moved to the same choice is, and goes on
+// moving as that row does.
+TEST(PlaceRowTest, ARowChangedAtItsEndMovesAsARowLaidOutSo) {
+  std::mt19937 random(20270104);
+  auto same = [](const Shell& a, const Shell& b, const std::string& where) {
+    ASSERT_EQ(a.home->Icons.size(), b.home->Icons.size()) << where;
+    EXPECT_EQ(a.home->Coord(), b.home->Coord()) << where;
+    EXPECT_EQ(a.home->GetIconIndex(), b.home->GetIconIndex()) << where;
+    EXPECT_EQ(a.home->GetPsIndex(), b.home->GetPsIndex()) << where;
+    for (size_t k = 0; k < a.home->Icons.size(); ++k) {
+      EXPECT_EQ(a.icon(k)->Coord(), b.icon(k)->Coord()) << where << " icon " << k;
+    }
+  };
+  for (int n = 1; n <= 6; ++n) {
+    for (int change : {-2, -1, 1, 2}) {
+      const int now = n + change;
+      if (now < 1) continue;
+      for (int chosen = 0; chosen < n; ++chosen) {
+        const std::string where = std::to_string(n) + " icons, " + std::to_string(change) +
+                                  ", chosen " + std::to_string(chosen);
+        Shell changed(n), fresh(now);
+        auto moveTo = [](Shell& shell, int64_t target) {
+          while (shell.home->GetIconIndex() < target) shell.press("Right");
+          while (shell.home->GetIconIndex() > target) shell.press("Left");
+        };
+        moveTo(changed, chosen);
+        moveTo(fresh, std::min(chosen, now - 1));
+        if (change > 0) {
+          Shell::fill(*changed.home, change);
+        } else {
+          changed.home->Icons.resize(static_cast<size_t>(now));
+        }
+        changed.home->PlaceRow(chosen, std::min(n, now));
+        same(changed, fresh, where);
+        for (int step = 0; step < 12; ++step) {
+          const char* key = random() % 2 == 0 ? "Right" : "Left";
+          changed.press(key);
+          fresh.press(key);
+          same(changed, fresh, where + " step " + std::to_string(step) + " " + key);
+        }
+      }
+    }
+  }
+}
+
 TEST(KeyDownTest, UnmatchedKeysAndBackOnATopLevelPageDoNothing) {
   Shell shell(3);
   EXPECT_EQ(shell.press("A"), "");  // the fourth foot text is empty here

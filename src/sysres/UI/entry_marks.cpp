@@ -5,6 +5,7 @@
 #include "sysres/UI/constants.h"
 #include "sysres/UI/icon_item.h"
 #include "sysres/UI/icon_pool.h"
+#include "sysres/UI/kept_page.h"
 #include "sysres/UI/list_page.h"
 #include "sysres/UI/main_screen.h"
 #include "sysres/UI/page.h"
@@ -58,6 +59,9 @@ std::string ChosenEntryPath(const MainScreen& screen) {
   if (const auto* list = dynamic_cast<const ListPage*>(page); list != nullptr) {
     const std::optional<GameLaunch> launch = list->ChosenLaunch();
     return launch ? launch->Game : "";
+  }
+  if (const auto* kept = dynamic_cast<const KeptPage*>(page); kept != nullptr) {
+    return kept->ChosenEntry();
   }
   const auto& icons = page->GetIcons();
   const int64_t index = page->GetIconIndex();

@@ -25,8 +25,9 @@ class EntryMarks {
 // The entry an icon of the menu stands for, by its path relative to the menu folder: a script
 // ("10_Home/20_Snake.sh") or a sub-menu ("10_Home/50_Sub"); "" for any other icon.
 std::string EntryPathOf(const MainScreen& screen, const IconItemInterface& icon);
-// The chosen entry of the page shown: an icon's as EntryPathOf gives it, or on a list page the
-// chosen game's absolute path; "" when nothing that can be kept is chosen.
+// The chosen entry of the page shown: an icon's as EntryPathOf gives it, on a list page the
+// chosen game's absolute path, on a kept page (favourites, recent) the chosen row's entry; ""
+// when nothing that can be kept is chosen.
 std::string ChosenEntryPath(const MainScreen& screen);
 
 // The picture of the mark: the skin's "favourite" system picture (icons/favourite.png, the icon

@@ -10,6 +10,7 @@
 #include "sysres/UI/keys_def.h"
 #include "sysres/UI/list_look.h"
 #include "sysres/UI/list_pictures.h"
+#include "sysres/UI/list_rows.h"
 #include "sysres/UI/lookup.h"
 #include "sysres/UI/main_screen.h"
 #include "sysres/UI/page_stack.h"
@@ -30,37 +31,20 @@ std::string absolute(const std::string& path) {
   return ec ? path : p.lexically_normal().string();
 }
 
-uint32_t pixelOf(SDL_Surface* s, const vexilo::Color& c) {
-  return SDL_MapRGBA(s->format, static_cast<uint8_t>(c.R), static_cast<uint8_t>(c.G),
-                     static_cast<uint8_t>(c.B), static_cast<uint8_t>(c.A));
-}
-
-// The text cut at a character boundary and ended with "..." so that it fits width pixels.
-std::string fitted(TTF_Font* font, const std::string& text, int64_t width) {
-  if (font == nullptr || vexilo::font::Size(font, text).first <= width) return text;
-  std::vector<size_t> ends;  // byte ends of each character
-  for (size_t i = 0; i < text.size();) {
-    i += vexilo::utf8::At(text, i).Length;
-    ends.push_back(i);
-  }
-  // The longest prefix that fits with the dots: found by halving.
-  size_t lo = 0, hi = ends.size();
-  while (lo < hi) {
-    const size_t mid = (lo + hi + 1) / 2;
-    if (vexilo::font::Size(font, text.substr(0, ends[mid - 1]) + "...").first <= width) {
-      lo = mid;
-    } else {
-      hi = mid - 1;
-    }
-  }
-  return (lo == 0 ? std::string() : text.substr(0, ends[lo - 1])) + "...";
-}
-
 }  // namespace
 
 std::vector<std::string> GameArguments(const std::string& run, const std::string& game) {
   if (::access(run.c_str(), X_OK) == 0) return {run, game};
   return {"/bin/sh", run, game};
+}
+
+GameLaunch LaunchOfGame(const std::string& listFolder, const std::string& game) {
+  GameLaunch launch;
+  launch.Game = game;
+  launch.Argv = GameArguments(absolute(ReadListConfig(listFolder).Run), game);
+  launch.Dir = absolute(listFolder);
+  launch.Name = game.substr(game.rfind('/') + 1);
+  return launch;
 }
 
 std::function<void()>& ListPage::PictureWake() {
@@ -140,8 +124,7 @@ void ListPage::choose(size_t row) {
   Level& level = levels_.back();
   const size_t n = Count();
   level.Row = n == 0 ? 0 : row % n;
-  if (level.Row < level.Top) level.Top = level.Row;
-  if (level.Row >= level.Top + kRows) level.Top = level.Row - kRows + 1;
+  level.Top = RowTopFor(level.Row, level.Top);
   wantPicture();
 }
 
@@ -190,28 +173,11 @@ SDL_Surface* ListPage::rowText(size_t row, bool chosen) {
   auto it = rowTexts_.find(id);
   if (it != rowTexts_.end()) return it->second.get();
   const ListLook& look = CurrentListLook();
-  TTF_Font* font = Lookup(Fonts, look.Font);
-  if (font == nullptr) return nullptr;
   const GameEntry& game = List()->Games[row];
   std::string text(game.Shown());
   if (game.IsFolder) text += "/";
-  // A name with a character the list's font lacks (Japanese in a Latin font) is written in the
-  // font that has most of them.
-  for (size_t i = 0; i < text.size();) {
-    const vexilo::utf8::Character c = vexilo::utf8::At(text, i);
-    i += c.Length;
-    if (TTF_GlyphIsProvided32(font, static_cast<Uint32>(c.CodePoint)) == 0) {
-      if (TTF_Font* wide = Lookup(Fonts, "notosanscjk15"); wide != nullptr) font = wide;
-      break;
-    }
-  }
-  const vexilo::Color& colour = chosen ? look.HighlightText : look.Text;
-  // Rendered first and measured only when too wide: most names fit, and each text costs a
-  // shaping of its glyphs.
-  vexilo::SurfacePtr s = vexilo::font::Render(font, text, true, colour, nullptr);
-  if (s->w > kListWidth - 16) {
-    s = vexilo::font::Render(font, fitted(font, text, kListWidth - 16), true, colour, nullptr);
-  }
+  vexilo::SurfacePtr s = RenderRowName(text, chosen ? look.HighlightText : look.Text);
+  if (s == nullptr) return nullptr;
   SDL_Surface* raw = s.get();
   rowTexts_.emplace(id, std::move(s));
   return raw;
@@ -226,19 +192,12 @@ void ListPage::Draw() {
   // Rendered names belong to the rows of one list.
   if (list != textsOf_) rowTexts_.clear();
   textsOf_ = list;
-  TTF_Font* font = Lookup(Fonts, look.Font);
   if (list == nullptr || list->Games.empty()) {
     rowTexts_.clear();
-    const std::string message = list == nullptr           ? ""
-                                : !list->Problem.empty()  ? "Cannot read " + list->Problem
-                                : !configProblem_.empty() ? "list.cfg: " + configProblem_
-                                                          : "No games in this folder";
-    if (font != nullptr && !message.empty()) {
-      vexilo::SurfacePtr text = vexilo::font::Render(font, fitted(font, message, canvas->w - 16),
-                                                     true, look.Text, nullptr);
-      SDL_Rect at{8, static_cast<int>((canvas->h - text->h) / 2), 0, 0};
-      vexilo::surface::Blit(canvas, text.get(), &at, nullptr);
-    }
+    DrawListMessage(canvas, list == nullptr           ? ""
+                            : !list->Problem.empty()  ? "Cannot read " + list->Problem
+                            : !configProblem_.empty() ? "list.cfg: " + configProblem_
+                                                      : "No games in this folder");
     return;
   }
   const Level& level = levels_.back();
@@ -252,16 +211,9 @@ void ListPage::Draw() {
   rowTexts_ = std::move(kept);
   for (size_t row = level.Top; row < end; ++row) {
     const bool chosen = row == level.Row;
-    const int y = static_cast<int>(kTop + static_cast<int64_t>(row - level.Top) * kRowHeight);
-    if (chosen) {
-      SDL_Rect band{2, y, static_cast<int>(kListWidth - 4), static_cast<int>(kRowHeight)};
-      vexilo::surface::FillRect(canvas, &band, pixelOf(canvas, look.Highlight));
-    }
-    SDL_Surface* text = rowText(row, chosen);
-    if (text != nullptr) {
-      SDL_Rect at{8, y + static_cast<int>((kRowHeight - text->h) / 2), 0, 0};
-      vexilo::surface::Blit(canvas, text, &at, nullptr);
-    }
+    const int64_t y = ListRowY(static_cast<int64_t>(row - level.Top));
+    if (chosen) DrawRowBand(canvas, y);
+    DrawRowName(canvas, rowText(row, chosen), y);
     // A favourite game's mark, at the row's right end.
     if (const MainScreen* screen = GetScreen();
         screen != nullptr && screen->Marks != nullptr &&
@@ -270,18 +222,8 @@ void ListPage::Draw() {
     }
   }
   // The picture's box, and the picture centred in it once it has arrived.
-  SDL_Rect box{static_cast<int>(kPictureX), static_cast<int>(kPictureY),
-               static_cast<int>(kPictureSide), static_cast<int>(kPictureSide)};
-  const uint32_t frame = pixelOf(canvas, look.Frame);
-  SDL_Rect edges[] = {{box.x, box.y, box.w, 1},
-                      {box.x, box.y + box.h - 1, box.w, 1},
-                      {box.x, box.y, 1, box.h},
-                      {box.x + box.w - 1, box.y, 1, box.h}};
-  for (SDL_Rect& e : edges) vexilo::surface::FillRect(canvas, &e, frame);
-  if (picture_ != nullptr && pictureFor_ == pictureKey()) {
-    SDL_Rect at{box.x + (box.w - picture_->w) / 2, box.y + (box.h - picture_->h) / 2, 0, 0};
-    vexilo::surface::Blit(canvas, picture_.get(), &at, nullptr);
-  }
+  DrawPictureBox(canvas,
+                 picture_ != nullptr && pictureFor_ == pictureKey() ? picture_.get() : nullptr);
 }
 
 void ListPage::goHome() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sysres/UI/game_list.h"
+#include "sysres/UI/list_rows.h"
 #include "sysres/UI/page.h"
 #include "vexilo/surface/surface.h"
 
@@ -32,6 +33,10 @@ struct GameLaunch {
 // executed, else as /bin/sh <run> <game> (a card without permission bits).
 std::vector<std::string> GameArguments(const std::string& run, const std::string& game);
 
+// What runs a game of the list folder: its list.cfg's program, in the list folder; Name is the
+// game's file name.
+GameLaunch LaunchOfGame(const std::string& listFolder, const std::string& game);
+
 class ListPage : public Page {
  public:
   // folder: the list folder (holding list.cfg); title: its display name.
@@ -39,13 +44,12 @@ class ListPage : public Page {
   ~ListPage() override;
 
   // Geometry on the canvas (320 x 195).
-  static constexpr int64_t kRowHeight = 21;
-  static constexpr int64_t kRows = 9;
-  static constexpr int64_t kTop = 3;
-  static constexpr int64_t kListWidth = 200;
-  static constexpr int64_t kPictureX = 206;
-  static constexpr int64_t kPictureY = 40;
-  static constexpr int64_t kPictureSide = 108;
+  static constexpr int64_t kRowHeight = kListRowHeight;
+  static constexpr int64_t kRows = kListRows;
+  static constexpr int64_t kTop = kListTop;
+  static constexpr int64_t kPictureX = kListPictureX;
+  static constexpr int64_t kPictureY = kListPictureY;
+  static constexpr int64_t kPictureSide = kListPictureSide;
 
   // The layouts of a page of icons do nothing here: the rows are placed as they are drawn.
   void Adjust() override {}

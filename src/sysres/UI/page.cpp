@@ -368,6 +368,27 @@ void Page::AdjustSLeftAlign() {
   raiseSecondIcon();
 }
 
+void Page::PlaceRow(int64_t chosen, int64_t firstNew) {
+  ++layouts_;
+  if (Screen == nullptr) return;
+  IconNumbers = static_cast<int64_t>(Icons.size());
+  const int64_t n = IconNumbers, w = IconWidth, h = IconHeight, m = PageIconMargin;
+  const int64_t x0 = (w + 2 * m) / 2;
+  chosen = n == 0 ? 0 : std::clamp<int64_t>(chosen, 0, n - 1);
+  for (int64_t i = 0; i < n; ++i) {
+    const int64_t x = x0 + i * (m + w);
+    if (i >= firstNew) placeIcon(i, x, Height / 2, w, h, false);
+    // A row of one icon never raises it.
+    Icons[i]->NewCoord(x, Height / 2 - (n > 1 && i == chosen ? SelectedIconTopOffset : 0));
+  }
+  // The chosen icon stays in the second slot while the row can scroll, as the moves keep it.
+  PosX = Index * Screen->Width -
+         std::clamp<int64_t>(chosen - 1, 0, std::max<int64_t>(n - 3, 0)) * (w + m);
+  IconIndex = chosen;
+  PsIndex = chosen;
+  PrevIconIndex = n > 1 ? (chosen == 0 ? 1 : chosen - 1) : 0;
+}
+
 void Page::AdjustSAutoLeftAlign() {
   if (!layoutStart(*this, layouts_)) return;
   const int64_t n = IconNumbers, w = IconWidth, h = IconHeight, m = PageIconMargin;

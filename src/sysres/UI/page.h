@@ -174,6 +174,11 @@ class Page : public PageInterface {
 
   // Layouts beyond the interface.
   void AdjustSLeftAlign();
+  // A row that Adjust laid out (SLeft), after icons were added or taken off at its end: the
+  // icons from firstNew on are laid out as Adjust lays them out, the others moved back to their
+  // places, and icon `chosen` (clamped to the row) is chosen as moving there leaves it, the
+  // row's scroll too.
+  void PlaceRow(int64_t chosen, int64_t firstNew);
   void InitLeftAlign();
 
   // Navigation.
