@@ -350,7 +350,10 @@ class Session {
         return startAtSaved(s);
       }
     }
-    if (running.empty() || !GoToEntry(*s.screen, running)) return startAtSaved(s);
+    // A list's game is kept by its absolute path, a menu entry by its path in the menu.
+    const bool found = !running.empty() && (running.front() == '/' ? GoToGame(*s.screen, running)
+                                                                   : GoToEntry(*s.screen, running));
+    if (!found) return startAtSaved(s);
     if (!resume_) return;
     const std::optional<RunRequest> request = RequestForChosen(*s.screen);
     if (!request) return;

@@ -155,7 +155,11 @@ void startFrom(const std::string& folder, UI::MainScreen& screen) {
   const std::vector<std::string> running =
       LoadEntryList(folder + "/running", EntryList::Running, problem);
   if (!problem.empty()) reportProblem("the run marker is ignored: " + problem);
-  if (!running.empty() && GoToEntry(screen, running.front())) return;
+  // A list's game is kept by its absolute path, a menu entry by its path in the menu.
+  if (!running.empty() && (running.front().front() == '/' ? GoToGame(screen, running.front())
+                                                          : GoToEntry(screen, running.front()))) {
+    return;
+  }
   problem.clear();
   const SavedPath saved = LoadState(folder + "/state", problem);
   if (!problem.empty()) reportProblem("the state file is ignored: " + problem);

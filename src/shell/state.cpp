@@ -5,6 +5,8 @@
 
 #include "sysres/UI/constants.h"
 #include "sysres/UI/icon_item.h"
+#include "sysres/UI/kept_page.h"
+#include "sysres/UI/list_page.h"
 #include "sysres/UI/main_screen.h"
 #include "sysres/UI/page.h"
 
@@ -70,6 +72,21 @@ SavedPath Where(const UI::MainScreen& screen) {
     path.push_back({folder, std::max<int64_t>(page->GetIconIndex(), 0)});
   }
   return path;
+}
+
+bool GoToGame(UI::MainScreen& screen, const std::string& game) {
+  UI::ListPage* list = UI::ListOfGame(screen, game);
+  const std::string& root = screen.Menu.Path;
+  if (list == nullptr || list->ListFolder().compare(0, root.size() + 1, root + "/") != 0) {
+    return false;
+  }
+  // The list is read and the game looked for before anything on the screen moves.
+  list->OnLoadCb();
+  if (!list->ChooseGame(game)) return false;
+  if (!GoToEntry(screen, list->ListFolder().substr(root.size() + 1))) return false;
+  // Opened as Enter opens it: the choice made above stays.
+  screen.PushPage(list);
+  return true;
 }
 
 void Choose(UI::Page& page, int64_t index) {

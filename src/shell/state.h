@@ -52,6 +52,11 @@ void GoTo(sysres::UI::MainScreen& screen, const SavedPath& path);
 // the screen left as it was, when the menu has no such entry.
 bool GoToEntry(sysres::UI::MainScreen& screen, const std::string& entry);
 
+// A game of a list by its absolute path: the screen brought to its list's icon as GoToEntry
+// would, the list opened and the game chosen in it. False, the screen left as it was, when no
+// list of the menu holds the game.
+bool GoToGame(sysres::UI::MainScreen& screen, const std::string& game);
+
 // Chooses icon index on a page freshly laid out in a row (its second icon raised): the page is
 // left as moving there with Left and Right would leave it, without drawing a frame.
 void Choose(sysres::UI::Page& page, int64_t index);

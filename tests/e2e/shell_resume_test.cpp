@@ -172,4 +172,42 @@ TEST(ShellResume, ARunThatEndsOrAQuitDuringOneLeavesNoMarker) {
   EXPECT_EQ(ReadFile(flash.State() + "/recent"), "pocketron-shell recent 1\n10_Home/20_Green.sh\n");
 }
 
+// A list's game is kept by its absolute path, here in a sub-folder of the list's games folder on
+// the flash: with --resume it runs once, through its list's program, before the first picture;
+// either way the list opens with it chosen.
+TEST(ShellResume, AListGameIsResumedByItsPathAndChosenInItsList) {
+  for (const bool resume : {true, false}) {
+    SCOPED_TRACE(resume ? "--resume" : "no --resume");
+    Flash flash;
+    fs::create_directories(flash.Path("Roms/Sub"));
+    for (const char* game : {"Roms/Alpha.gba", "Roms/Beta.gba", "Roms/Sub/Gamma.gba"}) {
+      std::ofstream(flash.Path(game)).close();
+    }
+    const std::string game = fs::canonical(flash.Path("Roms/Sub/Gamma.gba")).string();
+    fs::create_directories(flash.State());
+    std::ofstream(flash.State() + "/running") << "pocketron-shell running 1\n" << game << "\n";
+    e2e::LauncherRun::Options o = boot(flash, "");
+    o.prepare = [&flash](const e2e::RuntimeTree& t) {
+      WriteMenu(t);
+      t.Write("Menu/10_Home/15_Games/list.cfg", "[list]\ngames = " + flash.Path("Roms") + "\n");
+      t.Write("Menu/10_Home/15_Games/launch.sh",
+              "#!/bin/sh\necho \"ran $1\" >> '" + flash.Path("runs") + "'\n", true);
+    };
+    std::vector<std::string> args;
+    if (resume) args.push_back("--resume");
+    e2e::ShellRun run(o, args);
+    ASSERT_TRUE(run.Ready()) << run.App().Describe();
+    EXPECT_EQ(ReadFile(flash.Path("runs")), resume ? "ran " + game + "\n" : "");
+    if (resume) {
+      const std::string out = run.App().Stdout();
+      EXPECT_LT(out.find("exit: "), out.find("MainScreen ")) << out;
+    }
+    // The list opened (K), down to the sub-folder and into it: Gamma chosen.
+    EXPECT_TRUE(MatchesPreview(run, {"K", "Down", "Down", "K"}, "chosen"));
+    EXPECT_FALSE(fs::exists(flash.State() + "/running"));
+    EXPECT_EQ(ReadFile(flash.State() + "/recent"),
+              resume ? "pocketron-shell recent 1\n" + game + "\n" : "");
+  }
+}
+
 }  // namespace

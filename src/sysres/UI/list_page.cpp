@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 
@@ -97,6 +98,41 @@ void ListPage::OnLoadCb() {
     if (level.Top > level.Row) level.Top = level.Row;
   }
   choose(levels_.back().Row);
+}
+
+bool ListPage::ChooseGame(const std::string& game) {
+  if (levels_.empty() || levels_.front().Games == nullptr) return false;
+  std::vector<Level> way{levels_.front()};
+  const std::string& root = way.back().Games->Folder;
+  if (root.empty() || game.size() <= root.size() + 1 || game.compare(0, root.size(), root) != 0 ||
+      game[root.size()] != '/') {
+    return false;
+  }
+  // The names below the games folder: sub-folders, then the game's file.
+  std::vector<std::string> names;
+  for (size_t at = root.size() + 1;;) {
+    const size_t slash = game.find('/', at);
+    names.push_back(game.substr(at, slash == std::string::npos ? slash : slash - at));
+    if (slash == std::string::npos) break;
+    at = slash + 1;
+  }
+  for (size_t i = 0; i < names.size(); ++i) {
+    const bool last = i + 1 == names.size();
+    const std::vector<GameEntry>& games = way.back().Games->Games;
+    auto it = std::find_if(games.begin(), games.end(), [&](const GameEntry& g) {
+      return g.IsFolder != last && g.File == names[i];
+    });
+    if (it == games.end()) return false;
+    Level& level = way.back();
+    level.Row = static_cast<size_t>(it - games.begin());
+    level.Top = RowTopFor(level.Row, 0);
+    if (last) break;
+    const std::string dir = level.Games->Folder + "/" + names[i];
+    way.push_back({dir, std::string(it->Shown()), listOf(dir), 0, 0});
+  }
+  levels_ = std::move(way);
+  choose(levels_.back().Row);
+  return true;
 }
 
 size_t ListPage::Row() const {

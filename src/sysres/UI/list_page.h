@@ -64,6 +64,9 @@ class ListPage : public Page {
   // Opens the list: read on first opening, read again when the folder has changed since.
   void OnLoadCb() override;
 
+  // Chooses the game at the absolute path, the sub-folders on its way opened; false, the list as
+  // it was, when the list (opened with OnLoadCb) holds no such game.
+  bool ChooseGame(const std::string& game);
   // The chosen row's launch, when it is a game.
   std::optional<GameLaunch> ChosenLaunch() const;
   // A picture arrived for the chosen row since it was last drawn: takes it (redraw then).
