@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "e2e/harness.h"
 #include "e2e/shell_run.h"
@@ -18,6 +20,7 @@
 namespace {
 
 using namespace shelltest;
+namespace fs = std::filesystem;
 
 e2e::LauncherRun::Options withTwins() {
   e2e::LauncherRun::Options o;
@@ -115,6 +118,151 @@ TEST(ShellFavourites, TheFavouritesPageListsThemInOrderAndRunsThemAsTheirPagesDo
   ASSERT_TRUE(MatchesPreview(run, keys, "home-with-recent"));
   run.App().Signal(SIGTERM);
   EXPECT_EQ(run.App().WaitExitCode(), 0);
+}
+
+// Entries whose names hold what a line-based file must survive: each kept name, the line the
+// files hold for it (written here by hand, not by the shell's own writer).
+struct Hostile {
+  std::string entry;  // below the menu folder; a game's name below the games folder
+  std::string line;   // its line in the favourites and recent files
+  bool game = false;
+};
+
+std::vector<Hostile> hostileNames() {
+  const std::string longName = "60_" + std::string(249, 'a') + ".sh";  // 255 bytes
+  return {
+      {"10_Home/50_Sub/10_It's \"q\".sh", "10_Home/50_Sub/10_It's \"q\".sh"},
+      {"10_Home/50_Sub/20_line\nfeed.sh", "10_Home/50_Sub/20_line\\nfeed.sh"},
+      {"10_Home/50_Sub/30_tab\there.sh", "10_Home/50_Sub/30_tab\\there.sh"},
+      {"10_Home/50_Sub/40_back\\slash.sh", "10_Home/50_Sub/40_back\\\\slash.sh"},
+      {"10_Home/50_Sub/50_bad\xff\xfe.sh", "10_Home/50_Sub/50_bad\xff\xfe.sh"},
+      {"10_Home/50_Sub/" + longName, "10_Home/50_Sub/" + longName},
+      // Two entries with one display name.
+      {"10_Home/20_Green.sh", "10_Home/20_Green.sh"},
+      {"10_Home/50_Sub/70_Green.sh", "10_Home/50_Sub/70_Green.sh"},
+      {"It's\nme\x01.gba", "It's\\nme\\x01.gba", true},
+  };
+}
+
+// Every favourite kept in the file is run from the Favourites page: each runs exactly itself, and
+// the recent file then holds each, newest first, byte for byte; X and Y on the Recent page take
+// the entry off the recent list and the favourites, each file keeping the others exactly.
+TEST(ShellFavourites, HostileNamesRoundTripThroughThePages) {
+  const std::vector<Hostile> names = hostileNames();
+  std::string roms;  // the games folder's real path
+  e2e::LauncherRun::Options o;
+  o.prepare = [&](const e2e::RuntimeTree& t) {
+    WriteMenu(t);
+    t.Write("Menu/10_Home/15_Games/list.cfg", "[list]\ngames = ../../../Roms\n");
+    t.Write("Menu/10_Home/15_Games/launch.sh",
+            "#!/bin/sh\nprintf '%s\\0' \"$1\" >> \"$HOME/record\"\n", true);
+    std::string favourites = "pocketron-shell favourites 1\n";
+    t.MakeDir("Roms");
+    roms = fs::canonical(t.Path("Roms")).string();
+    for (const Hostile& h : names) {
+      if (h.game) {
+        t.Write("Roms/" + h.entry, "");
+        favourites += roms + "/" + h.line + "\n";
+      } else {
+        t.Write("Menu/" + h.entry, "#!/bin/sh\nprintf '%s\\0' \"$0\" >> \"$HOME/record\"\n", true);
+        favourites += h.line + "\n";
+      }
+    }
+    t.Write(".local/state/pocketron/favourites", favourites);
+  };
+  e2e::ShellRun run(o);
+  ASSERT_TRUE(run.Ready()) << run.App().Describe();
+  const std::string dir = e2e::StateDir(run.Tree());
+  const std::string favourites = ReadFile(dir + "/favourites");
+  EXPECT_EQ(LinesWith(run.App().Stderr(), "ignored"), 0) << run.App().Stderr();
+  // Home: Red, Games, Green, Blue, Yellow, Sub, then Favourites; the list chosen at the start.
+  e2e::Key(run.X(), run.Win(),
+           std::vector<std::string>{"Right", "Right", "Right", "Right", "Right"});
+  e2e::Key(run.X(), run.Win(), "k");
+  std::string wantRecord, wantRecent;
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(i);
+    if (i > 0) e2e::Key(run.X(), run.Win(), "Down");
+    e2e::Key(run.X(), run.Win(), "k");
+    ASSERT_TRUE(run.App().WaitForLine(e2e::Contains("exit: "))) << run.App().Describe();
+    const Hostile& h = names[i];
+    wantRecord += (h.game ? roms + "/" : "Menu/") + h.entry + '\0';
+    wantRecent = (h.game ? roms + "/" : "") + h.line + "\n" + wantRecent;
+    ASSERT_EQ(ReadFile(run.Tree().Path("record")), wantRecord);
+  }
+  EXPECT_EQ(ReadFile(dir + "/recent"), "pocketron-shell recent 1\n" + wantRecent);
+  EXPECT_EQ(ReadFile(dir + "/favourites"), favourites) << "running changes no favourite";
+  // Back home, on to the Recent icon after Favourites, and open it: the newest first.
+  e2e::Key(run.X(), run.Win(), std::vector<std::string>{"j", "Right", "k"});
+  // X takes the newest (the game) off the list; Y makes the next no favourite any more.
+  e2e::Key(run.X(), run.Win(), std::vector<std::string>{"u", "i"});
+  const std::string recentLeft =
+      "pocketron-shell recent 1\n" + wantRecent.substr(wantRecent.find('\n') + 1);
+  EXPECT_TRUE(WaitFor([&] { return ReadFile(dir + "/favourites") != favourites; }));
+  EXPECT_EQ(ReadFile(dir + "/recent"), recentLeft);
+  std::string favouritesLeft = favourites;
+  const std::string twin = names[names.size() - 2].line + "\n";
+  favouritesLeft.erase(favouritesLeft.find(twin), twin.size());
+  EXPECT_EQ(ReadFile(dir + "/favourites"), favouritesLeft);
+  run.App().Signal(SIGTERM);
+  EXPECT_EQ(run.App().WaitExitCode(), 0);
+}
+
+// The darkest red value of a list row's pixels left of the picture box: the row's text, when
+// it is drawn in the list's dark text colour (83) rather than greyed.
+int Darkest(const e2e::Picture& shot, int row) {
+  int darkest = 255;
+  for (int y = 25 + 3 + row * 21; y < 25 + 3 + (row + 1) * 21; ++y) {
+    for (int x = 4; x < 180; ++x) darkest = std::min<int>(darkest, shot.At(x, y)[0]);
+  }
+  return darkest;
+}
+
+// A card that is not in yet (the list's games folder missing) and a script that is gone: their
+// recent entries are shown greyed, do not run, and the file stays as it was through the start,
+// the page and the keys; once the card is in, its game runs again.
+TEST(ShellFavourites, AMissingGamesFolderKeepsTheRecentFileUnchanged) {
+  std::string card;
+  e2e::LauncherRun::Options o;
+  o.prepare = [&](const e2e::RuntimeTree& t) {
+    WriteMenu(t);
+    card = t.Dir() + "/Card";
+    t.Write("Menu/10_Home/15_Games/list.cfg", "[list]\ngames = " + card + "/Roms\n");
+    t.Write("Menu/10_Home/15_Games/launch.sh",
+            "#!/bin/sh\nprintf '%s\\0' \"$1\" >> \"$HOME/record\"\n", true);
+    t.Write(".local/state/pocketron/recent", "pocketron-shell recent 1\n" + card +
+                                                 "/Roms/Game.gba\n10_Home/20_Green.sh\n"
+                                                 "10_Home/35_Gone.sh\n");
+  };
+  e2e::ShellRun run(o);
+  ASSERT_TRUE(run.Ready()) << run.App().Describe();
+  const std::string file = e2e::StateDir(run.Tree()) + "/recent";
+  const std::string before = ReadFile(file);
+  ASSERT_NE(before.find("Game.gba"), std::string::npos);
+  // Home: Red, Games, Green, Blue, Yellow, Sub, then Recent (no favourite, no Favourites icon).
+  e2e::Key(run.X(), run.Win(),
+           std::vector<std::string>{"Right", "Right", "Right", "Right", "Right"});
+  // Enter on the missing game, then on the gone script: nothing runs; then up to Green.
+  e2e::Key(run.X(), run.Win(), std::vector<std::string>{"k", "k", "Down", "Down", "k", "Up"});
+  const e2e::Picture page = e2e::ScreenshotWhen(
+      run.X(), run.Win(), [](const e2e::Picture& s) { return ChosenRow(s) == 1; });
+  ASSERT_EQ(ChosenRow(page), 1) << "the Recent page with Green chosen";
+  for (int row : {0, 2}) {
+    EXPECT_GE(Darkest(page, row), 150) << "row " << row << " is greyed";
+    EXPECT_LT(Darkest(page, row), 250) << "row " << row << " shows its name";
+  }
+  EXPECT_EQ(run.App().Stdout().find("run: "), std::string::npos) << run.App().Stdout();
+  EXPECT_EQ(ReadFile(file), before);
+  // The card goes in: the page opened again finds the game, which runs.
+  std::filesystem::create_directories(card + "/Roms");
+  std::ofstream(card + "/Roms/Game.gba").close();
+  e2e::Key(run.X(), run.Win(), std::vector<std::string>{"j", "k", "Up", "k"});
+  ASSERT_TRUE(run.App().WaitForLine(e2e::Contains("exit: "))) << run.App().Describe();
+  EXPECT_EQ(ReadFile(run.Tree().Path("record")),
+            fs::canonical(card + "/Roms/Game.gba").string() + '\0');
+  run.App().Signal(SIGTERM);
+  EXPECT_EQ(run.App().WaitExitCode(), 0);
+  EXPECT_EQ(ReadFile(file), before) << "the game was the newest already";
 }
 
 }  // namespace
