@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Makes the pictures of docs/menu.md and docs/skin.md with the shell's headless preview, and the
-# checker's report shown in docs/menu.md, from the example in docs/examples/ (a menu and a warm
-# skin), so that the documents show what the programs really do.
-#   scripts/render-docs.sh          rewrite docs/pictures/*.png and docs/examples/check.txt
+# Makes the pictures of docs/menu.md, docs/skin.md and docs/state.md with the shell's headless
+# preview, and the checker's reports shown in them, from the example in docs/examples/ (a menu, a
+# warm skin and a state folder), so that the documents show what the programs really do.
+#   scripts/render-docs.sh          rewrite docs/pictures/*.png, docs/examples/check.txt and
+#                                   docs/examples/state-check.txt
 #   scripts/render-docs.sh --check  change nothing; fail if a committed file differs
-# Either way it fails when docs/menu.md or docs/skin.md quotes a report line the checker no
-# longer prints.
+# Either way it fails when a document quotes a report line the checker no longer prints.
 # The programs are taken from build/normal unless POCKETRON_SHELL and POCKETRON_CHECK name them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,6 +31,7 @@ ln -s "$repo/skin/default" "$work/skin/default"
 cp -R docs/examples/skin/sand "$work/skin/sand"
 ln -s ../default/truetype "$work/skin/sand/truetype"
 cp -R docs/examples/Menu "$work/Menu"
+cp -R docs/examples/state "$work/state"
 mkdir -p "$work/new"
 
 # The bars are fixed, so that the pictures do not depend on the machine or the time.
@@ -45,13 +46,24 @@ preview games --keys Right,K
 preview sand --skin sand --keys Right
 # The Arcade list folder of the Games page: two rows down, then a letter jump to the Ds.
 preview arcade --keys Right,K,Right,K,Down,Down,Right
+# The home page started from the example's state folder, which the preview only reads, and its
+# Favourites and Recent pages at the end of the row.
+preview state --state state
+preview favourites --state state --keys Right,K
+preview recent --state state --keys Right,Right,K
 cp "$work/new/home/000.png" "$work/new/menu-home.png"
 cp "$work/new/games/002.png" "$work/new/menu-games.png"
 cp "$work/new/sand/001.png" "$work/new/skin-sand.png"
 cp "$work/new/arcade/006.png" "$work/new/menu-list.png"
 cp "$work/new/arcade/007.png" "$work/new/menu-list-jump.png"
+cp "$work/new/state/000.png" "$work/new/state-home.png"
+cp "$work/new/favourites/002.png" "$work/new/state-favourites.png"
+cp "$work/new/recent/003.png" "$work/new/state-recent.png"
 # The checker's report on the example, as docs/menu.md quotes it; status 1 would mean errors.
 (cd "$work" && env -u SDL_VIDEODRIVER "$check_bin" --skin sand >new/check.txt)
+# Its lines about the state folder, as docs/state.md quotes them.
+(cd "$work" && env -u SDL_VIDEODRIVER "$check_bin" --skin sand --state state >new/state-all.txt)
+grep '^state/' "$work/new/state-all.txt" >"$work/new/state-check.txt"
 
 status=0
 place() {  # place NEW TARGET
@@ -66,15 +78,19 @@ place() {  # place NEW TARGET
     cp "$new" "$target"
   fi
 }
-for picture in menu-home menu-games menu-list menu-list-jump skin-sand; do
+for picture in menu-home menu-games menu-list menu-list-jump skin-sand state-home \
+  state-favourites state-recent; do
   place "$picture.png" "docs/pictures/$picture.png"
 done
 place check.txt docs/examples/check.txt
-# The documents quote lines of that report in ```text report blocks; each must still be printed.
-for doc in docs/menu.md docs/skin.md; do
+place state-check.txt docs/examples/state-check.txt
+# The documents quote lines of those reports in ```text report blocks; each must still be printed.
+for doc in docs/menu.md docs/skin.md docs/state.md; do
   [ -f "$doc" ] || continue
+  report=$work/new/check.txt
+  [ "$doc" = docs/state.md ] && report=$work/new/state-check.txt
   while IFS= read -r line; do
-    if ! grep -qxF -- "$line" "$work/new/check.txt"; then
+    if ! grep -qxF -- "$line" "$report"; then
       echo "render-docs: $doc quotes a line the checker does not print: $line" >&2
       status=1
     fi
