@@ -20,9 +20,13 @@ int run() {
   vexilo::display::Init();
   sysres::UI::AwaitFonts();
   SDL_Surface* back = programs::SetScreenMode();
+  // The captions' sizes are kept from one start to the next.
+  programs::StartOptions start;
+  start.keptSizes = programs::KeptSizesPath();
   // Never destroyed, like the font table: the main screen with its pages, the bars and the bus
   // client live until the process ends, and nothing is torn down when the loop returns.
-  [[maybe_unused]] static programs::Shell& shell = *new programs::Shell(programs::StartShell(back));
+  [[maybe_unused]] static programs::Shell& shell =
+      *new programs::Shell(programs::StartShell(back, start));
   // The loop does not hand keys to the main screen: the menu stays as first drawn.
   return programs::RunLoop("launcher test run event");
 }

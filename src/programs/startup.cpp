@@ -2,6 +2,8 @@
 
 #include <malloc.h>
 
+#include <cstdlib>
+
 #include "sysres/DBUS/dbus.h"
 #include "sysres/UI/constants.h"
 #include "sysres/UI/icon_item.h"
@@ -74,6 +76,19 @@ SDL_Surface* SetScreenMode() {
                                   0, 32);
 }
 
+std::string KeptSizesPath() {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  std::string folder;
+  if (cache != nullptr && cache[0] == '/') {
+    folder = cache;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+    folder = std::string(home) + "/.cache";
+  } else {
+    return "";
+  }
+  return folder + "/pocketron/captions";
+}
+
 bool LayOutLater(Shell& shell) {
   UI::MainScreen& screen = *shell.screen;
   if (screen.Backlog == nullptr) return false;
@@ -81,12 +96,15 @@ bool LayOutLater(Shell& shell) {
   screen.Backlog.reset();
   platform::EndPictureDecoding();
   releaseFreedPictures();
+  // The sizes of every page's captions are known now (a no-op when none are kept).
+  vexilo::font::SaveKeptSizes();
   return false;
 }
 
 Shell StartShell(SDL_Surface* back, const StartOptions& options) {
   Shell shell;
   vexilo::font::Init();
+  if (!options.keptSizes.empty()) vexilo::font::KeepSizes(options.keptSizes);
   UI::MyIconPool->Init();
   shell.screen = UI::NewMainScreen();
   UI::MainScreen& screen = *shell.screen;
@@ -125,6 +143,8 @@ Shell StartShell(SDL_Surface* back, const StartOptions& options) {
   screen.SwapAndShow();
   UI::SwapAndShow();
   vexilo::log::Println(DumpMainScreen(screen));
+  // After the first picture, so that writing the file does not delay it.
+  if (screen.Backlog == nullptr) vexilo::font::SaveKeptSizes();
   return shell;
 }
 

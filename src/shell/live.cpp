@@ -111,6 +111,7 @@ class Session {
     programs::StartOptions start;
     start.layOutLater = layOutLater_;
     start.listFolders = true;
+    start.keptSizes = programs::KeptSizesPath();
     start.beforeFirstDraw = [this](programs::Shell& s) {
       ShowLayersOpaque(s);
       // The first picture is already the page the shell was left on.

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -136,6 +138,49 @@ TEST_F(LauncherScreen, FirstPictureHasBarsCanvasIconsAndSelector) {
   EXPECT_TRUE(shot.At(319, 239) == kBlack);
   check(100, 225, 100, 14, kWhite, "foot bar between the hints");
   EXPECT_TRUE(shot.At(12, 230) != kWhite) << "the navigation key picture";
+}
+
+// The captions' sizes kept in the cache folder by one start serve the next: the second start
+// writes the same lines and shows the same picture. The menu has captions on two pages, a
+// sub-menu and generated icons (entries without a picture), in the skin's fonts.
+TEST(LauncherKeptSizes, ASecondStartShowsWhatTheFirstShowed) {
+  e2e::RuntimeTree cache;
+  e2e::LauncherRun::Options o;
+  o.prepare = [](const e2e::RuntimeTree& t) {
+    prepare(t);
+    t.Write("Menu/10_Home/40_Music Player.sh", "#!/bin/sh\n", true);
+    t.Write("Menu/10_Home/50_Ünïcödé.sh", "#!/bin/sh\n", true);
+    t.Write("Menu/10_Home/60_日本語/10_x.sh", "#!/bin/sh\n", true);
+  };
+  o.env["XDG_CACHE_HOME"] = cache.Dir();
+  const std::string file = cache.Path("pocketron/captions");
+  struct Start {
+    std::vector<std::string> lines;
+    e2e::Picture shot;
+  };
+  auto start = [&o] {
+    e2e::LauncherRun run(o);
+    EXPECT_TRUE(run.Ready()) << run.App().Describe();
+    Start s{run.App().Lines(), run.Shot()};
+    return s;
+  };
+  const Start first = start();
+  ASSERT_FALSE(first.shot.Empty());
+  std::ifstream in(file, std::ios::binary);
+  const std::string kept(std::istreambuf_iterator<char>(in), {});
+  EXPECT_NE(kept.find("|Music Player\n"), std::string::npos);
+  EXPECT_NE(kept.find("|日本語\n"), std::string::npos);
+  const Start second = start();
+  EXPECT_EQ(second.lines, first.lines);
+  // Below the title bar, whose clock may have turned between the two starts.
+  e2e::Picture a = first.shot, b = second.shot;
+  for (int y = 0; y < 25; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      a.Set(x, y, kBlack);
+      b.Set(x, y, kBlack);
+    }
+  }
+  EXPECT_TRUE(e2e::SamePixels(b, a, "kept-sizes"));
 }
 
 }  // namespace

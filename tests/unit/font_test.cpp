@@ -1,12 +1,17 @@
 // The font module with the skin's real TrueType files: opening, measuring, style, the three
-// render modes, the empty text, and the fatal stops.
+// render modes, the empty text, the fatal stops, and the sizes kept from one start to the next.
 #include "vexilo/font/font.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -310,3 +315,242 @@ TEST_F(Fonts, BlendedTextRendersAgainOnlyWhenSomethingChanged) {
 }
 
 }  // namespace
+
+// ---- Sizes kept from one start to the next (KeepSizes).
+
+namespace fs = std::filesystem;
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Each test keeps its sizes in a folder of its own, with copies of the skin's fonts that it may
+// replace; the process measures every text again once the test ends.
+class KeptSizes : public Fonts {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "kept_sizes.XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    fs::copy_file(kVera, dir_ + "/a.ttf");
+    fs::copy_file(kVarela, dir_ + "/b.ttf");
+    file_ = dir_ + "/cache/captions";
+  }
+  void TearDown() override {
+    font::StopKeepingSizes();
+    Fonts::TearDown();
+    fs::remove_all(dir_);
+  }
+  // What TTF_SizeUTF8 itself gives, beside any kept size.
+  static std::pair<int64_t, int64_t> measured(TTF_Font* f, const std::string& text) {
+    int w = 0, h = 0;
+    EXPECT_EQ(TTF_SizeUTF8(f, text.c_str(), &w, &h), 0) << text;
+    return {w, h};
+  }
+  // One "start": the table read, texts measured through it, the table saved.
+  void start(const std::function<void()>& measure) {
+    font::KeepSizes(file_);
+    measure();
+    EXPECT_TRUE(font::SaveKeptSizes());
+    font::StopKeepingSizes();
+  }
+  // The kept entries for text with their width replaced, so that a later size shows whether
+  // an entry was used.
+  void forgeWidth(const std::string& text, int width) {
+    std::string bytes = readFile(file_);
+    size_t from = 0, found = 0;
+    for (size_t at; (at = bytes.find("|" + text + "\n", from)) != std::string::npos; ++found) {
+      const size_t entry = bytes.rfind('\n', bytes.rfind('\n', at) - 1) + 1;
+      const size_t end = bytes.find(' ', entry);
+      bytes.replace(entry, end - entry, std::to_string(width));
+      from = bytes.find('\n', bytes.find("|" + text + "\n", entry)) + 1;
+    }
+    ASSERT_GT(found, 0u) << text;
+    writeFile(file_, bytes);
+  }
+
+  std::string dir_, file_;
+};
+
+TEST_F(KeptSizes, AStartOnKeptSizesGivesWhatMeasuringGives) {
+  // The skin's fonts at the sizes the shell uses, with captions of the kinds menus hold.
+  const std::vector<std::pair<std::string, int64_t>> fonts = {
+      {kVera, 10}, {kVera, 12}, {kVarela, 12}, {kVarela, 15}, {kVarela, 16}, {kVarela, 40}};
+  const std::vector<std::string> texts = {"Games",  "Music Player", "12:34", "Wi-Fi  ", "Ünïcödé",
+                                          "日本語", "a\tb",         "x\ny",  " "};
+  std::vector<std::pair<int64_t, int64_t>> first;
+  start([&] {
+    for (const auto& [path, size] : fonts) {
+      TTF_Font* f = open(path, size);
+      for (const std::string& t : texts) {
+        first.push_back(font::Size(f, t));
+        EXPECT_EQ(first.back(), measured(f, t)) << path << " " << size << " " << t;
+      }
+    }
+  });
+  // The second start finds each text kept (fonts opened anew, as a new process opens them).
+  size_t i = 0;
+  font::KeepSizes(file_);
+  for (const auto& [path, size] : fonts) {
+    TTF_Font* f = open(path, size);
+    for (const std::string& t : texts) EXPECT_EQ(font::Size(f, t), first[i++]) << t;
+  }
+  // Nothing was new and everything was used: the file is not written again.
+  fs::remove(file_);
+  EXPECT_TRUE(font::SaveKeptSizes());
+  EXPECT_FALSE(fs::exists(file_));
+}
+
+TEST_F(KeptSizes, AKeptSizeServesOnlyTheSameFileSettingsAndText) {
+  start([&] {
+    font::Size(open(dir_ + "/a.ttf", 12), "Games");
+    font::Size(open(dir_ + "/b.ttf", 15), "Games");
+  });
+  forgeWidth("Games", 999);
+  // The same file, size and settings: the kept entry is used (so the checks below are about
+  // the key, not about a table that is never read).
+  font::KeepSizes(file_);
+  EXPECT_EQ(font::Size(open(dir_ + "/a.ttf", 12), "Games").first, 999);
+  font::StopKeepingSizes();
+
+  struct Case {
+    const char* name;
+    std::function<TTF_Font*()> font;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"another text", [&] { return open(dir_ + "/a.ttf", 12); }, "Game"},
+      {"another size", [&] { return open(dir_ + "/a.ttf", 13); }, "Games"},
+      {"bold",
+       [&] {
+         TTF_Font* f = open(dir_ + "/a.ttf", 12);
+         font::SetBold(f, true);
+         return f;
+       },
+       "Games"},
+      {"no kerning",
+       [&] {
+         TTF_Font* f = open(dir_ + "/a.ttf", 12);
+         TTF_SetFontKerning(f, 0);
+         return f;
+       },
+       "Games"},
+      {"light hinting",
+       [&] {
+         TTF_Font* f = open(dir_ + "/a.ttf", 12);
+         TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+         return f;
+       },
+       "Games"},
+      {"the file replaced by another font",
+       [&] {
+         fs::copy_file(kVarela, dir_ + "/a.ttf", fs::copy_options::overwrite_existing);
+         return open(dir_ + "/a.ttf", 12);
+       },
+       "Games"},
+      {"the file rewritten with the same bytes",
+       [&] {
+         writeFile(dir_ + "/a.ttf", readFile(kVera));
+         return open(dir_ + "/a.ttf", 12);
+       },
+       "Games"},
+  };
+  for (const Case& c : cases) {
+    forgeWidth("Games", 999);
+    font::KeepSizes(file_);
+    TTF_Font* f = c.font();
+    EXPECT_EQ(font::Size(f, c.text), measured(f, c.text)) << c.name;
+    font::StopKeepingSizes();
+  }
+}
+
+TEST_F(KeptSizes, ADamagedOrForeignFileIsMeasuredAgain) {
+  start([&] { font::Size(open(dir_ + "/a.ttf", 12), "Games"); });
+  const std::string good = readFile(file_);
+  // Every damage is made to a file whose entry says 999: a reader that took anything of it
+  // would give that width.
+  forgeWidth("Games", 999);
+  const std::string forged = readFile(file_);
+  const size_t body = forged.find('\n') + 1;
+  const size_t keyStart = forged.find('\n', body) + 1;
+  const size_t firstSpace = forged.find(' ', body);
+  const std::vector<std::pair<const char*, std::string>> damaged = {
+      {"another version", "pocketron text sizes 0" + forged.substr(forged.find(" SDL2_ttf"))},
+      {"cut in the key", forged.substr(0, forged.size() - 3)},
+      {"no end of line", forged.substr(0, forged.size() - 1)},
+      {"length beyond the end", forged.substr(0, keyStart - 1) + "0\n" + forged.substr(keyStart)},
+      {"a sign", forged.substr(0, body) + "+" + forged.substr(body)},
+      {"ten digits", forged.substr(0, body) + "9999999999" + forged.substr(firstSpace)},
+      {"two spaces", forged.substr(0, firstSpace) + " " + forged.substr(firstSpace)},
+      {"not a number", forged.substr(0, body) + "x" + forged.substr(firstSpace)},
+      {"a second entry cut short", forged + "5 5 100\nshort\n"},
+      {"empty", ""},
+      {"binary", std::string("\0\xff\n\n", 4)},
+  };
+  for (const auto& [name, bytes] : damaged) {
+    writeFile(file_, bytes);
+    font::KeepSizes(file_);
+    TTF_Font* f = open(dir_ + "/a.ttf", 12);
+    EXPECT_EQ(font::Size(f, "Games"), measured(f, "Games")) << name;
+    // The file is written whole again.
+    EXPECT_TRUE(font::SaveKeptSizes()) << name;
+    EXPECT_EQ(readFile(file_), good) << name;
+    font::StopKeepingSizes();
+  }
+}
+
+TEST_F(KeptSizes, TheFileKeepsWhatTheLastStartUsed) {
+  start([&] {
+    TTF_Font* f = open(dir_ + "/a.ttf", 12);
+    font::Size(f, "12:34");
+    font::Size(f, "Games");
+  });
+  start([&] {
+    TTF_Font* f = open(dir_ + "/a.ttf", 12);
+    font::Size(f, "12:35");
+    font::Size(f, "Games");
+  });
+  // Once saved, a start keeps no new text: a clock measured each minute would grow the table
+  // without end. The kept ones still serve.
+  font::KeepSizes(file_);
+  TTF_Font* f = open(dir_ + "/a.ttf", 12);
+  font::Size(f, "Games");
+  font::Size(f, "12:35");
+  EXPECT_TRUE(font::SaveKeptSizes());
+  const std::string saved = readFile(file_);
+  EXPECT_EQ(font::Size(f, "12:36"), measured(f, "12:36"));
+  EXPECT_TRUE(font::SaveKeptSizes());
+  EXPECT_EQ(readFile(file_), saved);
+  font::StopKeepingSizes();
+  const std::string bytes = readFile(file_);
+  EXPECT_EQ(bytes.find("|12:34\n"), std::string::npos);
+  EXPECT_NE(bytes.find("|12:35\n"), std::string::npos);
+  EXPECT_NE(bytes.find("|Games\n"), std::string::npos);
+  // A zero-width text keeps nothing (the file holds none) and is measured each time.
+  font::KeepSizes(file_);
+  EXPECT_EQ(font::Size(open(dir_ + "/a.ttf", 12), "\u200b").first, 0);
+  EXPECT_TRUE(font::SaveKeptSizes());
+  EXPECT_EQ(readFile(file_).find("\u200b"), std::string::npos);
+  // A folder that cannot be made is reported to the caller, who goes on without the file.
+  writeFile(dir_ + "/plain", "");
+  font::KeepSizes(dir_ + "/plain/captions");
+  font::Size(open(dir_ + "/a.ttf", 12), "Games");
+  EXPECT_FALSE(font::SaveKeptSizes());
+}
+
+TEST_F(KeptSizes, BlendedTextSizeTakesTheKeptSize) {
+  start([&] { font::Size(open(dir_ + "/b.ttf", 15), "Launching...."); });
+  font::KeepSizes(file_);
+  TTF_Font* f = open(dir_ + "/b.ttf", 15);
+  font::BlendedText text;
+  int w = 0, h = 0;
+  ASSERT_TRUE(text.Size(f, "Launching....", Color{255, 255, 255, 255}, &w, &h));
+  SurfacePtr s = font::Render(f, "Launching....", true, Color{255, 255, 255, 255}, nullptr);
+  EXPECT_EQ(w, s->w);
+  EXPECT_EQ(h, s->h);
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "vexilo/file/file.h"
+#include "vexilo/font/widths.h"
 #include "vexilo/log/log.h"
 
 namespace vexilo::font {
@@ -21,6 +22,7 @@ Result<TTF_Font*> OpenFont(const std::string& path, int64_t size) {
   // As when SDL2_ttf opens the file itself: the font reads the stream as it goes and owns it.
   TTF_Font* f = TTF_OpenFontRW(stream.Value, 1, static_cast<int>(size));
   if (f == nullptr) return Result<TTF_Font*>::Failure(TTF_GetError());
+  detail::RememberFile(f, -1, path);
   return f;
 }
 
@@ -31,6 +33,7 @@ Result<TTF_Font*> OpenFontShared(int fd, const std::string& path, int64_t size) 
   if (stream == nullptr) return Result<TTF_Font*>::Failure("Couldn't open " + path);
   TTF_Font* f = TTF_OpenFontRW(stream, 1, static_cast<int>(size));
   if (f == nullptr) return Result<TTF_Font*>::Failure(TTF_GetError());
+  detail::RememberFile(f, fd, path);
   return f;
 }
 
@@ -40,9 +43,32 @@ TTF_Font* Font(const std::string& path, int64_t size) {
   return f.Value;
 }
 
+namespace {
+
+// TTF_SizeUTF8, through the kept sizes when there are any.
+bool measure(TTF_Font* font, const std::string& text, int* w, int* h) {
+  bool measured = false;
+  if (detail::KeptSize(font, text, w, h, &measured)) return measured;
+  return TTF_SizeUTF8(font, text.c_str(), w, h) == 0;
+}
+
+}  // namespace
+
+void KeepSizes(const std::string& path) {
+  detail::LoadSizes(path);
+}
+
+bool SaveKeptSizes() {
+  return detail::SaveSizes();
+}
+
+void StopKeepingSizes() {
+  detail::StopKeeping();
+}
+
 std::pair<int64_t, int64_t> Size(TTF_Font* font, const std::string& text) {
   int w = 0, h = 0;
-  if (font == nullptr || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) {
+  if (font == nullptr || !measure(font, text, &w, &h)) {
     log::Println(log::Sprintf("Get size of %s failed", text.c_str()));
     return {0, 0};
   }
@@ -142,8 +168,7 @@ bool BlendedText::Size(TTF_Font* font, const std::string& text, const Color& col
     if (surface_ != nullptr) {
       w_ = surface_->w;
       h_ = surface_->h;
-    } else if (text.empty() || font == nullptr || TTF_SizeUTF8(font, text.c_str(), &w_, &h_) != 0 ||
-               w_ == 0) {
+    } else if (text.empty() || font == nullptr || !measure(font, text, &w_, &h_) || w_ == 0) {
       w_ = h_ = 0;
     }
     measured_ = true;

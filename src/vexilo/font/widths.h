@@ -1,0 +1,21 @@
+#pragma once
+// The kept text sizes behind font::Size (widths.cpp); font.cpp's side of them.
+#include <SDL2/SDL_ttf.h>
+
+#include <string>
+
+namespace vexilo::font::detail {
+
+// Notes the file a font was opened from (by descriptor when fd >= 0, else by path), whose
+// identity becomes part of its sizes' keys; a font whose file cannot be read about is measured
+// every time.
+void RememberFile(TTF_Font* font, int fd, const std::string& path);
+// TTF_SizeUTF8 through the kept sizes: false when there are none to keep (never loaded, or the
+// font's file unknown), else true with the size, or with TTF_SizeUTF8's failure as it is.
+// measured is what TTF_SizeUTF8 returned when it had to be called.
+bool KeptSize(TTF_Font* font, const std::string& text, int* w, int* h, bool* measured);
+void LoadSizes(const std::string& path);
+bool SaveSizes();
+void StopKeeping();
+
+}  // namespace vexilo::font::detail
