@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <random>
 #include <string>
@@ -10,6 +11,8 @@
 
 #include "vexilo/draw/line.h"
 #include "vexilo/draw/polygon.h"
+#include "vexilo/draw/span.h"
+#include "vexilo/draw/utils.h"
 
 namespace draw = vexilo::draw;
 
@@ -67,6 +70,38 @@ TEST(DrawKernels, FastAndReferenceWriteTheSameBytes) {
       }
       SDL_FreeSurface(p.fast);
       SDL_FreeSurface(p.plain);
+    }
+  }
+}
+
+// The block fill under rectangles and spans against storeBytes a pixel at a time: every row
+// length from none to a few 64-byte steps past the vector widths, rows apart, back to back
+// and with odd pitches, rows starting on any byte, every depth; the bytes around the block
+// stay as they were.
+TEST(DrawKernels, BlockFillWritesWhatStoringEachPixelWrites) {
+  std::mt19937 rng(31);
+  const std::array<uint8_t, 4> colour{0x11, 0x22, 0x33, 0x44};
+  for (int bpp = 1; bpp <= 4; ++bpp) {
+    for (int64_t count = 0; count <= 70; ++count) {
+      for (int64_t rows : {1, 2, 5}) {
+        const int64_t row = count * bpp;
+        for (int64_t pitch : {row, row + 1, row + 13, row + 64}) {
+          for (int64_t offset = 0; offset < 4; ++offset) {
+            const size_t size = static_cast<size_t>(offset + rows * pitch + 80);
+            std::vector<uint8_t> fast(size), plain(size);
+            for (auto& b : fast) b = static_cast<uint8_t>(rng());
+            plain = fast;
+            draw::detail::fillBlock(fast.data() + offset, count, rows, pitch, colour, bpp);
+            for (int64_t r = 0; r < rows; ++r) {
+              for (int64_t x = 0; x < count; ++x) {
+                draw::detail::storeBytes(plain.data() + offset + r * pitch + x * bpp, colour, bpp);
+              }
+            }
+            ASSERT_EQ(fast, plain) << "depth " << bpp << ", " << count << " pixels x " << rows
+                                   << " rows, pitch " << pitch << ", offset " << offset;
+          }
+        }
+      }
     }
   }
 }
