@@ -11,6 +11,8 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "e2e/harness.h"
@@ -46,6 +48,23 @@ bool storm(e2e::LauncherRun& run, e2e::Window win, int seconds, long& taps, long
   return r.status == 0 && word == "settled";
 }
 
+// The window's picture once it has shown the same pixels for `hold` (or after 30 s).
+e2e::Picture stillPicture(const e2e::Xvfb& x, e2e::Window win, std::chrono::milliseconds hold) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  e2e::Picture last = e2e::Screenshot(x, win);
+  auto since = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - since < hold &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    e2e::Picture now = e2e::Screenshot(x, win);
+    if (now.rgb != last.rgb) {
+      last = std::move(now);
+      since = std::chrono::steady_clock::now();
+    }
+  }
+  return last;
+}
+
 TEST(ShellStorm, MemoryStaysFlatAndTheScreenSettlesWithinAMoveOfTheEnd) {
   e2e::LauncherRun::Options o;
   o.prepare = WriteMenu;
@@ -77,8 +96,12 @@ TEST(ShellStorm, MemoryStaysFlatAndTheScreenSettlesWithinAMoveOfTheEnd) {
     EXPECT_LT(settledMs, 1500);
   }
 
-  // What it shows is the place its state file names.
-  const e2e::Picture shown = e2e::Screenshot(run.X(), win);
+  // What it shows is the place its state file names. A sanitized build on a busy machine can
+  // stall longer than x_storm's look, then go on with keys it still holds, so the picture is
+  // taken once it has stood still for longer than any such stall.
+  const e2e::Picture shown =
+      stillPicture(run.X(), win, kSanitized ? std::chrono::seconds(4) : std::chrono::seconds(1));
+  ;
   run.App().Signal(SIGTERM);
   ASSERT_EQ(run.App().WaitExitCode(), 0) << run.App().Describe();
   std::ifstream stateFile(e2e::StateDir(run.Tree()) + "/state");
