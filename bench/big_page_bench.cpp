@@ -13,7 +13,6 @@
 // ratios big / demonstration (the goal is at most 1.2).
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "key_frames.h"
 #include "programs/startup.h"
 #include "shell/opaque.h"
 #include "spread.h"
@@ -36,42 +36,10 @@
 namespace {
 
 namespace UI = sysres::UI;
-using Clock = std::chrono::steady_clock;
+using benchsupport::Clock;
+using benchsupport::FirstFrame;
 
 constexpr int kBigPage = 10000;
-
-double usBetween(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double, std::micro>(b - a).count();
-}
-
-double threadCpuUs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
-
-// Notes when the first frame after Arm is shown, and keeps a copy of it when asked.
-class FirstFrame : public vexilo::display::FlipHook {
- public:
-  void Arm() { armed_ = true; }
-  bool Armed() const { return armed_; }
-  bool BeforeFlip() override { return true; }
-  void AfterFlip(SDL_Surface* shown) override {
-    if (!armed_) return;
-    armed_ = false;
-    at = Clock::now();
-    if (keep && shown != nullptr) {
-      const auto* p = static_cast<const Uint8*>(shown->pixels);
-      bytes.assign(p, p + static_cast<size_t>(shown->pitch) * shown->h);
-    }
-  }
-  Clock::time_point at;
-  bool keep = false;
-  std::vector<Uint8> bytes;
-
- private:
-  bool armed_ = false;
-};
 
 struct World {
   programs::Shell shell;
@@ -110,14 +78,7 @@ std::unique_ptr<UI::Page> bigPageFrom(UI::MainScreen& screen, const UI::PageInte
 World& world() {
   static World* w = [] {
     auto* w = new World;
-    vexilo::log::SetDiagnostics(false);
-    programs::StartOptions start;
-    start.offline = true;
-    start.beforeFirstDraw = [](programs::Shell& s) { shell::ShowLayersOpaque(s); };
-    {
-      benchsupport::QuietStdout quiet;
-      w->shell = programs::StartShell(vexilo::display::BigSurface(), start);
-    }
+    w->shell = benchsupport::StartQuietShell();
     w->demo = w->shell.screen->CurrentPage;
     w->big = bigPageFrom(*w->shell.screen, *w->demo);
     vexilo::display::SetFlipHook(&w->first);
@@ -128,15 +89,6 @@ World& world() {
   return *w;
 }
 
-void pushKey(SDL_Keycode key) {
-  SDL_Event ev{};
-  ev.type = SDL_KEYDOWN;
-  ev.key.keysym.sym = key;
-  ev.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-  ev.key.state = SDL_PRESSED;
-  SDL_PushEvent(&ev);
-}
-
 struct Move {
   double firstUs = 0;  // key queued to first frame shown
   double cpuUs = 0;    // the whole move's CPU time
@@ -145,16 +97,9 @@ struct Move {
 // The shell's loop step for one key on the page: the time to its first frame and the move's CPU.
 Move shellKey(World& w, UI::PageInterface* page, SDL_Keycode key) {
   w.shell.screen->SetCurPage(page);
-  const double cpu0 = threadCpuUs();
-  const auto t0 = Clock::now();
-  pushKey(key);
-  w.first.Arm();
-  SDL_Event ev;
-  if (SDL_WaitEventTimeout(&ev, 1000) == 0) std::abort();
-  vexilo::event::Event& e = vexilo::event::map_events(&ev);
-  w.shell.screen->KeyDown(e);
-  if (w.first.Armed()) std::abort();
-  return {usBetween(t0, w.first.at), threadCpuUs() - cpu0};
+  const double cpu0 = benchsupport::ThreadCpuUs();
+  const double us = benchsupport::KeyToFrameUs(w.shell, w.first, key);
+  return {us, benchsupport::ThreadCpuUs() - cpu0};
 }
 
 // The first frame of Right then Left, drawn as the shell draws it now.

@@ -21,8 +21,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <time.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -32,6 +30,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "key_frames.h"
 #include "programs/startup.h"
 #include "shell/kept_lists.h"
 #include "shell/opaque.h"
@@ -51,42 +50,10 @@
 namespace {
 
 namespace UI = sysres::UI;
-using Clock = std::chrono::steady_clock;
-
-double usBetween(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double, std::micro>(b - a).count();
-}
-
-double threadCpuUs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
-
-// Notes when the first frame after Arm is shown, and keeps a copy of it when asked.
-class FirstFrame : public vexilo::display::FlipHook {
- public:
-  void Arm() { armed_ = true; }
-  bool Armed() const { return armed_; }
-  bool BeforeFlip() override { return true; }
-  void AfterFlip(SDL_Surface* shown) override {
-    if (!armed_) return;
-    armed_ = false;
-    at = Clock::now();
-    if (keep && shown != nullptr) {
-      const auto* p = static_cast<const Uint8*>(shown->pixels);
-      bytes.assign(p, p + static_cast<size_t>(shown->pitch) * shown->h);
-      pitch = shown->pitch;
-    }
-  }
-  Clock::time_point at;
-  bool keep = false;
-  std::vector<Uint8> bytes;
-  int pitch = 0;
-
- private:
-  bool armed_ = false;
-};
+using benchsupport::Clock;
+using benchsupport::FirstFrame;
+using benchsupport::ThreadCpuUs;
+using benchsupport::UsBetween;
 
 // A folder of the build tree's disk, made empty.
 std::string freshFolder(const std::string& name) {
@@ -151,14 +118,7 @@ UI::ListPage* addListIcon(UI::MainScreen& screen, UI::Page& home, const std::str
 World& world() {
   static World* w = [] {
     auto* w = new World;
-    vexilo::log::SetDiagnostics(false);
-    programs::StartOptions start;
-    start.offline = true;
-    start.beforeFirstDraw = [](programs::Shell& s) { shell::ShowLayersOpaque(s); };
-    {
-      benchsupport::QuietStdout quiet;
-      w->shell = programs::StartShell(vexilo::display::BigSurface(), start);
-    }
+    w->shell = benchsupport::StartQuietShell();
     UI::MainScreen& screen = *w->shell.screen;
     w->home = dynamic_cast<UI::Page*>(screen.CurrentPage);
     const std::string lists = freshFolder("lists");
@@ -186,26 +146,10 @@ World& world() {
   return *w;
 }
 
-void pushKey(const std::string& logical) {
-  SDL_Event ev{};
-  ev.type = SDL_KEYDOWN;
-  ev.key.keysym.sym = SDL_GetKeyFromName(UI::Lookup(UI::CurKeys, logical).c_str());
-  ev.key.keysym.scancode = SDL_GetScancodeFromKey(ev.key.keysym.sym);
-  ev.key.state = SDL_PRESSED;
-  SDL_PushEvent(&ev);
-}
-
-// The shell's loop step for one key: from the key queued to the first frame shown.
+// The shell's loop step for one logical key: from the key queued to the first frame shown.
 double shellKey(World& w, const std::string& logical) {
-  const auto t0 = Clock::now();
-  pushKey(logical);
-  w.first.Arm();
-  SDL_Event ev;
-  if (SDL_WaitEventTimeout(&ev, 1000) == 0) std::abort();
-  vexilo::event::Event& e = vexilo::event::map_events(&ev);
-  w.shell.screen->KeyDown(e);
-  if (w.first.Armed()) std::abort();
-  return usBetween(t0, w.first.at);
+  return benchsupport::KeyToFrameUs(w.shell, w.first,
+                                    SDL_GetKeyFromName(UI::Lookup(UI::CurKeys, logical).c_str()));
 }
 
 int64_t indexOf(const World& w, const UI::PageInterface* link) {
@@ -244,12 +188,12 @@ void BM_FavouriteKey(benchmark::State& state) {
   for (auto _ : state) {
     homeWith(w, w.disk, entry);
     w.first.keep = !checked;
-    double cpu0 = threadCpuUs();
+    double cpu0 = ThreadCpuUs();
     ours.push_back(shellKey(w, "Y"));
-    oursCpu.push_back(threadCpuUs() - cpu0);
+    oursCpu.push_back(ThreadCpuUs() - cpu0);
     const std::vector<Uint8> oursFrame = w.first.bytes;
     homeWith(w, w.memory, entry);
-    cpu0 = threadCpuUs();
+    cpu0 = ThreadCpuUs();
     const auto t0 = Clock::now();
     shellKey(w, "Y");
     const std::string text =
@@ -260,8 +204,8 @@ void BM_FavouriteKey(benchmark::State& state) {
       state.SkipWithError("the peer's write");
     }
     if (fd >= 0) ::close(fd);
-    peer.push_back(usBetween(t0, Clock::now()));
-    peerCpu.push_back(threadCpuUs() - cpu0);
+    peer.push_back(UsBetween(t0, Clock::now()));
+    peerCpu.push_back(ThreadCpuUs() - cpu0);
     if (!checked) {
       checked = true;
       if (oursFrame.empty() || oursFrame != w.first.bytes) {
@@ -272,7 +216,7 @@ void BM_FavouriteKey(benchmark::State& state) {
     const auto s0 = Clock::now();
     if (::pwrite(fd1, &byte, 1, 0) != 1 || ::fsync(fd1) != 0) state.SkipWithError("sync");
     ++byte;
-    sync.push_back(usBetween(s0, Clock::now()));
+    sync.push_back(UsBetween(s0, Clock::now()));
   }
   ::close(fd1);
   // An odd number of toggles leaves the entry a favourite: taken back, untimed, in both.

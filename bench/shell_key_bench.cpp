@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "key_frames.h"
 #include "programs/startup.h"
 #include "shell/opaque.h"
 #include "spread.h"
@@ -38,43 +39,8 @@
 namespace {
 
 namespace UI = sysres::UI;
-using Clock = std::chrono::steady_clock;
-
-double usBetween(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double, std::micro>(b - a).count();
-}
-
-// Notes when the first frame after Arm is shown, and keeps a copy of it.
-class FirstFrame : public vexilo::display::FlipHook {
- public:
-  void Arm() { armed_ = true; }
-  bool Armed() const { return armed_; }
-  bool BeforeFlip() override { return true; }
-  void AfterFlip(SDL_Surface* shown) override {
-    if (!armed_) return;
-    armed_ = false;
-    at = Clock::now();
-    if (keep && shown != nullptr) {
-      const auto* p = static_cast<const Uint8*>(shown->pixels);
-      bytes.assign(p, p + static_cast<size_t>(shown->pitch) * shown->h);
-    }
-  }
-  Clock::time_point at;
-  bool keep = false;
-  std::vector<Uint8> bytes;
-
- private:
-  bool armed_ = false;
-};
-
-void pushKey(SDL_Keycode key) {
-  SDL_Event ev{};
-  ev.type = SDL_KEYDOWN;
-  ev.key.keysym.sym = key;
-  ev.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-  ev.key.state = SDL_PRESSED;
-  SDL_PushEvent(&ev);
-}
+using benchsupport::Clock;
+using benchsupport::FirstFrame;
 
 struct World {
   programs::Shell shell;
@@ -85,14 +51,7 @@ struct World {
 World& world() {
   static World* w = [] {
     auto* w = new World;
-    vexilo::log::SetDiagnostics(false);
-    programs::StartOptions start;
-    start.offline = true;
-    start.beforeFirstDraw = [](programs::Shell& s) { shell::ShowLayersOpaque(s); };
-    {
-      benchsupport::QuietStdout quiet;
-      w->shell = programs::StartShell(vexilo::display::BigSurface(), start);
-    }
+    w->shell = benchsupport::StartQuietShell();
     w->page = dynamic_cast<UI::Page*>(w->shell.screen->CurrentPage);
     vexilo::display::SetFlipHook(&w->first);
     // Only the benchmark's keys are in the queue.
@@ -105,16 +64,8 @@ World& world() {
 
 // The shell's loop step for one key: the time from queueing it to its first frame shown.
 double shellKey(World& w, SDL_Keycode key) {
-  const auto t0 = Clock::now();
-  pushKey(key);
-  w.first.Arm();
-  SDL_Event ev;
-  if (SDL_WaitEventTimeout(&ev, 1000) == 0) std::abort();
-  vexilo::event::Event& e = vexilo::event::map_events(&ev);
-  w.shell.screen->KeyDown(e);
-  // Every key here starts a move: a key that drew nothing is the benchmark's fault.
-  if (w.first.Armed()) std::abort();
-  return usBetween(t0, w.first.at);
+  // Every key here starts a move.
+  return benchsupport::KeyToFrameUs(w.shell, w.first, key);
 }
 
 // ---- The same frame in plain SDL ----
@@ -160,7 +111,7 @@ Plain plainFrom(World& w) {
 // The first frame of a move from icon `from` to icon `to`: no scroll yet, the new icon one
 // pixel up, the old one one pixel down.
 void plainKey(Plain& p, SDL_Keycode key, int from, int to) {
-  pushKey(key);
+  benchsupport::PushKey(key);
   SDL_Event ev;
   while (SDL_WaitEventTimeout(&ev, 1000) != 0 && ev.type != SDL_KEYDOWN) {
   }
@@ -218,7 +169,7 @@ void BM_KeyToFirstFrame(benchmark::State& state) {
     } else {
       plainKey(atTwo, SDLK_LEFT, 2, 1);
     }
-    plain.push_back(usBetween(t0, Clock::now()));
+    plain.push_back(benchsupport::UsBetween(t0, Clock::now()));
   }
   // The last move ends where the first began.
   if (right) shellKey(w, SDLK_LEFT);
