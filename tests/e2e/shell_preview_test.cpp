@@ -289,6 +289,14 @@ TEST_F(ShellPreview, StartsFromAStateFolderItNeverWrites) {
        "Left,Y,Right,Right,Right,Y",
        {{0, 5}, {1, 6}},
        ""},
+      // The Recent icon at the row's end, as a run in the preview puts it there; the recent
+      // file stays as it was, with a gone entry too.
+      {"recently played",
+       {{"recent", "pocketron-shell recent 1\n10_Home/20_Green.sh\n10_Home/60_Gone.sh\n"}},
+       "Right,Right,Right,Right",
+       "K,Right,Right,Right,Right",
+       {{0, 1}, {4, 5}},
+       ""},
       {"a marker's entry",
        {{"running", "pocketron-shell running 1\n10_Home/50_Sub/20_Two.sh\n"},
         {"state", place + "0 10_Home\n"}},
