@@ -51,7 +51,14 @@ void checkList(const std::string& dir, const std::string& menu, programs::EntryL
   std::string problem;
   const std::vector<std::string> entries = programs::LoadEntryList(file, list, problem);
   if (!problem.empty()) return reportUnusable(file, problem, consequence);
-  for (size_t i = 0; i < entries.size(); ++i) {
+  size_t shown = entries.size();
+  if (list == programs::EntryList::Recent && shown > programs::kRecentMax) {
+    shown = programs::kRecentMax;
+    Report(file, Severity::Note,
+           "holds " + std::to_string(entries.size()) + " entries: the shell shows the newest " +
+               std::to_string(shown) + ", and its next run writes the list without the others");
+  }
+  for (size_t i = 0; i < shown; ++i) {
     const std::string place = placeOf(entries[i], menu);
     if (!gone(place)) continue;
     Report(file, Severity::Note,
@@ -107,6 +114,14 @@ void checkPlace(const std::string& dir, const std::string& menu) {
 }  // namespace
 
 void CheckState(const std::string& dir, const std::string& menu) {
+  for (const char* name : {"state", "favourites", "recent", "running"}) {
+    for (const std::string& temp : programs::StaleTemporaries(dir + "/" + name)) {
+      Report(temp, Severity::Note,
+             std::string("left by a write of ") + name +
+                 " that stopped halfway (a kill, a power cut): the file holds the whole old or "
+                 "new text, and the shell removes this one at its next start");
+    }
+  }
   checkPlace(dir, menu);
   checkList(dir, menu, programs::EntryList::Favourites, "favourites",
             "the shell shows no favourites, and the next favourite added or removed replaces "

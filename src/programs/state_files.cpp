@@ -344,13 +344,13 @@ bool SaveEntryList(const std::string& file, EntryList list, const std::vector<st
   return WriteStateFile(file, EntryListText(list, entries), problem);
 }
 
-int RemoveStaleTemporaries(const std::string& file) {
-  if (file.empty()) return 0;
+std::vector<std::string> StaleTemporaries(const std::string& file) {
+  std::vector<std::string> found;
+  if (file.empty()) return found;
   const std::filesystem::path target(file);
   const std::string prefix = target.filename().string() + ".";
   const std::filesystem::path folder =
       target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-  int removed = 0;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     const std::string name = entry.path().filename().string();
@@ -359,8 +359,17 @@ int RemoveStaleTemporaries(const std::string& file) {
         std::all_of(name.begin() + static_cast<long>(prefix.size()), name.end(),
                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
     std::error_code ignored;
-    if (made && entry.is_regular_file(ignored) && std::filesystem::remove(entry.path(), ignored))
-      ++removed;
+    if (made && entry.is_regular_file(ignored)) found.push_back(entry.path().string());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+int RemoveStaleTemporaries(const std::string& file) {
+  int removed = 0;
+  for (const std::string& temp : StaleTemporaries(file)) {
+    std::error_code ignored;
+    if (std::filesystem::remove(temp, ignored)) ++removed;
   }
   return removed;
 }

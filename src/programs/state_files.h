@@ -3,6 +3,7 @@
 // when it ended, the favourites, the recently played entries and the marker of the entry
 // running. One writer that a crash or a power cut cannot leave half-done, and one reader, which
 // pocketron-check shares. Uses the toolkit only.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -54,6 +55,9 @@ bool SaveState(const std::string& file, const SavedPath& path, std::string& prob
 // one entry a line, escaped as EscapeName does. An entry is kept by its path: a game by its
 // absolute path, a menu entry relative to the menu folder ("10_Home/20_Snake.sh"), so that two
 // entries with one display name stay two.
+// At most this many recently played entries are kept.
+inline constexpr size_t kRecentMax = 30;
+
 enum class EntryList : unsigned char {
   Favourites,  // "favourites": in the order they were added
   Recent,      // "recent": newest first
@@ -71,8 +75,10 @@ std::vector<std::string> LoadEntryList(const std::string& file, EntryList list,
 bool SaveEntryList(const std::string& file, EntryList list, const std::vector<std::string>& entries,
                    std::string& problem);
 
-// Removes the temporaries that a write stopped halfway (killed, a power cut) left beside the
-// file: "<file>.XXXXXX", six letters or digits as mkstemp makes them. Returns how many.
+// The temporaries that a write stopped halfway (killed, a power cut) left beside the file:
+// "<file>.XXXXXX", six letters or digits as mkstemp makes them, in name order.
+std::vector<std::string> StaleTemporaries(const std::string& file);
+// Removes them; returns how many.
 int RemoveStaleTemporaries(const std::string& file);
 
 }  // namespace programs

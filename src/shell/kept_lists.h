@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "programs/state_files.h"
 #include "sysres/UI/entry_marks.h"
 #include "sysres/UI/kept_page.h"
 
@@ -16,7 +17,7 @@ namespace shell {
 class KeptLists {
  public:
   // At most this many recently played entries are kept.
-  static constexpr size_t kRecentMax = 30;
+  static constexpr size_t kRecentMax = programs::kRecentMax;
 
   // The lists in the folder (normally StateDir()); "" keeps them in memory only.
   explicit KeptLists(std::string folder);

@@ -517,9 +517,30 @@ INSTANTIATE_TEST_SUITE_P(
                t.Write("st/favourites", "pocketron-shell favourites 1\n10_Home/10_Play.sh\n");
                t.Write("st/recent", "pocketron-shell recent 1\n");
                t.Write("st/state", "pocketron-shell state 1\n0 10_Home\n");
-               t.Write("st/favourites.a1B2c3", "left by a write stopped halfway");
              },
              {"0 errors, 0 warnings, 0 notes"}},
+        // A list written by hand may be longer than the shell keeps: what it drops is not told
+        // as gone. A write's temporary is told, a name like it that no write makes is not.
+        Case{"StateRecentTooLongAndTemporaries",
+             {"--state", "st"},
+             [](const CheckTree& t) {
+               std::string recent = "pocketron-shell recent 1\n";
+               for (int i = 0; i < 31; ++i) {
+                 const std::string game = "Roms/" + std::to_string(100 + i) + ".gba";
+                 t.Write(game, "x");
+                 recent += t.Path(game) + "\n";
+               }
+               t.Write("st/recent", recent + t.Path("Roms/gone.gba") + "\n");
+               t.Write("st/favourites.a1B2c3", "left by a write stopped halfway");
+               t.Write("st/favourites.a1B2c", "not one of the writer's");
+               t.Write("st/state.a1B2c-", "not one of the writer's");
+             },
+             {"st/favourites.a1B2c3: note: left by a write of favourites that stopped halfway (a "
+              "kill, a power cut): the file holds the whole old or new text, and the shell "
+              "removes this one at its next start",
+              "st/recent: note: holds 32 entries: the shell shows the newest 30, and its next run "
+              "writes the list without the others",
+              "0 errors, 0 warnings, 2 notes"}},
         Case{"UndecodableSelector",
              kDark,
              [](const CheckTree& t) {
