@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "shell_support.h"
 #include "sysres/UI/lookup.h"
 #include "sysres/UI/ui.h"
+#include "vexilo/font/font.h"
 #include "vexilo/vexilo.h"
 
 namespace sysres::UI {
@@ -87,7 +89,6 @@ TEST_F(FontsTest, AnotherSkinsFontsComeFromItsOwnFolder) {
 
   // A skin whose four font files are all the Varela file: every family must then be Varela.
   fs::path varela = fs::absolute("skin/default/truetype/VarelaRound-Regular.ttf");
-  auto saved = Fonts;
   {
     shelltest::ScratchDir dir;
     fs::create_directories(FontFolder("night"));
@@ -101,9 +102,36 @@ TEST_F(FontsTest, AnotherSkinsFontsComeFromItsOwnFolder) {
   for (const auto& [name, font] : Fonts) {
     ASSERT_NE(font, nullptr) << name;
     EXPECT_STREQ(TTF_FontFaceFamilyName(font), "Varela Round") << name;
-    TTF_CloseFont(font);
   }
-  Fonts = saved;
+  // The default skin's fonts again for the tests after this one; the table keeps the night
+  // skin's fonts open until it ends.
+  OpenFonts(FontFolder("default"));
+  EXPECT_STREQ(TTF_FontFaceFamilyName(Lookup(Fonts, "veramono10")), "Bitstream Vera Sans Mono");
+}
+
+size_t openDescriptors() {
+  return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), {}));
+}
+
+// The table owns what it is given, a font whose name is given again too: its end closes every
+// font (and with it the file each reads) and lets the TrueType library go.
+TEST_F(FontsTest, ATableClosesItsFontsAndLetsTheLibraryGoWhenItEnds) {
+  const std::string varela = FontFolder("default") + "/VarelaRound-Regular.ttf";
+  const int holds = TTF_WasInit();
+  const size_t descriptors = openDescriptors();
+  {
+    FontTable table;
+    table.HoldLibrary();
+    table.HoldLibrary();  // once is enough
+    EXPECT_EQ(TTF_WasInit(), holds + 1);
+    table.Set("varela12", vexilo::font::OpenFont(varela, 12).Value);
+    table.Set("varela12", vexilo::font::OpenFont(varela, 13).Value);
+    table.Set("none", nullptr);
+    EXPECT_EQ(openDescriptors(), descriptors + 2);
+    EXPECT_EQ(TTF_FontHeight(Lookup(table, "varela12")), TTF_FontHeight(Lookup(Fonts, "varela13")));
+  }
+  EXPECT_EQ(openDescriptors(), descriptors);
+  EXPECT_EQ(TTF_WasInit(), holds);
 }
 
 TEST(FontsDeathTest, AMissingFontFolderStopsOnTheFirstVarelaFile) {

@@ -22,21 +22,17 @@ struct FontFile {
   std::string fallback;
 };
 
-namespace {
-// The table's lock: a font opened on first use may be looked up from any thread.
-std::mutex& tableLock() {
-  static std::mutex lock;
-  return lock;
-}
-}  // namespace
+FontTable Fonts;
 
-// Made on the heap and never destroyed, so the open fonts stay reachable to the very end of the
-// process.
-FontTable& Fonts = *new FontTable;
+FontTable::FontTable() = default;
+
+FontTable::~FontTable() {
+  for (TTF_Font* font : owned_) TTF_CloseFont(font);
+}
 
 FontTable::const_iterator FontTable::find(const std::string& name) const {
   AwaitFonts();
-  std::lock_guard<std::mutex> hold(tableLock());
+  std::lock_guard<std::mutex> hold(lock_);
   auto it = fonts_.find(name);
   if (it != fonts_.end()) openWaiting(it);
   return it;
@@ -44,7 +40,7 @@ FontTable::const_iterator FontTable::find(const std::string& name) const {
 
 FontTable::const_iterator FontTable::begin() const {
   AwaitFonts();
-  std::lock_guard<std::mutex> hold(tableLock());
+  std::lock_guard<std::mutex> hold(lock_);
   for (auto it = fonts_.begin(); it != fonts_.end(); ++it) openWaiting(it);
   return fonts_.begin();
 }
@@ -63,7 +59,12 @@ void FontTable::clear() {
   waiting_.clear();
 }
 
+void FontTable::HoldLibrary() {
+  if (!library_) library_.emplace();
+}
+
 void FontTable::Set(const std::string& name, TTF_Font* font) {
+  if (font != nullptr) owned_.push_back(font);
   fonts_[name] = font;
   waiting_.erase(name);
 }
@@ -71,6 +72,11 @@ void FontTable::Set(const std::string& name, TTF_Font* font) {
 void FontTable::Defer(const std::string& name, const FontFile* file, int64_t size) {
   fonts_[name] = nullptr;
   waiting_[name] = Waiting{file, size};
+}
+
+FontFile* FontTable::Keep(std::unique_ptr<FontFile> file) {
+  files_.push_back(std::move(file));
+  return files_.back().get();
 }
 
 namespace {
@@ -120,10 +126,8 @@ vexilo::Result<TTF_Font*> openFile(const std::string& path, int64_t size, FontFi
   vexilo::file::Fd fd = std::move(opened.Value);
   vexilo::Result<TTF_Font*> font = vexilo::font::OpenFontShared(fd.get(), path, size);
   if (!font) return font;
-  // Never released: the family's fonts read from it for the process's life.
-  static auto& files = *new std::vector<std::unique_ptr<FontFile>>;
-  files.push_back(std::make_unique<FontFile>(FontFile{path, std::move(fd), false, ""}));
-  kept = files.back().get();
+  // The family's other sizes read from it as long as the table.
+  kept = Fonts.Keep(std::make_unique<FontFile>(FontFile{path, std::move(fd), false, ""}));
   return font;
 }
 
@@ -271,6 +275,7 @@ void FontTable::openWaiting(Map::iterator entry) const {
         failure(file.path, name, {size}, error, font != nullptr ? file.fallback : "", true);
     Report(p.Path, p.Level, p.Message);
   }
+  if (font != nullptr) owned_.push_back(font);
   entry->second = font;
 }
 
@@ -291,6 +296,7 @@ std::string FontFolder(const std::string& skin) {
 void OpenFonts(const std::string& folder) {
   AwaitFonts();
   vexilo::font::Init();
+  Fonts.HoldLibrary();
   Outcome outcome;
   const bool reported = CurrentProblemSink() != nullptr;
   openAll(folder, reported, reported ? FontFolder("default") : "", outcome);
@@ -300,6 +306,7 @@ void OpenFonts(const std::string& folder) {
 void StartOpeningFonts(const std::string& folder) {
   AwaitFonts();
   vexilo::font::Init();
+  Fonts.HoldLibrary();
   opener().Start([&folder] {
     const bool reported = CurrentProblemSink() != nullptr;
     // Read here: the environment may change while the thread runs (SDL's start sets a variable).

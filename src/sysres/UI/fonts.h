@@ -3,13 +3,18 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "vexilo/font/font.h"
+
 namespace sysres::UI {
 
-// A family's file, opened at start-up and kept open for the process's life: the family's other
+// A family's file, opened at start-up and kept open as long as the table: the family's other
 // sizes are opened from this one descriptor, also after the file has been replaced or removed.
 struct FontFile;
 
@@ -17,7 +22,10 @@ struct FontFile;
 // checked, at start-up at the family's first size; its other sizes are opened from the same
 // open file when a name is first looked up or the table is walked, which also opens them.
 // A name opened later is the same font it would have been at start-up. Read with Lookup: a
-// miss gives null. The fonts are never released, not even when the program ends.
+// miss gives null. The table owns every font it was given or opened, a replaced one too (a
+// widget may still draw with it), with the files they read and a hold on the TrueType
+// library: its end closes the fonts, then the files, then lets the library go. The programs
+// end without destroying it (std::_Exit), so a font pointer stays valid for the process's life.
 class FontTable {
  public:
   using key_type = std::string;
@@ -26,17 +34,28 @@ class FontTable {
   using const_iterator = Map::const_iterator;
   using iterator = const_iterator;
 
+  FontTable();
+  ~FontTable();
+  FontTable(const FontTable&) = delete;
+  FontTable& operator=(const FontTable&) = delete;
+
   // The name's entry, its font opened first if it waits; end() when the table has no such name.
   const_iterator find(const std::string& name) const;
   // Walks every font, opening those that wait.
   const_iterator begin() const;
   const_iterator end() const;
   size_t size() const;
+  // Forgets every name; the fonts stay open until the table ends.
   void clear();
-  // The name stands for an open font.
+  // Takes the table's hold on the TrueType library (once; later calls change nothing), on the
+  // thread that started the library, before the table is given its first font.
+  void HoldLibrary();
+  // The name stands for an open font, which the table owns from now on (null: no font).
   void Set(const std::string& name, TTF_Font* font);
   // The name stands for the file at the size, opened on first use.
   void Defer(const std::string& name, const FontFile* file, int64_t size);
+  // Keeps a family's file open until the table ends; the file stays where the pointer says.
+  FontFile* Keep(std::unique_ptr<FontFile> file);
 
  private:
   struct Waiting {
@@ -45,12 +64,18 @@ class FontTable {
   };
   void openWaiting(Map::iterator entry) const;
 
-  // Filled in by lookups from any thread: guarded by one lock in fonts.cpp.
+  // Declared first, so it ends last: after the fonts are closed and the files too.
+  std::optional<vexilo::font::Library> library_;
+  std::vector<std::unique_ptr<FontFile>> files_;
+  // Filled in by lookups from any thread, under lock_.
+  mutable std::mutex lock_;
   mutable Map fonts_;
   mutable std::unordered_map<std::string, Waiting> waiting_;
+  // Every font given or opened, closed when the table ends.
+  mutable std::vector<TTF_Font*> owned_;
 };
 
-extern FontTable& Fonts;
+extern FontTable Fonts;
 
 // One family of the table: its file in the font folder, opened at every size From..To under
 // the name Pattern with the size.

@@ -14,6 +14,14 @@ void Init() {
   }
 }
 
+Library::Library() {
+  if (TTF_Init() < 0) log::Abort(log::Sprintf("font Init failed %s", TTF_GetError()));
+}
+
+Library::~Library() {
+  TTF_Quit();
+}
+
 Result<TTF_Font*> OpenFont(const std::string& path, int64_t size) {
   if (TTF_WasInit() == 0) log::Abort("Init Font by using font.Init() first");
   if (size < 1) size = 1;

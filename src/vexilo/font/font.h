@@ -13,6 +13,17 @@ namespace vexilo::font {
 
 // Starts SDL2_ttf unless it runs already.
 void Init();
+
+// A hold on SDL2_ttf for an owner of fonts: made, it starts the library or counts one hold
+// more; destroyed, one fewer, and the last hold's end shuts the library down. Its owner closes
+// its fonts before the hold ends.
+class Library {
+ public:
+  Library();
+  ~Library();
+  Library(const Library&) = delete;
+  Library& operator=(const Library&) = delete;
+};
 // Opens a TrueType file; a size below 1 becomes 1. Fonts stay open for the process's life. Only
 // a regular file (or a link to one) is opened: a FIFO or device in its place fails at once.
 TTF_Font* Font(const std::string& path, int64_t size);
