@@ -51,9 +51,9 @@ std::string testText() {
 }
 
 // Holds a surface of the picture until the process ends, which releases everything: nothing is
-// freed when the loop returns.
+// freed when the loop returns, and main ends with std::_Exit, which destroys nothing.
 SDL_Surface* keep(vexilo::SurfacePtr surface) {
-  static auto& kept = *new std::vector<vexilo::SurfacePtr>;
+  static std::vector<vexilo::SurfacePtr> kept;
   kept.push_back(std::move(surface));
   return kept.back().get();
 }

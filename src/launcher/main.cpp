@@ -23,10 +23,10 @@ int run() {
   // The captions' sizes are kept from one start to the next.
   programs::StartOptions start;
   start.keptSizes = programs::KeptSizesPath();
-  // Never destroyed, like the font table: the main screen with its pages, the bars and the bus
-  // client live until the process ends, and nothing is torn down when the loop returns.
-  [[maybe_unused]] static programs::Shell& shell =
-      *new programs::Shell(programs::StartShell(back, start));
+  // The main screen with its pages, the bars and the bus client last as long as the process:
+  // nothing is torn down when the loop returns, and main ends with std::_Exit, which destroys
+  // nothing while other tasks may still run.
+  [[maybe_unused]] static const programs::Shell shell = programs::StartShell(back, start);
   // The loop does not hand keys to the main screen: the menu stays as first drawn.
   return programs::RunLoop("launcher test run event");
 }

@@ -489,8 +489,9 @@ class Session {
   RunSupervisor supervisor_;
   const std::string statePath_ = StatePath();
   const std::optional<sysres::DBUS::Daemon> network_;  // forced by --network
-  std::unique_ptr<sysres::DBUS::NetworkWatch> wifi_;
+  // The network watch tells the status worker of a change: it ends first.
   std::unique_ptr<StatusWatch> status_;
+  std::unique_ptr<sysres::DBUS::NetworkWatch> wifi_;
   int64_t shownWifiFrame_ = 0;  // the cache starts "not connected"
   FramePacer pacer_;
   programs::Shell shell_;
@@ -504,10 +505,10 @@ int RunLive(const Options& options) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   InstallWake();
   InstallQuitSignals(PushWake);
-  // Never destroyed: the status worker may still be waiting on the bus or the mixer when the
-  // program ends, and the process ends without running destructors anyway.
-  auto* session = new Session(options);
-  return session->Run();
+  // Lasts as long as the process, which main ends with std::_Exit, destroying nothing: the
+  // quit does not wait for a status question still under way on the bus or the mixer.
+  static Session session(options);
+  return session.Run();
 }
 
 }  // namespace shell

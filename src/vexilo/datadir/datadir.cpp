@@ -36,11 +36,12 @@ bool absolute(const std::string& path) {
 }
 
 // Find's decisions: item -> chosen place. Pictures may be looked up from several threads.
+// (The picture decoders are joined before their owner ends; the programs end with std::_Exit,
+// which destroys nothing, so no lookup meets a map already destroyed.)
 std::mutex decidedLock;
 std::unordered_map<std::string, std::string>& decided() {
-  // Never destroyed: a thread may still look up a picture while the process ends.
-  static auto* map = new std::unordered_map<std::string, std::string>;
-  return *map;
+  static std::unordered_map<std::string, std::string> map;
+  return map;
 }
 
 std::string placeFor(const std::vector<std::string>& places, const std::string& item) {
