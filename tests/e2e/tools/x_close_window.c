@@ -1,22 +1,16 @@
 /* Asks an X window to close the way a window manager does: a WM_PROTOCOLS client message
  * carrying WM_DELETE_WINDOW. Usage: x_close_window WINDOW-ID (decimal or 0x hex), on $DISPLAY.
  * Exit status 0 when the message was sent. */
-#include <X11/Xlib.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
+#include "x_tools.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
     fprintf(stderr, "usage: %s WINDOW-ID\n", argv[0]);
     return 2;
   }
-  Display* d = XOpenDisplay(NULL);
-  if (d == NULL) {
-    fprintf(stderr, "cannot open display %s\n", getenv("DISPLAY") ? getenv("DISPLAY") : "");
-    return 1;
-  }
-  Window w = (Window)strtoul(argv[1], NULL, 0);
+  Display* d = openDisplay();
+  if (d == NULL) return 1;
+  const Window w = windowOf(argv[1]);
   XEvent ev;
   memset(&ev, 0, sizeof ev);
   ev.xclient.type = ClientMessage;

@@ -5,47 +5,12 @@
  * "settled MS": milliseconds from the last tap to the first of a run of looks that show one
  * unchanged picture for 800 ms (longer than two moves of the menu); "never" and status 1 when
  * that does not come within 20 s. */
-#include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-#include <time.h>
+
+#include "x_tools.h"
 
 static const double kHoldMs = 800;
 static const double kTimeoutMs = 20000;
-
-static double nowMs(void) {
-  struct timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return (double)t.tv_sec * 1000.0 + (double)t.tv_nsec / 1e6;
-}
-
-static void sleepUntilMs(double at) {
-  for (;;) {
-    const double left = at - nowMs();
-    if (left <= 0) return;
-    struct timespec t;
-    t.tv_sec = (time_t)(left / 1000.0);
-    t.tv_nsec = (long)((left - (double)t.tv_sec * 1000.0) * 1e6);
-    nanosleep(&t, NULL);
-  }
-}
-
-static void send(Display* d, Window w, int type, unsigned keycode) {
-  XEvent ev;
-  memset(&ev, 0, sizeof ev);
-  ev.xkey.type = type;
-  ev.xkey.display = d;
-  ev.xkey.window = w;
-  ev.xkey.root = DefaultRootWindow(d);
-  ev.xkey.subwindow = None;
-  ev.xkey.time = (Time)nowMs();
-  ev.xkey.x = ev.xkey.y = ev.xkey.x_root = ev.xkey.y_root = 1;
-  ev.xkey.same_screen = True;
-  ev.xkey.keycode = keycode;
-  XSendEvent(d, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &ev);
-}
 
 /* The window's picture, as XGetImage gives it; NULL when it cannot be read. */
 static XImage* look(Display* d, Window w, int width, int height) {
@@ -63,38 +28,26 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: %s WINDOW-ID SECONDS PER-SECOND KEY...\n", argv[0]);
     return 2;
   }
-  Display* d = XOpenDisplay(NULL);
-  if (d == NULL) {
-    fprintf(stderr, "cannot open display %s\n", getenv("DISPLAY") ? getenv("DISPLAY") : "");
-    return 2;
-  }
-  const Window w = (Window)strtoul(argv[1], NULL, 0);
+  Display* d = openDisplay();
+  if (d == NULL) return 2;
+  const Window w = windowOf(argv[1]);
   const double seconds = atof(argv[2]);
   const double perSecond = atof(argv[3]);
   const int nKeys = argc - 4;
   KeyCode* codes = calloc((size_t)nKeys, sizeof *codes);
   for (int i = 0; i < nKeys; ++i) {
-    const KeySym sym = XStringToKeysym(argv[4 + i]);
-    codes[i] = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
-    if (codes[i] == 0) {
-      fprintf(stderr, "no key %s\n", argv[4 + i]);
-      return 2;
-    }
+    codes[i] = keyCodeOf(d, argv[4 + i]);
+    if (codes[i] == 0) return 2;
   }
   XWindowAttributes attr;
-  if (!XGetWindowAttributes(d, w, &attr)) {
-    fprintf(stderr, "no window %s\n", argv[1]);
-    return 2;
-  }
+  if (!windowAttributes(d, w, argv[1], &attr)) return 2;
   const double start = nowMs();
   long taps = 0;
   double lastTap = start;
   while (nowMs() - start < seconds * 1000.0) {
     sleepUntilMs(start + (double)taps * 1000.0 / perSecond);
     lastTap = nowMs();
-    send(d, w, KeyPress, codes[taps % nKeys]);
-    send(d, w, KeyRelease, codes[taps % nKeys]);
-    XFlush(d);
+    tapKey(d, w, codes[taps % nKeys]);
     ++taps;
   }
   XSync(d, False);

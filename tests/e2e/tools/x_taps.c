@@ -7,48 +7,12 @@
  * of a run of looks that all show the picture for 800 ms (a screen still working through
  * older keys passes through the final place on its way). Prints "settled MS" (milliseconds from
  * the last press to that look) and exits 0, or prints "never" and exits 1 after TIMEOUT-MS. */
-#include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-#include <time.h>
+
+#include "x_tools.h"
 
 /* Longer than two moves of the menu. */
 static const double kHoldMs = 800;
-
-static double nowMs(void) {
-  struct timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return (double)t.tv_sec * 1000.0 + (double)t.tv_nsec / 1e6;
-}
-
-static void sleepUntilMs(double at) {
-  for (;;) {
-    const double left = at - nowMs();
-    if (left <= 0) return;
-    struct timespec t = {(time_t)(left / 1000.0),
-                         (long)((left - (double)(long)(left / 1000.0) * 1000.0) * 1e6)};
-    nanosleep(&t, NULL);
-  }
-}
-
-static void send(Display* d, Window w, int type, unsigned keycode) {
-  XEvent ev;
-  memset(&ev, 0, sizeof ev);
-  ev.xkey.type = type;
-  ev.xkey.display = d;
-  ev.xkey.window = w;
-  ev.xkey.root = DefaultRootWindow(d);
-  ev.xkey.subwindow = None;
-  /* A time of its own for each event: equal times on a release and the next press of the same
-   * key would make the receiver take them for a held key's repeat. */
-  ev.xkey.time = (Time)nowMs();
-  ev.xkey.x = ev.xkey.y = ev.xkey.x_root = ev.xkey.y_root = 1;
-  ev.xkey.same_screen = True;
-  ev.xkey.keycode = keycode;
-  XSendEvent(d, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &ev);
-}
 
 /* The window's rows from y0 equal the picture's bytes. */
 static int shows(Display* d, Window w, int width, int height, int y0, const unsigned char* want) {
@@ -75,20 +39,14 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: %s WINDOW-ID SPACING-MS TIMEOUT-MS PICTURE Y0 KEY...\n", argv[0]);
     return 2;
   }
-  Display* d = XOpenDisplay(NULL);
-  if (d == NULL) {
-    fprintf(stderr, "cannot open display %s\n", getenv("DISPLAY") ? getenv("DISPLAY") : "");
-    return 2;
-  }
-  const Window w = (Window)strtoul(argv[1], NULL, 0);
+  Display* d = openDisplay();
+  if (d == NULL) return 2;
+  const Window w = windowOf(argv[1]);
   const double spacing = atof(argv[2]);
   const double timeout = atof(argv[3]);
   const int y0 = atoi(argv[5]);
   XWindowAttributes attr;
-  if (!XGetWindowAttributes(d, w, &attr)) {
-    fprintf(stderr, "no window %s\n", argv[1]);
-    return 2;
-  }
+  if (!windowAttributes(d, w, argv[1], &attr)) return 2;
   const size_t size = (size_t)attr.width * (size_t)(attr.height - y0) * 3;
   unsigned char* want = malloc(size);
   FILE* f = fopen(argv[4], "rb");
@@ -99,17 +57,11 @@ int main(int argc, char** argv) {
   fclose(f);
   double lastTap = nowMs();
   for (int i = 6; i < argc; ++i) {
-    const KeySym sym = XStringToKeysym(argv[i]);
-    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
-    if (code == 0) {
-      fprintf(stderr, "no key %s\n", argv[i]);
-      return 2;
-    }
+    const KeyCode code = keyCodeOf(d, argv[i]);
+    if (code == 0) return 2;
     if (i > 6) sleepUntilMs(lastTap + spacing);
     lastTap = nowMs();
-    send(d, w, KeyPress, code);
-    send(d, w, KeyRelease, code);
-    XFlush(d);
+    tapKey(d, w, code);
   }
   XSync(d, False);
   double since = -1; /* the first look of the current run of matching ones */
