@@ -96,52 +96,32 @@ TEST_F(NetworkWatchTest, ConnManAndIwdStandins) {
   const struct {
     const char* daemon;
     Daemon expected;
-    const char* connected;
+    const char* state;  // a connected one
+    int strength;       // as the daemon says it: percent (ConnMan), hundredths of a dBm (iwd)
     WifiReading reading;
-    const char* weaker;
+    int weaker;
     WifiReading weakerReading;
-    const char* off;
+    const char* off;  // a state that is not connected
   } cases[] = {
-      {"connman",
-       Daemon::ConnMan,
-       R"({"state": "online", "strength": 70})",
-       {true, 70},
-       R"({"strength": 20})",
-       {true, 20},
-       R"({"state": "idle"})"},
-      {"connman",
-       Daemon::ConnMan,
-       R"({"state": "ready", "strength": 55})",
-       {true, 55},
-       R"({"strength": 100})",
-       {true, 100},
-       R"({"state": "failure"})"},
+      {"connman", Daemon::ConnMan, "online", 70, {true, 70}, 20, {true, 20}, "idle"},
+      {"connman", Daemon::ConnMan, "ready", 55, {true, 55}, 100, {true, 100}, "failure"},
       // -60 dBm is half way between -90 and -30; -84 dBm a tenth; -95 dBm below the range.
-      {"iwd",
-       Daemon::Iwd,
-       R"({"state": "connected", "strength": -6000})",
-       {true, 50},
-       R"({"strength": -8400})",
-       {true, 10},
-       R"({"state": "disconnected"})"},
-      {"iwd",
-       Daemon::Iwd,
-       R"({"state": "connected", "strength": -2000})",
-       {true, 100},
-       R"({"strength": -9500})",
-       {true, 0},
-       R"({"state": "disconnecting"})"},
+      {"iwd", Daemon::Iwd, "connected", -6000, {true, 50}, -8400, {true, 10}, "disconnected"},
+      {"iwd", Daemon::Iwd, "connected", -2000, {true, 100}, -9500, {true, 0}, "disconnecting"},
   };
+  auto state = [](const std::string& s) { return "\"state\": \"" + s + "\""; };
+  auto strength = [](int n) { return "\"strength\": " + std::to_string(n); };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.daemon) + " " + c.connected);
-    NetworkStandin daemon(bus_.Address(), c.daemon, c.connected);
+    const std::string connected = "{" + state(c.state) + ", " + strength(c.strength) + "}";
+    SCOPED_TRACE(std::string(c.daemon) + " " + connected);
+    NetworkStandin daemon(bus_.Address(), c.daemon, connected);
     auto watch = Watch(std::nullopt, c.expected == Daemon::Iwd ? 300ms : std::chrono::hours(1));
     EXPECT_TRUE(Shows(*watch, c.expected, c.reading)) << problems_.Text();
-    daemon.SetState(c.weaker);
+    daemon.SetState("{" + strength(c.weaker) + "}");
     EXPECT_TRUE(Shows(*watch, c.expected, c.weakerReading));
-    daemon.SetState(c.off);
+    daemon.SetState("{" + state(c.off) + "}");
     EXPECT_TRUE(Shows(*watch, c.expected, {false, 0}));
-    daemon.SetState(c.connected);
+    daemon.SetState(connected);
     EXPECT_TRUE(Shows(*watch, c.expected, c.reading));
   }
 }
