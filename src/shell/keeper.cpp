@@ -29,36 +29,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct ProcEntry {
-  pid_t pid;
-  pid_t ppid;
-};
-
-// Every live (not zombie) process, from /proc/<pid>/stat.
-std::vector<ProcEntry> processes() {
-  std::vector<ProcEntry> out;
-  DIR* dir = ::opendir("/proc");
-  if (dir == nullptr) return out;
-  while (const dirent* e = ::readdir(dir)) {
-    char* end = nullptr;
-    const long pid = std::strtol(e->d_name, &end, 10);
-    if (pid <= 0 || *end != '\0') continue;
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
-    std::ifstream stat(path);
-    std::string line;
-    if (!std::getline(stat, line)) continue;
-    // "pid (comm) state ppid ...": comm may hold anything, so read after its last ')'.
-    const size_t close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(line.substr(close + 1));
-    char state = 0;
-    long ppid = 0;
-    if (!(rest >> state >> ppid) || state == 'Z' || state == 'X') continue;
-    out.push_back({static_cast<pid_t>(pid), static_cast<pid_t>(ppid)});
+// Every live (not zombie) process.
+std::vector<ProcessStat> processes() {
+  std::vector<ProcessStat> live;
+  for (const ProcessStat& p : Processes().value_or(std::vector<ProcessStat>{})) {
+    if (p.Live()) live.push_back(p);
   }
-  ::closedir(dir);
-  return out;
+  return live;
 }
 
 // Sends sig to each process; TERM is followed by CONT, so that a stopped one sees it.
@@ -78,7 +55,7 @@ std::string readAll(const char* path) {
 std::vector<pid_t> marked(const std::string& mark) {
   std::vector<pid_t> out;
   const uid_t me = ::getuid();
-  for (const ProcEntry& p : processes()) {
+  for (const ProcessStat& p : processes()) {
     if (p.pid == ::getpid()) continue;
     char path[64];
     std::snprintf(path, sizeof path, "/proc/%d", static_cast<int>(p.pid));
@@ -117,9 +94,36 @@ int endAs(int status) {
 
 }  // namespace
 
+std::optional<std::vector<ProcessStat>> Processes() {
+  DIR* dir = ::opendir("/proc");
+  if (dir == nullptr) return std::nullopt;
+  std::vector<ProcessStat> out;
+  while (const dirent* e = ::readdir(dir)) {
+    char* end = nullptr;
+    const long pid = std::strtol(e->d_name, &end, 10);
+    if (pid <= 0 || *end != '\0') continue;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+    std::ifstream stat(path);
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // "pid (comm) state ppid pgrp ...": comm may hold anything, so read after its last ')'.
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 1));
+    char state = 0;
+    long ppid = 0, pgrp = 0;
+    if (!(rest >> state >> ppid >> pgrp)) continue;
+    out.push_back(
+        {static_cast<pid_t>(pid), state, static_cast<pid_t>(ppid), static_cast<pid_t>(pgrp)});
+  }
+  ::closedir(dir);
+  return out;
+}
+
 std::vector<pid_t> Descendants(pid_t root) {
   std::multimap<pid_t, pid_t> children;
-  for (const ProcEntry& p : processes()) children.emplace(p.ppid, p.pid);
+  for (const ProcessStat& p : processes()) children.emplace(p.ppid, p.pid);
   std::vector<pid_t> out;
   std::vector<pid_t> todo{root};
   while (!todo.empty()) {

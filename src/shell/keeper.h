@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,17 @@ inline constexpr const char* kKeepRunArg = "--keep-run";
 inline constexpr const char* kKeepRunDirect = "--";
 // The keeper's body (argv as main's); returns an exit status, or ends by sh's signal.
 int KeepRun(int argc, char** argv);
+
+// A process as /proc/<pid>/stat tells it.
+struct ProcessStat {
+  pid_t pid;
+  char state;  // 'R', 'S', ...; 'Z' and 'X' for one that has ended
+  pid_t ppid;
+  pid_t pgrp;
+  bool Live() const { return state != 'Z' && state != 'X'; }
+};
+// Every process in /proc, zombies too; nullopt when /proc cannot be listed.
+std::optional<std::vector<ProcessStat>> Processes();
 
 // The processes below root, children first, from /proc; zombies are left out.
 std::vector<pid_t> Descendants(pid_t root);

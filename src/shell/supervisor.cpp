@@ -11,9 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -46,23 +44,12 @@ int openPidfd(pid_t pid) {
 // reaped, the others' parent is init, which reaps them when it gets round to it.
 bool groupAlive(pid_t group) {
   if (::kill(-group, 0) != 0 && errno != EPERM) return false;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    if (!std::getline(stat, line)) continue;
-    // "pid (comm) state ppid pgrp ...": comm may hold anything, so read after its last ')'.
-    const size_t close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(line.substr(close + 1));
-    char state = 0;
-    long ppid = 0, pgrp = 0;
-    if (!(rest >> state >> ppid >> pgrp)) continue;
-    if (pgrp == group && state != 'Z' && state != 'X') return true;
+  const std::optional<std::vector<ProcessStat>> all = Processes();
+  if (!all) return true;  // without /proc, assume the worst
+  for (const ProcessStat& p : *all) {
+    if (p.pgrp == group && p.Live()) return true;
   }
-  return ec.value() != 0;  // without /proc, assume the worst
+  return false;
 }
 
 }  // namespace

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/eventfd.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -305,6 +308,48 @@ TEST(BoundedLog, KeepsTheLastBytesAndLosesOnlyWhatCannotBeWritten) {
   log.Finish();
   ::close(full);
   EXPECT_EQ(log.Lost(), log.Seen());
+}
+
+// A child of this test in a group of its own, under a name with ") " and "(" in it (the stat
+// line's name may hold anything): listed with its parent and group, live until it ends, then a
+// zombie until it is reaped, then gone.
+TEST(Processes, ListEachWithItsParentGroupAndState) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::setpgid(0, 0);
+    ::prctl(PR_SET_NAME, "a) Z 1 (b");
+    for (;;) ::pause();
+  }
+  auto find = [child]() -> std::optional<shell::ProcessStat> {
+    const auto all = shell::Processes();
+    if (!all) return std::nullopt;
+    for (const shell::ProcessStat& p : *all) {
+      if (p.pid == child) return p;
+    }
+    return std::nullopt;
+  };
+  auto waitFor = [&](auto condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition(find()) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return condition(find());
+  };
+  // Named and in its own group once it has got that far.
+  EXPECT_TRUE(waitFor([](const std::optional<shell::ProcessStat>& p) {
+    return p && p->pgrp == p->pid &&
+           readFile("/proc/" + std::to_string(p->pid) + "/comm") == "a) Z 1 (b\n";
+  }));
+  std::optional<shell::ProcessStat> live = find();
+  ASSERT_TRUE(live.has_value());
+  EXPECT_EQ(live->ppid, ::getpid());
+  EXPECT_EQ(live->pgrp, child);
+  EXPECT_TRUE(live->Live()) << live->state;
+  ::kill(child, SIGKILL);
+  EXPECT_TRUE(waitFor([](const std::optional<shell::ProcessStat>& p) { return p && !p->Live(); }));
+  ::waitpid(child, nullptr, 0);
+  EXPECT_FALSE(find().has_value());
 }
 
 // Names that CmdClean's escaping gives back to sh, and names it does not (a line feed turns
