@@ -51,6 +51,9 @@ void InstallQuitSignals(std::function<void()> wake) {
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &sa, nullptr);
+  // The watcher lasts as long as the process, so it is detached here, its one owner: it
+  // sleeps on the pipe's reading end, which is never closed, and uses only what this file
+  // keeps for the process's life (the pipe, the flags, the wake-up).
   std::thread([] {
     for (;;) {
       char byte = 0;
