@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """Writes a generated menu tree for start-up measurements of big menus.
 
-  bench/make_menu.py ENTRIES FOLDER
+  bench/make_menu.py [--flat-home] ENTRIES FOLDER
 
 FOLDER/Menu gets ENTRIES entries: half of them on one flat top-level page, the rest as
 sub-menus of 25 entries (a folder and its 24 scripts) spread over three more top-level pages,
-every fourth sub-menu inside the one before it. Every second entry (script or sub-menu) has a
+every fourth sub-menu inside the one before it. The flat page is the last top-level page, or
+with --flat-home the first, the home page the programs show first. Every second entry (script or sub-menu) has a
 picture of its own: an 80 x 80 RGBA PNG whose colours differ from entry to entry. The same
 arguments always give the same bytes. FOLDER also gets a link to the repository's skin, so it
 is a runtime tree the programs can start in.
@@ -63,16 +64,19 @@ class Writer:
 
 
 def main():
-    if len(sys.argv) != 3:
+    args = sys.argv[1:]
+    flat_home = "--flat-home" in args
+    args = [a for a in args if a != "--flat-home"]
+    if len(args) != 2:
         sys.exit(__doc__)
-    entries, out = int(sys.argv[1]), sys.argv[2]
+    entries, out = int(args[0]), args[1]
     menu = os.path.join(out, "Menu")
     os.makedirs(menu)
     skin = os.path.join(out, "skin")
     if not os.path.exists(skin):
         os.symlink(os.path.join(ROOT, "skin"), skin)
     w = Writer()
-    flat = os.path.join(menu, "40_Everything")
+    flat = os.path.join(menu, "05_Everything" if flat_home else "40_Everything")
     os.makedirs(flat)
     for i in range(entries // 2):
         w.script(flat, i, "Flat%d" % i)

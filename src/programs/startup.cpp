@@ -10,6 +10,7 @@
 #include "sysres/UI/icon_pool.h"
 #include "sysres/UI/main_screen.h"
 #include "sysres/UI/page.h"
+#include "sysres/UI/picture_cache.h"
 #include "sysres/platform/pictures.h"
 #include "vexilo/datadir/datadir.h"
 #include "vexilo/display/display.h"
@@ -129,8 +130,12 @@ Shell StartShell(SDL_Surface* back, const StartOptions& options) {
   screen.TitleBar = shell.titleBar.get();
   screen.FootBar = shell.footBar.get();
   // The menu's pictures are decoded on helper threads while the tree is read; laying out the
-  // pages takes them in its own order.
-  platform::BeginPictureDecoding(UI::IconItem::PictureBound());
+  // pages takes them in its own order. Pictures on demand are decoded as they come near.
+  if (options.picturesOnDemand) {
+    screen.Pictures = std::make_unique<UI::PictureCache>(options.pictureBound);
+  } else {
+    platform::BeginPictureDecoding(UI::IconItem::PictureBound());
+  }
   if (options.layOutLater) screen.Backlog = std::make_unique<UI::LayoutBacklog>();
   screen.ReadOptions.ListFolders = options.listFolders;
   screen.ReadOptions.KeepModesOnCards = options.listFolders;

@@ -40,6 +40,11 @@ struct StartOptions {
   // screen's backlog (a page made current is laid out first), with their generated icons and
   // the pictures still being decoded. LayOutLater finishes them.
   bool layOutLater = false;
+  // The menu icons' pictures are made when they come near the canvas and kept within
+  // pictureBound bytes (see sysres::UI::PictureCache); otherwise every picture is decoded while
+  // the tree is read and kept by its icon.
+  bool picturesOnDemand = false;
+  size_t pictureBound = size_t{32} << 20;
   // Folders holding a list.cfg become list pages, and scripts on a card without permission
   // bits keep their mode (pocketron-shell); launcher reads every folder as a sub-menu.
   bool listFolders = false;

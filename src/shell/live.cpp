@@ -92,6 +92,7 @@ class Session {
   explicit Session(const Options& options)
       : notice_(options.notice),
         layOutLater_(!options.eager),
+        pictureBound_(static_cast<size_t>(options.pictureMemoryMiB) << 20),
         resume_(options.resume),
         network_(sysres::DBUS::DaemonFromOption(options.network)),
         pacer_(std::chrono::microseconds(options.frameBudgetUs), {}, {}, keyWaiting) {}
@@ -110,6 +111,8 @@ class Session {
     SDL_Surface* back = programs::SetScreenMode();
     programs::StartOptions start;
     start.layOutLater = layOutLater_;
+    start.picturesOnDemand = layOutLater_;
+    start.pictureBound = pictureBound_;
     start.listFolders = true;
     start.keptSizes = programs::KeptSizesPath();
     start.beforeFirstDraw = [this](programs::Shell& s) {
@@ -478,6 +481,7 @@ class Session {
 
   const std::string notice_;
   const bool layOutLater_;
+  const size_t pictureBound_;
   const bool resume_;
   // The entry resumed before the first picture, how its run ended, and whether a quit came.
   std::optional<RunRequest> resumed_;

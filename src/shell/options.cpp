@@ -188,6 +188,15 @@ const std::vector<Row>& table() {
          o.eager = true;
          return "";
        }},
+      {"--picture-memory", true,
+       "MIB  memory the menu's pictures are kept in, the least recently shown dropped (default "
+       "32)",
+       [](const std::string& v, Options& o) -> std::string {
+         auto mib = number(v, 0, 65536);
+         if (!mib) return "--picture-memory: \"" + v + "\" is not a number of MiB (0-65536)";
+         o.pictureMemoryMiB = *mib;
+         return "";
+       }},
       {"--resume", false, "      run again the entry that was running when the device went off",
        [](const std::string&, Options& o) -> std::string {
          o.resume = true;
@@ -245,7 +254,8 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     }
     const std::string_view n = row->name;
     if (n != "--out" && n != "--frame-budget" && n != "--help" && n != "--where" && n != "--skin" &&
-        n != "--trace" && n != "--eager" && n != "--network" && n != "--resume")
+        n != "--trace" && n != "--eager" && n != "--network" && n != "--resume" &&
+        n != "--picture-memory")
       previewOnly = true;
   }
   if (previewOnly && !parsed.options.preview && !parsed.options.help) {

@@ -36,6 +36,9 @@ struct Options {
   // Every page laid out before the first picture; otherwise the pages it does not show are
   // laid out afterwards (each before it is first shown).
   bool eager = false;
+  // The most memory the menu's pictures are kept in, in MiB: they are made as they come near
+  // the screen and the least recently shown go first. With --eager every picture is kept.
+  int64_t pictureMemoryMiB = 32;
   std::string skin;  // the skin folder below skin/; "" for the build's
   // The network daemon asked for the Wi-Fi state (nm, connman, iwd, wicd, none); "" for the
   // first found on the bus.

@@ -205,6 +205,8 @@ int RunPreview(const Options& options) {
   programs::StartOptions start;
   start.offline = true;
   start.layOutLater = !options.eager;
+  start.picturesOnDemand = !options.eager;
+  start.pictureBound = static_cast<size_t>(options.pictureMemoryMiB) << 20;
   start.listFolders = true;
   start.beforeFirstDraw = [&](programs::Shell& s) {
     UI::TitleBar& bar = *s.titleBar;

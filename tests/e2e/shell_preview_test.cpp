@@ -238,6 +238,79 @@ TEST_F(ShellPreview, PagesLaidOutLaterShowWhatTheWholeMenuLaidOutFirstShows) {
   EXPECT_FALSE(e2e::SamePixels(later.Picture(6), later.Picture(4), "deep").operator bool());
 }
 
+// Pictures are made as their icons come near the screen and dropped past the memory given
+// them: every picture and frame is the one shown with every picture kept from the start, with
+// the default memory, and with none (each picture made again whenever it is drawn). The menu
+// has pictures of every shape the layouts treat apart (smaller than the icon, wider, taller,
+// undecodable) and entries without any, on pages longer than the screen.
+TEST_F(ShellPreview, PicturesMadeOnDemandShowWhatPicturesKeptFromTheStartShow) {
+  const std::vector<Rgb> colours{kRed, kGreen, kBlue, kYellow};
+  auto fill = [&](const std::string& folder, int first, int count) {
+    for (int i = first; i < first + count; ++i) {
+      const std::string name = "E" + std::to_string(i);
+      tree.Write(folder + "/" + std::to_string(100 + i) + "_" + name + ".sh", "#!/bin/sh\n", true);
+      const std::string picture = tree.Path(folder + "/" + name + ".png");
+      switch (i % 5) {
+        case 0:
+          WritePicture(picture, 30, 40, colours[i % 4]);
+          break;  // smaller than the icon
+        case 1:
+          WritePicture(picture, 120, 60, colours[i % 4]);
+          break;  // wider: scaled
+        case 2:
+          WritePicture(picture, 70, 90, colours[i % 4]);
+          break;  // taller: scaled
+        case 3:
+          break;  // none: generated
+        case 4:
+          tree.Write(folder + "/" + name + ".png", "not a picture");
+          break;
+      }
+    }
+  };
+  fill("Menu/10_Home", 0, 12);
+  fill("Menu/10_Home/50_Sub", 20, 11);
+  // Names sort "100_E0" before "10_Red": the sub-menu is the home page's last icon.
+  std::vector<std::string> keys(16, "Right");
+  keys.push_back("K");  // in
+  keys.insert(keys.end(), 13, "Right");
+  keys.insert(keys.end(), 4, "Left");
+  keys.push_back("J");  // out
+  keys.insert(keys.end(), 9, "Left");
+  std::string list;
+  for (const std::string& k : keys) list += (list.empty() ? "" : ",") + k;
+  auto with = [&](const std::string& out, std::vector<std::string> extra) {
+    std::vector<std::string> a{"--frames", "--clock", "09:30", "--keys", list};
+    a.insert(a.end(), extra.begin(), extra.end());
+    return RunPreview(tree, a, out, false);
+  };
+  const e2e::Preview eager = with("eager", {"--eager"});
+  ASSERT_EQ(eager.status, 0) << eager.err;
+  // Each undecodable picture is told once, however often it is tried.
+  auto toldOnce = [](const e2e::Preview& p) {
+    for (const char* broken : {"10_Home/E4.png", "10_Home/E9.png", "10_Home/50_Sub/E24.png"}) {
+      EXPECT_EQ(LinesWith(p.err, broken + std::string(": cannot be used (")), 1) << broken << "\n"
+                                                                                 << p.err;
+    }
+  };
+  toldOnce(eager);
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+  } cases[] = {
+      {"default", {}},
+      {"none kept", {"--picture-memory", "0"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const e2e::Preview onDemand = with(c.name, c.options);
+    ASSERT_EQ(onDemand.status, 0) << onDemand.err;
+    EXPECT_EQ(onDemand.out, eager.out);
+    EXPECT_GT(expectSameFiles(eager, onDemand), 300u) << "every frame of the moves";
+    toldOnce(onDemand);
+  }
+}
+
 TEST_F(ShellPreview, OptionsFixTheBars) {
   // The title bar's status pictures sit left of the clock; with the options they differ from
   // the defaults (volume frame 0, unknown battery, no network).

@@ -10,6 +10,7 @@
 #include "sysres/UI/entry_marks.h"
 #include "sysres/UI/main_screen.h"
 #include "sysres/UI/page.h"
+#include "sysres/UI/picture_cache.h"
 #include "sysres/UI/untitled_icon.h"
 #include "sysres/platform/pictures.h"
 #include "sysres/problems.h"
@@ -24,7 +25,9 @@ IconItemInterface::~IconItemInterface() = default;
 
 // Out of line: LinkPage's type is complete only here.
 IconItem::IconItem() = default;
-IconItem::~IconItem() = default;
+IconItem::~IconItem() {
+  if (Pictures != nullptr) Pictures->Forget(*this);
+}
 
 void IconItem::AddLabel(const std::string& text, TTF_Font* font) {
   if (Label == nullptr) Label = NewLabel();
@@ -87,8 +90,9 @@ int64_t IconItem::PictureBound() {
 }
 
 void IconItem::CreateImgSurf() {
-  // A surface given beforehand (a generated untitled icon, a pool picture) stays.
-  if (ImgSurf != nullptr) return;
+  // A surface given beforehand (a generated untitled icon, a pool picture) stays; a picture on
+  // demand is made when it is drawn.
+  if (ImgSurf != nullptr || Pictures != nullptr) return;
   if (ImageName.empty()) {
     if (GenerateOnLayout) SetImgSurf(GeneratedIcon(GeneratedFrom));
     return;
@@ -158,25 +162,62 @@ void IconItem::drawCaption(int64_t originX, int64_t originY, bool announce) {
   Label->Draw();
 }
 
+std::pair<int64_t, int64_t> IconItem::PictureSizeBound() const {
+  if (Pictures == nullptr) {
+    return ImgSurf == nullptr ? std::pair<int64_t, int64_t>{0, 0}
+                              : std::pair<int64_t, int64_t>{ImgSurf->w, ImgSurf->h};
+  }
+  if (MadeW >= 0) return {MadeW, MadeH};
+  if (SmoothW > 0 || SmoothH > 0) return {SmoothW, SmoothH};
+  if (ImageName.empty() && !GenerateOnLayout) return {0, 0};
+  return Pictures->SizeBound();
+}
+
+void IconItem::SmoothScalePicture(int64_t width, int64_t height) {
+  if (Pictures == nullptr) {
+    // An icon without a picture has nothing to scale.
+    if (ImgSurf != nullptr) SetImgSurf(vexilo::transform::SmoothScale(ImgSurf, width, height));
+    return;
+  }
+  if (SmoothW == width && SmoothH == height) return;
+  Pictures->Forget(*this);
+  SmoothW = static_cast<int32_t>(width);
+  SmoothH = static_cast<int32_t>(height);
+  MadeW = MadeH = -1;
+}
+
+namespace {
+
+// The picture of the size at pos lies wholly beside the canvas's clip rectangle.
+bool besideCanvas(const SDL_Surface* canvas, const SDL_Rect& pos, int64_t w, int64_t h) {
+  if (canvas == nullptr) return false;
+  const SDL_Rect& clip = canvas->clip_rect;
+  const int64_t x = pos.x, y = pos.y;
+  return x >= static_cast<int64_t>(clip.x) + clip.w || y >= static_cast<int64_t>(clip.y) + clip.h ||
+         x + w <= clip.x || y + h <= clip.y;
+}
+
+}  // namespace
+
 void IconItem::Draw() {
   // An icon no page holds yet has no origin and no canvas.
   if (Parent == nullptr) return;
   const auto [px, py] = Parent->Coord();
   drawCaption(px, py, true);
-  if (ImgSurf == nullptr) return;
   // Limited from above only: an icon past the right edge is drawn off the canvas, not wrapped.
   SDL_Rect pos{static_cast<int>(std::min(sysres::UI::Width, PosX + px - Width / 2)),
                static_cast<int>(std::min(sysres::UI::Height, PosY + py - Height / 2)), 0, 0};
   SDL_Surface* canvas = Parent->GetCanvasHWND();
-  // A picture wholly beside the canvas would be clipped to nothing: most of a big page's are.
-  if (canvas != nullptr) {
-    const SDL_Rect& clip = canvas->clip_rect;
-    const int64_t x = pos.x, y = pos.y;
-    if (x >= static_cast<int64_t>(clip.x) + clip.w || y >= static_cast<int64_t>(clip.y) + clip.h ||
-        x + ImgSurf->w <= clip.x || y + ImgSurf->h <= clip.y) {
-      return;
-    }
+  // A picture on demand is made only when some of it may show: every picture fits in its
+  // bound, drawn from the same corner.
+  if (Pictures != nullptr) {
+    const auto [w, h] = PictureSizeBound();
+    if (besideCanvas(canvas, pos, w, h)) return;
+    Pictures->Get(*this);
   }
+  if (ImgSurf == nullptr) return;
+  // A picture wholly beside the canvas would be clipped to nothing: most of a big page's are.
+  if (besideCanvas(canvas, pos, ImgSurf->w, ImgSurf->h)) return;
   vexilo::surface::Blit(canvas, ImgSurf, &pos, nullptr);
   // A favourite's mark, on the picture's top right corner.
   if (const MainScreen* screen = Parent->GetScreen();
@@ -198,6 +239,7 @@ int64_t IconItem::GetIconIndex() const {
   return IconIndex;
 }
 SDL_Surface* IconItem::GetImgSurf() const {
+  if (Pictures != nullptr) return Pictures->Get(const_cast<IconItem&>(*this));
   return ImgSurf;
 }
 int64_t IconItem::GetIndex() const {
@@ -236,12 +278,21 @@ void IconItem::SetIconIndex(int64_t index) {
   IconIndex = index;
 }
 
+void IconItem::leavePictures() {
+  if (Pictures == nullptr) return;
+  PictureCache* pictures = Pictures;
+  Pictures = nullptr;
+  pictures->Forget(*this);
+}
+
 void IconItem::SetImgSurf(SDL_Surface* shared) {
+  leavePictures();
   if (shared != ownImgSurf.get()) ownImgSurf.reset();
   ImgSurf = shared;
 }
 
 void IconItem::SetImgSurf(vexilo::SurfacePtr owned) {
+  leavePictures();
   ownImgSurf = std::move(owned);
   ImgSurf = ownImgSurf.get();
 }

@@ -16,6 +16,7 @@
 namespace sysres::UI {
 
 class PageInterface;
+class PictureCache;
 class PluginInterface;
 
 class IconItemInterface {
@@ -45,6 +46,7 @@ class IconItemInterface {
   virtual void SetIconIndex(int64_t index) = 0;
   // The image in one of two ownerships: a surface owned elsewhere (icon pool picture, a
   // strip shared by several items), which must outlive the icon, or one the icon takes over.
+  // Either replaces a picture on demand.
   virtual void SetImgSurf(SDL_Surface* shared) = 0;
   virtual void SetImgSurf(vexilo::SurfacePtr owned) = 0;
   virtual void SetIndex(int64_t index) = 0;
@@ -86,6 +88,20 @@ class IconItem : public IconItemInterface {
   // The generated icon of GeneratedFrom is the picture, made by CreateImgSurf (an entry without
   // a picture of its own, read for a program that lays out its pages later).
   bool GenerateOnLayout = false;
+  // Set in a program that makes its menu pictures on demand: ImgSurf is then the cache's, made
+  // from ImageName (or, with GenerateOnLayout, GeneratedFrom) when the icon comes near the
+  // canvas and null again once the cache drops it. Not owned; it outlives the icon.
+  PictureCache* Pictures = nullptr;
+  // The size the layout smooth-scales the picture to (0 x 0: none), for a picture on demand.
+  int32_t SmoothW = 0, SmoothH = 0;
+  // The size of the picture on demand once it has been made (-1 before).
+  int32_t MadeW = -1, MadeH = -1;
+
+  // The size of the picture, or for one on demand not made yet the most it can be.
+  std::pair<int64_t, int64_t> PictureSizeBound() const;
+  // The layout's smooth scaling of the picture to width x height, now or, for a picture on
+  // demand, whenever it is made.
+  void SmoothScalePicture(int64_t width, int64_t height);
 
   void AddLabel(const std::string& text, TTF_Font* font) override;
   void Adjust(int64_t x, int64_t y, int64_t width, int64_t height, int64_t animationTime) override;
@@ -100,6 +116,7 @@ class IconItem : public IconItemInterface {
   PluginInterface* GetCmdInvoke() const override;
   std::string GetCmdPath() const override;
   int64_t GetIconIndex() const override;
+  // The picture; one on demand is made now when it is not kept.
   SDL_Surface* GetImgSurf() const override;
   int64_t GetIndex() const override;
   std::string GetLabelText() const override;
@@ -127,6 +144,8 @@ class IconItem : public IconItemInterface {
  private:
   // The sub-menu page's set-up and layout, as AdjustLinkPage does it now or puts it off.
   void layOutLinkPage();
+  // A picture given to the icon replaces the one on demand for good.
+  void leavePictures();
 };
 
 // Type "EXE", caption alignment "VCenter", a caption label without text; all else empty.

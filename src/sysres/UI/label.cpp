@@ -16,8 +16,11 @@ namespace {
 const vexilo::Color kWhite{255, 255, 255, 255};
 const vexilo::Color kBlack{0, 0, 0, 255};
 
+// One colour for every label made with it: a menu of thousands of captions holds it once.
 ColorRef defaultLabelColor() {
-  return std::make_shared<const vexilo::Color>(vexilo::Color{83, 83, 83, 255});
+  static const ColorRef color =
+      std::make_shared<const vexilo::Color>(vexilo::Color{83, 83, 83, 255});
+  return color;
 }
 
 // Cuts the text at every single space; neighbouring spaces give empty words, and an empty text
@@ -96,6 +99,10 @@ void Label::SetText(const std::string& text) {
 
 std::pair<int64_t, int64_t> Label::Size() const {
   return {Width, Height};
+}
+
+void Label::ForgetRendering() {
+  rendered = vexilo::font::BlendedText{};
 }
 
 std::unique_ptr<Label> NewLabel() {

@@ -57,6 +57,8 @@ class Label : public LabelInterface {
   void SetColor(ColorRef color) override;
   void SetText(const std::string& text) override;
   std::pair<int64_t, int64_t> Size() const override;
+  // Lets go of the text as last drawn; the next Draw renders it again, the same pixels.
+  void ForgetRendering();
 
  private:
   vexilo::font::BlendedText rendered;  // the text as last drawn

@@ -21,6 +21,7 @@
 #include "sysres/UI/lookup.h"
 #include "sysres/UI/menu_check.h"
 #include "sysres/UI/page.h"
+#include "sysres/UI/picture_cache.h"
 #include "sysres/UI/system_pictures.h"
 #include "sysres/UI/title_bar.h"
 #include "sysres/UI/untitled_icon.h"
@@ -111,6 +112,18 @@ void MainScreen::readFolder(MenuFolder& folder, PageInterface* page) {
     readInto(*entry.Contents, topPage,
              Backlog != nullptr && static_cast<int64_t>(Pages.size()) - 1 != PageIndex);
   });
+  if (!checking && Backlog != nullptr) {
+    // The icons hold what they show and run: a program that reads its pages later keeps no
+    // copy of the entries, only the sub-folders still to be read (their jobs hold them by
+    // reference, so the folders themselves stay where they are).
+    for (MenuEntry& entry : folder.Entries) {
+      if (entry.Contents != nullptr && !entry.Contents->Read) {
+        unreadFolders.push_back(std::move(entry.Contents));
+      }
+    }
+    std::vector<MenuEntry>().swap(folder.Entries);
+    std::vector<std::string>().swap(folder.Skipped);
+  }
   if (!folder.Read || !checking) return;
   for (const std::string& name : folder.Skipped) checker().Skipped(name);
   checker().Finish(page, Pages.empty());
@@ -122,13 +135,14 @@ const IconItemInterface* MainScreen::addIcon(MenuEntry& entry, PageInterface* pa
   // laid out if pages are laid out later. A folder without a picture writes where it was
   // looked for.
   auto givePicture = [&](bool announceMissing) {
+    icon->Pictures = Pictures.get();
     if (!entry.Picture.empty()) {
       icon->ImageName = entry.Picture;
       icon->GeneratedFrom = entry.Shown;
       return;
     }
     if (announceMissing) vexilo::log::Println(entry.PictureLookedUp);
-    if (Backlog != nullptr) {
+    if (Backlog != nullptr || Pictures != nullptr) {
       icon->GeneratedFrom = entry.Shown;
       icon->GenerateOnLayout = true;
       return;

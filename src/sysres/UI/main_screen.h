@@ -29,6 +29,7 @@ class DBus;
 namespace sysres::UI {
 
 class PageInterface;
+class PictureCache;
 class IconItemInterface;
 class EntryMarks;
 class MessageBox;
@@ -41,6 +42,12 @@ class MainScreen {
   MainScreen(const MainScreen&) = delete;
   MainScreen& operator=(const MainScreen&) = delete;
   ~MainScreen();  // out of line: the page types are complete only there
+
+  // Set before the menu is read, the menu icons' pictures are made when they come near the
+  // canvas and kept within the cache's bound (generated icons too); null: each icon makes its
+  // picture when its page is laid out and keeps it. Declared before the pages, which outlive
+  // it otherwise.
+  std::unique_ptr<PictureCache> Pictures;
 
   // The top-level pages in menu order.
   std::vector<std::unique_ptr<PageInterface>> Pages;
@@ -69,7 +76,8 @@ class MainScreen {
   // know list folders.
   MenuReadOptions ReadOptions;
   // The menu as read into plain data: the folder ReadTheDirIntoPages was given at depth 0, each
-  // folder below it filled in as its page is read. The pages are built from it.
+  // folder below it filled in as its page is read. The pages are built from it; with a backlog
+  // (and no checker) a folder's entries are let go once its icons are built.
   MenuFolder Menu;
   // The favourites' marks and key (pocketron-shell); null: no mark is drawn and the favourite
   // key does nothing. Not owned.
@@ -110,6 +118,8 @@ class MainScreen {
  private:
   MenuReader reader;
   std::vector<std::unique_ptr<MenuFolder>> looseFolders;  // read at depth > 0 from outside
+  // The folders waiting in the backlog to be read, once the entries that held them are gone.
+  std::vector<std::unique_ptr<MenuFolder>> unreadFolders;
   std::optional<std::string> blankPicture;
   // Reads the folder's entries and builds page's icons (or, at depth 0, the top-level pages)
   // from each as the reader adds it.

@@ -8,6 +8,7 @@
 #include "sysres/UI/keys_def.h"
 #include "sysres/UI/lookup.h"
 #include "sysres/UI/main_screen.h"
+#include "sysres/UI/picture_cache.h"
 #include "sysres/UI/plugin.h"
 #include "sysres/UI/skin_manager.h"
 #include "sysres/UI/system_pictures.h"
@@ -129,10 +130,27 @@ void Page::DrawIcons() {
   if (vexilo::log::DiagnosticsShown() || CanvasHWND == nullptr ||
       CanvasHWND->clip_rect.x + CanvasHWND->clip_rect.w > sysres::UI::Width) {
     for (int64_t i = 0; i < n; ++i) Icons[i]->Draw();
-    return;
+  } else {
+    const auto [first, last] = Page::seenRange(n);
+    for (int64_t i = first; i < last; ++i) Icons[i]->Draw();
   }
-  const auto [first, last] = Page::seenRange(n);
-  for (int64_t i = first; i < last; ++i) Icons[i]->Draw();
+  if (Screen != nullptr && Screen->Pictures != nullptr && CanvasHWND != nullptr) {
+    Page::picturesAhead(*Screen->Pictures, n);
+  }
+}
+
+void Page::picturesAhead(PictureCache& pictures, int64_t count) {
+  pictures.Collect();
+  const auto [first, last] = Page::seenRange(count);
+  // The nearest first, on both sides.
+  for (int64_t k = 0; k < kPicturesAhead; ++k) {
+    for (int64_t i : {last + k, first - 1 - k}) {
+      if (i < 0 || i >= count) continue;
+      if (auto* item = dynamic_cast<IconItem*>(Icons[i].get()); item && item->Pictures) {
+        pictures.Ahead(*item);
+      }
+    }
+  }
 }
 
 namespace {
@@ -142,8 +160,9 @@ namespace {
 bool reachAcross(const IconItemInterface& icon, int64_t* left, int64_t* right) {
   const auto* item = dynamic_cast<const IconItem*>(&icon);
   if (item == nullptr) return false;
-  int64_t l = item->PosX - item->Width / 2, r = l;
-  if (item->ImgSurf != nullptr) r = l + item->ImgSurf->w;
+  int64_t l = item->PosX - item->Width / 2;
+  // A picture on demand not made yet counts with the most it can be.
+  int64_t r = l + item->PictureSizeBound().first;
   if (item->Label != nullptr) {
     const int64_t lw = item->Label->Size().first;
     int64_t x = 0;
@@ -317,9 +336,15 @@ void Page::placeIcon(int64_t i, int64_t x, int64_t y, int64_t boxW, int64_t boxH
   icon->SetParent(this);
   icon->SetIndex(i);
   icon->Adjust(x, y, boxW, boxH, 0);
+  if (!smoothScale) return;
+  const auto [w, h] = icon->Size();
+  // A menu icon's picture on demand is scaled whenever it is made.
+  if (auto* item = dynamic_cast<IconItem*>(icon)) {
+    item->SmoothScalePicture(w, h);
+    return;
+  }
   // An icon without a picture has nothing to scale.
-  if (smoothScale && icon->GetImgSurf() != nullptr) {
-    const auto [w, h] = icon->Size();
+  if (icon->GetImgSurf() != nullptr) {
     icon->SetImgSurf(vexilo::transform::SmoothScale(icon->GetImgSurf(), w, h));
   }
 }

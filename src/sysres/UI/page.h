@@ -19,6 +19,7 @@ struct Event;
 namespace sysres::UI {
 
 class MainScreen;
+class PictureCache;
 
 // The key-hint texts of the five foot-bar slots, in slot order (nav, x, y, a, b).
 using FootMsgs = std::array<std::string, 5>;
@@ -207,6 +208,11 @@ class Page : public PageInterface {
   // The icons from first to last (exclusive) that can reach the canvas with the page's origin
   // where it is now; those before and after it lie wholly beside the canvas.
   std::pair<int64_t, int64_t> seenRange(int64_t count);
+  // How many icons on each side of those that can be seen have their pictures on demand
+  // decoded ahead: more than a move scrolls by, and than the next screen shows.
+  static constexpr int64_t kPicturesAhead = 8;
+  // Asks for the pictures of the icons beside those that can be seen, the nearest first.
+  void picturesAhead(PictureCache& pictures, int64_t count);
 
   // How far across each icon can draw, from what its layout left (its place across, its
   // picture's width, its caption's width and place), built on the first draw after a layout.

@@ -206,6 +206,10 @@ vexilo::Result<vexilo::SurfacePtr> TryLoadPicture(const std::string& path, int64
   return loadPicture(path, maxSide);
 }
 
+vexilo::Result<vexilo::SurfacePtr> ReadPicture(const std::string& path, int64_t maxSide) {
+  return loadPicture(path, maxSide);
+}
+
 vexilo::SurfacePtr LoadPicture(const std::string& path) {
   vexilo::Result<vexilo::SurfacePtr> picture = TryLoadPicture(path);
   if (!picture) {

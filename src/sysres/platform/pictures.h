@@ -18,6 +18,9 @@ vexilo::SurfacePtr LoadPicture(const std::string& path);
 vexilo::Result<vexilo::SurfacePtr> DecodePicture(const std::string& path, int64_t maxSide = 0);
 // LoadPicture without the stop: the picture or the reason.
 vexilo::Result<vexilo::SurfacePtr> TryLoadPicture(const std::string& path, int64_t maxSide = 0);
+// TryLoadPicture without the pictures decoded ahead: the same picture or reason, decoded here,
+// on any thread (once SDL2_image's PNG reader has been started on one).
+vexilo::Result<vexilo::SurfacePtr> ReadPicture(const std::string& path, int64_t maxSide = 0);
 // The largest side of a picture that a program with a problem sink decodes: a larger one would
 // take far more memory than a handheld has, for an icon of 80 x 80.
 inline constexpr int64_t kMaxPictureSide = 4096;
