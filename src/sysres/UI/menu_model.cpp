@@ -112,6 +112,15 @@ struct FolderListing {
     if (!real_) real_ = platform::RealPath(Path);
     return real_->empty() ? platform::RealPath(Path + "/" + name) : *real_ + "/" + name;
   }
+  // The entry lies on a file system without permission bits: one that is not a link lies on
+  // its folder's, which is asked once.
+  bool OnCardWithoutModes(const std::string& name) {
+    if (Kind(name) == platform::EntryKind::Unknown) {
+      return sysres::UI::OnCardWithoutModes(Path + "/" + name);
+    }
+    if (!card_) card_ = sysres::UI::OnCardWithoutModes(Path);
+    return *card_;
+  }
   // Looks the entry's picture up: Picture is the menu picture of that name when it exists
   // (queued to be decoded ahead), else empty.
   void FindPicture(MenuEntry& entry, const std::string& picture) {
@@ -125,6 +134,7 @@ struct FolderListing {
  private:
   std::unordered_map<std::string, platform::EntryKind> kinds_;
   std::optional<std::string> real_;
+  std::optional<bool> card_;
 };
 
 }  // namespace
@@ -200,7 +210,7 @@ void MenuReader::Read(MenuFolder& folder, const std::function<void(MenuEntry&)>&
             vexilo::log::Println("not made executable: " + full +
                                  " leads out of the menu tree (to " + real + ")");
           }
-        } else if (!Checking() && !(options_.KeepModesOnCards && OnCardWithoutModes(full))) {
+        } else if (!Checking() && !(options_.KeepModesOnCards && read.OnCardWithoutModes(name))) {
           platform::MakeExecutable(full);
         }
         read.FindPicture(entry, MenuPictureName(entry.Shown, true));
