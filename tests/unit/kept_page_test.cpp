@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "shell_support.h"
 #include "sysres/UI/entry_marks.h"
 #include "sysres/UI/keys_def.h"
+#include "sysres/UI/list_rows.h"
 #include "sysres/UI/lookup.h"
 #include "sysres/UI/main_screen.h"
 #include "sysres/UI/page.h"
@@ -220,6 +222,38 @@ TEST_F(KeptPageTest, TheHomeRowEndsWithAnIconForEachPageThatHasEntries) {
   ShowKeptIcons(*screen, pages);
   home->PlaceRow(static_cast<int64_t>(menu), home->IconNumbers);
   EXPECT_EQ(ChosenEntryPath(*screen), "");
+}
+
+// The box beside the rows shows the chosen entry's picture: a game's from its games folder,
+// decoded on the loader's thread, a menu entry's its icon's.
+TEST_F(KeptPageTest, TheChosenEntrysPictureStandsInTheBox) {
+  shelltest::WritePng("Roms/.media/A.png", 30, 20);
+  std::vector<std::string> entries{roms + "/A.gba", "10_Home/20_Other.sh", roms + "/More/B.gba"};
+  KeptPage page("Favourites", entries);
+  page.SetScreen(screen.get());
+  page.SetCanvasHWND(screen->CanvasHWND.get());
+  screen->PushPage(&page);
+  SDL_Surface* canvas = screen->CanvasHWND.get();
+  // The pixel in the middle of the box, as the canvas holds it.
+  auto middle = [&] {
+    page.Draw();
+    uint8_t r = 0, g = 0, b = 0;
+    const auto* row = static_cast<const uint8_t*>(canvas->pixels) +
+                      (kListPictureY + kListPictureSide / 2) * canvas->pitch;
+    uint32_t pixel = 0;
+    std::memcpy(&pixel, row + (kListPictureX + kListPictureSide / 2) * 4, 4);
+    SDL_GetRGB(pixel, canvas->format, &r, &g, &b);
+    return std::vector<int>{r, g, b};
+  };
+  EXPECT_TRUE(WaitListPicture(&page));
+  EXPECT_EQ(middle(), (std::vector<int>{10, 20, 30}));
+  EXPECT_FALSE(WaitListPicture(&page)) << "taken once";
+  press("Down");
+  const std::vector<int> icon = middle();
+  EXPECT_NE(icon, (std::vector<int>{255, 255, 255})) << "the script's generated icon";
+  press("Down");
+  WaitListPicture(&page);
+  EXPECT_EQ(middle(), (std::vector<int>{255, 255, 255})) << "a game without a picture";
 }
 
 }  // namespace

@@ -68,6 +68,28 @@ void forEachLink(MainScreen& screen, PageInterface* page, Visit&& visit) {
   }
 }
 
+// The menu's icon for the file (a script or a folder); null when the menu has none.
+const IconItemInterface* menuIcon(MainScreen& screen, const std::string& file) {
+  const size_t slash = file.rfind('/');
+  if (slash == std::string::npos) return nullptr;
+  const std::string parent = file.substr(0, slash);
+  PageInterface* page = nullptr;
+  for (const auto& top : screen.Pages) {
+    if (folderOf(top.get()) == parent) page = top.get();
+  }
+  if (page == nullptr) page = PageOfFolder(screen, parent);
+  if (page == nullptr) return nullptr;
+  if (screen.Backlog != nullptr) screen.Backlog->Ensure(page);
+  for (const auto& icon : page->GetIcons()) {
+    const bool found =
+        icon->GetMyType() == Number(IconType::EXE)
+            ? icon->GetCmdPath() == file
+            : icon->GetMyType() == Number(IconType::DIR) && folderOf(icon->GetLinkPage()) == file;
+    if (found) return icon.get();
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 KeptEntry DescribeKept(const MainScreen& screen, const std::string& entry) {
@@ -179,6 +201,48 @@ void KeptPage::choose(size_t row) {
   row_ = n == 0 ? 0 : row % n;
   chosen_ = n == 0 ? "" : entries_[row_];
   top_ = RowTopFor(row_, std::min(top_, row_));
+  wantPicture();
+}
+
+void KeptPage::wantPicture() {
+  if (chosen_ == wantedFor_) return;
+  wantedFor_ = chosen_;
+  picture_.reset();
+  pictureIcon_ = nullptr;
+  pictureFor_.clear();
+  if (chosen_.empty() || Screen == nullptr) return;
+  const KeptEntry& entry = shownOf(chosen_).entry;
+  if (!entry.Game) {
+    pictureIcon_ = menuIcon(*Screen, entry.File);
+    pictureFor_ = chosen_;
+    return;
+  }
+  if (pictures_ == nullptr) {
+    pictures_ = std::make_unique<PictureLoader>(kListPictureSide - 4, kListPictureSide - 4, [] {
+      if (const auto& wake = ListPage::PictureWake(); wake) wake();
+    });
+  }
+  const size_t slash = entry.File.rfind('/');
+  GameEntry game;
+  game.File = entry.File.substr(slash + 1);
+  pictures_->Want(chosen_, GamePictureCandidates(entry.File.substr(0, slash), game));
+}
+
+bool KeptPage::TakePicture() {
+  const std::string chosen = ChosenEntry();
+  if (pictures_ == nullptr || chosen.empty() || chosen == pictureFor_) return false;
+  vexilo::SurfacePtr got;
+  if (!pictures_->Take(chosen, got)) return false;
+  picture_ = std::move(got);
+  pictureFor_ = chosen;
+  return true;
+}
+
+bool KeptPage::WaitPicture() {
+  const std::string chosen = ChosenEntry();
+  if (pictures_ == nullptr || chosen.empty() || chosen == pictureFor_) return false;
+  pictures_->Wait(chosen);
+  return TakePicture();
 }
 
 KeptPage::Shown& KeptPage::shownOf(const std::string& entry) const {
@@ -197,6 +261,8 @@ bool KeptPage::ChosenAvailable() const {
 
 void KeptPage::OnLoadCb() {
   rows_.clear();
+  // The picture too is looked for again.
+  wantedFor_.clear();
   choose(follow());
 }
 
@@ -254,7 +320,14 @@ void KeptPage::Draw() {
       DrawFavouriteMark(canvas, kListWidth - 4, y + (kListRowHeight - kMarkSize) / 2);
     }
   }
-  DrawPictureBox(canvas, nullptr);
+  // An icon's picture is asked for at each draw: one made on demand may have been let go.
+  SDL_Surface* picture = nullptr;
+  if (pictureFor_ == chosen_) {
+    picture = picture_ != nullptr       ? picture_.get()
+              : pictureIcon_ != nullptr ? pictureIcon_->GetImgSurf()
+                                        : nullptr;
+  }
+  DrawPictureBox(canvas, picture);
 }
 
 void KeptPage::KeyDown(const vexilo::event::Event& event) {

@@ -6,6 +6,7 @@
 // ends with an icon for each such page while it has an entry.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 
 #include "sysres/UI/icon_item.h"
 #include "sysres/UI/list_page.h"
+#include "sysres/UI/list_pictures.h"
 #include "sysres/UI/page.h"
 #include "vexilo/surface/surface.h"
 
@@ -67,6 +69,11 @@ class KeptPage : public Page {
   const std::string& Title() const { return title_; }
   // The picture of the page's icon on the home page (owned by the page).
   SDL_Surface* IconPicture();
+  // The chosen entry's picture beside the rows: a game's decoded on the list pages' loader (a
+  // picture arrived since the last draw is taken, redraw then; or waited for), a menu entry's
+  // that of its icon.
+  bool TakePicture();
+  bool WaitPicture();
 
  private:
   struct Shown {
@@ -78,6 +85,7 @@ class KeptPage : public Page {
   // else the row it was in, within the list.
   size_t follow() const;
   void choose(size_t row);
+  void wantPicture();
   Shown& shownOf(const std::string& entry) const;
 
   std::string title_;
@@ -89,6 +97,11 @@ class KeptPage : public Page {
   // The rows on the screen, by entry.
   mutable std::unordered_map<std::string, Shown> rows_;
   vexilo::SurfacePtr icon_;  // the home icon's picture, made once
+  std::unique_ptr<PictureLoader> pictures_;
+  vexilo::SurfacePtr picture_;                      // the chosen game's, once decoded
+  const IconItemInterface* pictureIcon_ = nullptr;  // the chosen menu entry's icon
+  std::string pictureFor_;                          // the entry the picture belongs to
+  std::string wantedFor_;                           // the entry whose picture was last asked for
 };
 
 // The icon at the end of the home page's row that opens a kept page (not owned: the program

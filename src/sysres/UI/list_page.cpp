@@ -8,6 +8,7 @@
 
 #include "sysres/UI/entry_marks.h"
 #include "sysres/UI/fonts.h"
+#include "sysres/UI/kept_page.h"
 #include "sysres/UI/keys_def.h"
 #include "sysres/UI/list_look.h"
 #include "sysres/UI/list_pictures.h"
@@ -331,11 +332,13 @@ std::optional<GameLaunch> ListPage::ChosenLaunch() const {
 }
 
 bool TakeListPicture(PageInterface* page) {
+  if (auto* kept = dynamic_cast<KeptPage*>(page); kept != nullptr) return kept->TakePicture();
   auto* list = dynamic_cast<ListPage*>(page);
   return list != nullptr && list->TakePicture();
 }
 
 bool WaitListPicture(PageInterface* page) {
+  if (auto* kept = dynamic_cast<KeptPage*>(page); kept != nullptr) return kept->WaitPicture();
   auto* list = dynamic_cast<ListPage*>(page);
   return list != nullptr && list->WaitPicture();
 }

@@ -117,11 +117,11 @@ class ListPage : public Page {
   const GameList* textsOf_ = nullptr;  // the list rowTexts_ belongs to
 };
 
-// The current page is a list page whose chosen picture has arrived: takes it. The live loop
-// redraws then.
+// The current page is a list page (or a page of kept entries) whose chosen picture has arrived:
+// takes it. The live loop redraws then.
 bool TakeListPicture(PageInterface* page);
-// The current page is a list page: waits for its chosen picture (the preview). True when one
-// was taken.
+// The current page is a list page (or a page of kept entries): waits for its chosen picture (the
+// preview). True when one was taken.
 bool WaitListPicture(PageInterface* page);
 
 }  // namespace sysres::UI
