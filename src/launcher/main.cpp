@@ -20,9 +20,9 @@ int run() {
   vexilo::display::Init();
   sysres::UI::AwaitFonts();
   SDL_Surface* back = programs::SetScreenMode();
-  // The captions' sizes are kept from one start to the next.
+  // The captions' sizes and pictures are kept from one start to the next.
   programs::StartOptions start;
-  start.keptSizes = programs::KeptSizesPath();
+  start.keptCaptions = programs::KeptCaptionsPath();
   // The main screen with its pages, the bars and the bus client last as long as the process:
   // nothing is torn down when the loop returns, and main ends with std::_Exit, which destroys
   // nothing while other tasks may still run.

@@ -77,7 +77,7 @@ SDL_Surface* SetScreenMode() {
                                   0, 32);
 }
 
-std::string KeptSizesPath() {
+std::string KeptCaptionsPath() {
   const char* cache = std::getenv("XDG_CACHE_HOME");
   std::string folder;
   if (cache != nullptr && cache[0] == '/') {
@@ -98,14 +98,14 @@ bool LayOutLater(Shell& shell) {
   platform::EndPictureDecoding();
   releaseFreedPictures();
   // The sizes of every page's captions are known now (a no-op when none are kept).
-  vexilo::font::SaveKeptSizes();
+  vexilo::font::SaveKeptCaptions();
   return false;
 }
 
 Shell StartShell(SDL_Surface* back, const StartOptions& options) {
   Shell shell;
   vexilo::font::Init();
-  if (!options.keptSizes.empty()) vexilo::font::KeepSizes(options.keptSizes);
+  if (!options.keptCaptions.empty()) vexilo::font::KeepCaptions(options.keptCaptions);
   UI::MyIconPool->Init();
   shell.screen = UI::NewMainScreen();
   UI::MainScreen& screen = *shell.screen;
@@ -149,7 +149,7 @@ Shell StartShell(SDL_Surface* back, const StartOptions& options) {
   UI::SwapAndShow();
   vexilo::log::Println(DumpMainScreen(screen));
   // After the first picture, so that writing the file does not delay it.
-  if (screen.Backlog == nullptr) vexilo::font::SaveKeptSizes();
+  if (screen.Backlog == nullptr) vexilo::font::SaveKeptCaptions();
   return shell;
 }
 

@@ -48,14 +48,15 @@ struct StartOptions {
   // Folders holding a list.cfg become list pages, and scripts on a card without permission
   // bits keep their mode (pocketron-shell); launcher reads every folder as a sub-menu.
   bool listFolders = false;
-  // The file that keeps the captions' sizes from one start to the next (vexilo::font's
-  // KeepSizes); "" measures every caption. Written once the menu is laid out.
-  std::string keptSizes;
+  // The file that keeps the captions' sizes and pictures from one start to the next
+  // (vexilo::font's KeepCaptions); "" measures and renders every caption. Written once the
+  // menu is laid out.
+  std::string keptCaptions;
 };
 
-// Where launcher and pocketron-shell keep the captions' sizes: "pocketron/captions" in
+// Where launcher and pocketron-shell keep the captions: "pocketron/captions" in
 // $XDG_CACHE_HOME when that is an absolute path, else in ~/.cache; "" without a home.
-std::string KeptSizesPath();
+std::string KeptCaptionsPath();
 
 // The window at the shell's screen size (Width × Height of the constants table) with no extra
 // flags; returns its back buffer.

@@ -114,7 +114,7 @@ class Session {
     start.picturesOnDemand = layOutLater_;
     start.pictureBound = pictureBound_;
     start.listFolders = true;
-    start.keptSizes = programs::KeptSizesPath();
+    start.keptCaptions = programs::KeptCaptionsPath();
     start.beforeFirstDraw = [this](programs::Shell& s) {
       ShowLayersOpaque(s);
       // The first picture is already the page the shell was left on.

@@ -140,9 +140,9 @@ TEST_F(LauncherScreen, FirstPictureHasBarsCanvasIconsAndSelector) {
   EXPECT_TRUE(shot.At(12, 230) != kWhite) << "the navigation key picture";
 }
 
-// The captions' sizes kept in the cache folder by one start serve the next: the second start
-// writes the same lines and shows the same picture. The menu has captions on two pages, a
-// sub-menu and generated icons (entries without a picture), in the skin's fonts.
+// The captions' sizes and pictures kept in the cache folder by one start serve the next: the
+// second start writes the same lines and shows the same picture. The menu has captions on two
+// pages, a sub-menu and generated icons (entries without a picture), in the skin's fonts.
 TEST(LauncherKeptSizes, ASecondStartShowsWhatTheFirstShowed) {
   e2e::RuntimeTree cache;
   e2e::LauncherRun::Options o;

@@ -316,7 +316,7 @@ TEST_F(Fonts, BlendedTextRendersAgainOnlyWhenSomethingChanged) {
 
 }  // namespace
 
-// ---- Sizes kept from one start to the next (KeepSizes).
+// ---- Sizes kept from one start to the next (KeepCaptions).
 
 namespace fs = std::filesystem;
 
@@ -342,7 +342,7 @@ class KeptSizes : public Fonts {
     file_ = dir_ + "/cache/captions";
   }
   void TearDown() override {
-    font::StopKeepingSizes();
+    font::StopKeepingCaptions();
     Fonts::TearDown();
     fs::remove_all(dir_);
   }
@@ -354,10 +354,10 @@ class KeptSizes : public Fonts {
   }
   // One "start": the table read, texts measured through it, the table saved.
   void start(const std::function<void()>& measure) {
-    font::KeepSizes(file_);
+    font::KeepCaptions(file_);
     measure();
-    EXPECT_TRUE(font::SaveKeptSizes());
-    font::StopKeepingSizes();
+    EXPECT_TRUE(font::SaveKeptCaptions());
+    font::StopKeepingCaptions();
   }
   // The kept entries for text with their width replaced, so that a later size shows whether
   // an entry was used.
@@ -395,14 +395,14 @@ TEST_F(KeptSizes, AStartOnKeptSizesGivesWhatMeasuringGives) {
   });
   // The second start finds each text kept (fonts opened anew, as a new process opens them).
   size_t i = 0;
-  font::KeepSizes(file_);
+  font::KeepCaptions(file_);
   for (const auto& [path, size] : fonts) {
     TTF_Font* f = open(path, size);
     for (const std::string& t : texts) EXPECT_EQ(font::Size(f, t), first[i++]) << t;
   }
   // Nothing was new and everything was used: the file is not written again.
   fs::remove(file_);
-  EXPECT_TRUE(font::SaveKeptSizes());
+  EXPECT_TRUE(font::SaveKeptCaptions());
   EXPECT_FALSE(fs::exists(file_));
 }
 
@@ -414,9 +414,9 @@ TEST_F(KeptSizes, AKeptSizeServesOnlyTheSameFileSettingsAndText) {
   forgeWidth("Games", 999);
   // The same file, size and settings: the kept entry is used (so the checks below are about
   // the key, not about a table that is never read).
-  font::KeepSizes(file_);
+  font::KeepCaptions(file_);
   EXPECT_EQ(font::Size(open(dir_ + "/a.ttf", 12), "Games").first, 999);
-  font::StopKeepingSizes();
+  font::StopKeepingCaptions();
 
   struct Case {
     const char* name;
@@ -462,10 +462,10 @@ TEST_F(KeptSizes, AKeptSizeServesOnlyTheSameFileSettingsAndText) {
   };
   for (const Case& c : cases) {
     forgeWidth("Games", 999);
-    font::KeepSizes(file_);
+    font::KeepCaptions(file_);
     TTF_Font* f = c.font();
     EXPECT_EQ(font::Size(f, c.text), measured(f, c.text)) << c.name;
-    font::StopKeepingSizes();
+    font::StopKeepingCaptions();
   }
 }
 
@@ -480,7 +480,7 @@ TEST_F(KeptSizes, ADamagedOrForeignFileIsMeasuredAgain) {
   const size_t keyStart = forged.find('\n', body) + 1;
   const size_t firstSpace = forged.find(' ', body);
   const std::vector<std::pair<const char*, std::string>> damaged = {
-      {"another version", "pocketron text sizes 0" + forged.substr(forged.find(" SDL2_ttf"))},
+      {"another version", "pocketron captions 1" + forged.substr(forged.find(" SDL2_ttf"))},
       {"cut in the key", forged.substr(0, forged.size() - 3)},
       {"no end of line", forged.substr(0, forged.size() - 1)},
       {"length beyond the end", forged.substr(0, keyStart - 1) + "0\n" + forged.substr(keyStart)},
@@ -494,13 +494,13 @@ TEST_F(KeptSizes, ADamagedOrForeignFileIsMeasuredAgain) {
   };
   for (const auto& [name, bytes] : damaged) {
     writeFile(file_, bytes);
-    font::KeepSizes(file_);
+    font::KeepCaptions(file_);
     TTF_Font* f = open(dir_ + "/a.ttf", 12);
     EXPECT_EQ(font::Size(f, "Games"), measured(f, "Games")) << name;
     // The file is written whole again.
-    EXPECT_TRUE(font::SaveKeptSizes()) << name;
+    EXPECT_TRUE(font::SaveKeptCaptions()) << name;
     EXPECT_EQ(readFile(file_), good) << name;
-    font::StopKeepingSizes();
+    font::StopKeepingCaptions();
   }
 }
 
@@ -517,35 +517,35 @@ TEST_F(KeptSizes, TheFileKeepsWhatTheLastStartUsed) {
   });
   // Once saved, a start keeps no new text: a clock measured each minute would grow the table
   // without end. The kept ones still serve.
-  font::KeepSizes(file_);
+  font::KeepCaptions(file_);
   TTF_Font* f = open(dir_ + "/a.ttf", 12);
   font::Size(f, "Games");
   font::Size(f, "12:35");
-  EXPECT_TRUE(font::SaveKeptSizes());
+  EXPECT_TRUE(font::SaveKeptCaptions());
   const std::string saved = readFile(file_);
   EXPECT_EQ(font::Size(f, "12:36"), measured(f, "12:36"));
-  EXPECT_TRUE(font::SaveKeptSizes());
+  EXPECT_TRUE(font::SaveKeptCaptions());
   EXPECT_EQ(readFile(file_), saved);
-  font::StopKeepingSizes();
+  font::StopKeepingCaptions();
   const std::string bytes = readFile(file_);
   EXPECT_EQ(bytes.find("|12:34\n"), std::string::npos);
   EXPECT_NE(bytes.find("|12:35\n"), std::string::npos);
   EXPECT_NE(bytes.find("|Games\n"), std::string::npos);
   // A zero-width text keeps nothing (the file holds none) and is measured each time.
-  font::KeepSizes(file_);
+  font::KeepCaptions(file_);
   EXPECT_EQ(font::Size(open(dir_ + "/a.ttf", 12), "\u200b").first, 0);
-  EXPECT_TRUE(font::SaveKeptSizes());
+  EXPECT_TRUE(font::SaveKeptCaptions());
   EXPECT_EQ(readFile(file_).find("\u200b"), std::string::npos);
   // A folder that cannot be made is reported to the caller, who goes on without the file.
   writeFile(dir_ + "/plain", "");
-  font::KeepSizes(dir_ + "/plain/captions");
+  font::KeepCaptions(dir_ + "/plain/captions");
   font::Size(open(dir_ + "/a.ttf", 12), "Games");
-  EXPECT_FALSE(font::SaveKeptSizes());
+  EXPECT_FALSE(font::SaveKeptCaptions());
 }
 
 TEST_F(KeptSizes, BlendedTextSizeTakesTheKeptSize) {
   start([&] { font::Size(open(dir_ + "/b.ttf", 15), "Launching...."); });
-  font::KeepSizes(file_);
+  font::KeepCaptions(file_);
   TTF_Font* f = open(dir_ + "/b.ttf", 15);
   font::BlendedText text;
   int w = 0, h = 0;
@@ -553,4 +553,85 @@ TEST_F(KeptSizes, BlendedTextSizeTakesTheKeptSize) {
   SurfacePtr s = font::Render(f, "Launching....", true, Color{255, 255, 255, 255}, nullptr);
   EXPECT_EQ(w, s->w);
   EXPECT_EQ(h, s->h);
+}
+
+// A surface's rows as bytes, without the padding at their ends.
+std::string rowsOf(SDL_Surface* s) {
+  std::string rows;
+  for (int y = 0; y < s->h; ++y) {
+    rows.append(static_cast<const char*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch,
+                static_cast<size_t>(s->w) * 4);
+  }
+  return rows;
+}
+
+// Everything a blit or a caller can see of a blended rendering.
+std::string describe(SDL_Surface* s) {
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  Uint8 alpha = 0, r = 0, g = 0, b = 0;
+  SDL_GetSurfaceBlendMode(s, &mode);
+  SDL_GetSurfaceAlphaMod(s, &alpha);
+  SDL_GetSurfaceColorMod(s, &r, &g, &b);
+  return std::string(SDL_GetPixelFormatName(s->format->format)) + " " + std::to_string(s->w) + "x" +
+         std::to_string(s->h) + " flags " + std::to_string(s->flags) + " blend " +
+         std::to_string(mode) + " key " + std::to_string(SDL_HasColorKey(s)) + " mods " +
+         std::to_string(alpha) + "," + std::to_string(r) + "," + std::to_string(g) + "," +
+         std::to_string(b) + " rle " + std::to_string(SDL_HasSurfaceRLE(s)) + " clip " +
+         std::to_string(s->clip_rect.w) + "x" + std::to_string(s->clip_rect.h);
+}
+
+TEST_F(KeptSizes, AKeptPictureIsTheRenderingItself) {
+  const std::vector<std::pair<std::string, int64_t>> fonts = {
+      {kVera, 12}, {kVarela, 12}, {kVarela, 15}, {kVarela, 40}};
+  const std::vector<std::string> texts = {"Games", "Music Player", "12:34", "Ünïcödé", "日本語"};
+  const std::vector<Color> colours = {Color{83, 83, 83, 255}, Color{255, 255, 255, 255},
+                                      Color{10, 200, 30, 128}};
+  auto renderAll = [&](const std::function<void(TTF_Font*, const std::string&, const Color&,
+                                                SDL_Surface*)>& check) {
+    for (const auto& [path, size] : fonts) {
+      TTF_Font* f = open(path, size);
+      for (const std::string& t : texts) {
+        for (const Color& c : colours) {
+          SurfacePtr s = font::Render(f, t, true, c, nullptr);
+          check(f, t, c, s.get());
+        }
+      }
+    }
+  };
+  start([&] { renderAll([](TTF_Font*, const std::string&, const Color&, SDL_Surface*) {}); });
+  font::KeepCaptions(file_);
+  renderAll([](TTF_Font* f, const std::string& t, const Color& c, SDL_Surface* kept) {
+    SurfacePtr fresh(TTF_RenderUTF8_Blended(f, t.c_str(), c.ToSDL()));
+    ASSERT_NE(fresh, nullptr) << t;
+    EXPECT_EQ(describe(kept), describe(fresh.get())) << t;
+    EXPECT_EQ(rowsOf(kept), rowsOf(fresh.get())) << t;
+  });
+  font::StopKeepingCaptions();
+
+  // The kept picture is what a later start shows (a forged pixel shows through), and only for
+  // the same colour.
+  std::string bytes = readFile(file_);
+  const std::string key = "255,255,255,255|Games";
+  size_t forgedCount = 0;
+  for (size_t at = bytes.find(key); at != std::string::npos; at = bytes.find(key, at + 1)) {
+    bytes.replace(at + key.size(), 4, "\x01\x02\x03\x04");
+    ++forgedCount;
+  }
+  ASSERT_EQ(forgedCount, fonts.size());
+  writeFile(file_, bytes);
+  font::KeepCaptions(file_);
+  TTF_Font* f = open(kVera, 12);
+  SurfacePtr forged = font::Render(f, "Games", true, Color{255, 255, 255, 255}, nullptr);
+  EXPECT_EQ(rowsOf(forged.get()).substr(0, 4), "\x01\x02\x03\x04");
+  // Once saved, the pictures leave memory and captions are rendered again.
+  EXPECT_TRUE(font::SaveKeptCaptions());
+  SurfacePtr again = font::Render(f, "Games", true, Color{255, 255, 255, 255}, nullptr);
+  SurfacePtr fromFont(TTF_RenderUTF8_Blended(f, "Games", SDL_Color{255, 255, 255, 255}));
+  EXPECT_EQ(rowsOf(again.get()), rowsOf(fromFont.get()));
+  SurfacePtr other = font::Render(f, "Games", true, Color{255, 255, 254, 255}, nullptr);
+  SurfacePtr fresh(TTF_RenderUTF8_Blended(f, "Games", SDL_Color{255, 255, 254, 255}));
+  EXPECT_EQ(rowsOf(other.get()), rowsOf(fresh.get()));
+  // Shaded and solid renderings are never kept.
+  SurfacePtr shaded = font::Render(f, "Games", true, Color{255, 255, 255, 255}, &colours[0]);
+  EXPECT_EQ(shaded->format->BitsPerPixel, 8);
 }

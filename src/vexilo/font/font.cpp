@@ -62,15 +62,15 @@ bool measure(TTF_Font* font, const std::string& text, int* w, int* h) {
 
 }  // namespace
 
-void KeepSizes(const std::string& path) {
+void KeepCaptions(const std::string& path) {
   detail::LoadSizes(path);
 }
 
-bool SaveKeptSizes() {
+bool SaveKeptCaptions() {
   return detail::SaveSizes();
 }
 
-void StopKeepingSizes() {
+void StopKeepingCaptions() {
   detail::StopKeeping();
 }
 
@@ -129,7 +129,11 @@ SurfacePtr Render(TTF_Font* font, const std::string& text, bool antialias, const
   } else if (background != nullptr) {
     s = TTF_RenderUTF8_Shaded(font, text.c_str(), color.ToSDL(), background->ToSDL());
   } else {
+    SurfacePtr kept;
+    std::string key;
+    if (detail::KeptPicture(font, text, color, &kept, &key)) return kept;
     s = TTF_RenderUTF8_Blended(font, text.c_str(), color.ToSDL());
+    detail::KeepPicture(key, s);
   }
   // A text that renders to zero width draws nothing, like an empty one; anything else that
   // SDL2_ttf cannot render stays a fatal stop.

@@ -36,20 +36,22 @@ Result<TTF_Font*> OpenFontShared(int fd, const std::string& path, int64_t size);
 // height of 0, a blank 1 x 1 surface; nothing of it reaches SDL2_ttf.
 // Width and height of the rendered text; (0, 0) and a line on standard output on failure.
 std::pair<int64_t, int64_t> Size(TTF_Font* font, const std::string& text);
-// Sizes kept from one start to the next. After KeepSizes, Size and BlendedText::Size take a
-// text's size from the table read from path when it holds one for the same font file (its
-// device, inode, length and times), font settings, library versions and text, and measure
-// the rest into it. Only fonts opened by this module are kept; a missing or damaged file
-// gives an empty table. The results are those of measuring, byte for byte.
-void KeepSizes(const std::string& path);
-// Writes the sizes used since KeepSizes (or the last save) to its file, through a temporary
-// file renamed over it, and forgets the unused ones; nothing when nothing changed. From then
-// on kept sizes still serve, but new texts are measured without being kept, so that a
-// long-running program's table does not grow. False when the file cannot be written (a
-// cache: the caller goes on without it).
-bool SaveKeptSizes();
-// Measures every text again, keeping nothing.
-void StopKeepingSizes();
+// Captions kept from one start to the next. After KeepCaptions, Size and BlendedText::Size
+// take a text's size, and a blended Render its picture, from the table read from path when it
+// holds one for the same font file (its device, inode, length and times), font settings,
+// library versions, text (and colour), and measure or render the rest into it. Only fonts
+// opened by this module are kept; a missing or damaged file gives an empty table. The results
+// are those of measuring and rendering, byte for byte.
+void KeepCaptions(const std::string& path);
+// Writes the sizes and pictures used since KeepCaptions (or the last save) to its file,
+// through a temporary file renamed over it, and forgets the unused ones; nothing when nothing
+// changed; once a start. From then on kept sizes still serve, but new texts are measured and
+// rendered without being kept, and the kept pictures leave memory, so that a long-running
+// program's table does not grow. False when the file cannot be written (a cache: the caller
+// goes on without it).
+bool SaveKeptCaptions();
+// Measures and renders every text again, keeping nothing.
+void StopKeepingCaptions();
 // Sets or clears only the bold bit of the font's style.
 void SetBold(TTF_Font* font, bool bold);
 // The font's line distance in pixels.
