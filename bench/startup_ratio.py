@@ -8,7 +8,7 @@ and the resident size each had at its first picture.
 
   bench/startup_ratio.py [--build build/normal] [--pairs 15] [--pause 0.1]
                          [--program launcher|pocketron-shell] [--peer bare|bare-shortcut|launcher|...]
-                         [--menu DIR] [--peer-menu DIR]
+                         [--menu DIR] [--peer-menu DIR] [--peer-build DIR] [--cold]
 
 The default peer is the bare SDL2 program (bench/bare/bare_sdl.cpp): the launcher's SDL start,
 a centred 320 x 240 window, one filled frame and one line; bare-shortcut is the same program
@@ -17,6 +17,11 @@ main screen's dump line, written right after the start-up's Flips. With --menu t
 reads that menu tree instead of the demonstration one (the peer keeps the demonstration menu
 unless --peer-menu names another), so two menus can be set side by side:
   bench/startup_ratio.py --peer launcher --menu /tmp/big
+--peer-build takes the peer's program from another build (an earlier commit's, say):
+  bench/startup_ratio.py --peer launcher --peer-build /tmp/old/build/normal
+The programs keep their captions' sizes and pictures in their home's cache from one start to
+the next, so every start but a side's first finds them there; --cold gives every start an
+empty cache.
 Runs from the repository root (skin, Menu, the stand-in mixer). Needs Xvfb and dbus-daemon.
 """
 import argparse
@@ -100,6 +105,8 @@ def main():
     ap.add_argument("--peer", default="bare", choices=sorted(BINARIES))
     ap.add_argument("--menu")
     ap.add_argument("--peer-menu")
+    ap.add_argument("--peer-build")
+    ap.add_argument("--cold", action="store_true")
     args = ap.parse_args()
 
     base = tempfile.mkdtemp(prefix="startup-ratio-")
@@ -141,7 +148,10 @@ def main():
                 # A home of each side's own: pocketron-shell keeps where it was left there.
                 home = os.path.join(tree, "home")
                 os.makedirs(home, exist_ok=True)
-                argv = [os.path.abspath(os.path.join(args.build, BINARIES[name]))]
+                if args.cold:
+                    shutil.rmtree(os.path.join(home, ".cache"), ignore_errors=True)
+                build = args.peer_build if side == 1 and args.peer_build else args.build
+                argv = [os.path.abspath(os.path.join(build, BINARIES[name]))]
                 ms, rss = one_run(argv + ARGUMENTS.get(name, []), MARKERS[name], tree,
                                   dict(env, HOME=home))
                 times[side].append(ms)
@@ -150,7 +160,9 @@ def main():
         ratios = [a / b for a, b in zip(times[0], times[1])]
         label = args.program + (" (" + args.menu + ")" if args.menu else "")
         peer = args.peer + (" (" + args.peer_menu + ")" if args.peer_menu else "")
-        print("pairs: %d, pause %.2f s after each exit" % (args.pairs, args.pause))
+        peer += " (" + args.peer_build + ")" if args.peer_build else ""
+        print("pairs: %d, pause %.2f s after each exit, %s caches"
+              % (args.pairs, args.pause, "empty" if args.cold else "kept"))
         print("%s: median %.1f ms (%.1f-%.1f), resident %.1f MB at the first picture"
               % ((label, statistics.median(times[0])) + spread(times[0])
                  + (statistics.median(sizes[0]) / 1024.0,)))
