@@ -89,7 +89,7 @@ class Fonts : public ::testing::Test {
   }
   // The programs keep their fonts open until they end; a test closes the ones it opened.
   void TearDown() override {
-    for (TTF_Font* f : opened_) TTF_CloseFont(f);
+    for (TTF_Font* f : opened_) font::Close(f);
   }
   TTF_Font* open(const std::string& path, int64_t size) {
     TTF_Font* f = font::Font(path, size);

@@ -27,7 +27,7 @@ FontTable Fonts;
 FontTable::FontTable() = default;
 
 FontTable::~FontTable() {
-  for (TTF_Font* font : owned_) TTF_CloseFont(font);
+  for (TTF_Font* font : owned_) vexilo::font::Close(font);
 }
 
 FontTable::const_iterator FontTable::find(const std::string& name) const {

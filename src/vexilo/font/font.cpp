@@ -45,6 +45,12 @@ Result<TTF_Font*> OpenFontShared(int fd, const std::string& path, int64_t size) 
   return f;
 }
 
+void Close(TTF_Font* font) {
+  if (font == nullptr) return;
+  detail::ForgetFile(font);
+  TTF_CloseFont(font);
+}
+
 TTF_Font* Font(const std::string& path, int64_t size) {
   Result<TTF_Font*> f = OpenFont(path, size);
   if (!f) log::Abort(log::Sprintf("Open font %s failed %s", path.c_str(), f.Error().c_str()));

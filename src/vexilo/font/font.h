@@ -32,6 +32,8 @@ Result<TTF_Font*> OpenFont(const std::string& path, int64_t size);
 // The same from an open regular file that stays open elsewhere (see file::SharedStream): one
 // descriptor serves every size of a file. path only names the file in the error.
 Result<TTF_Font*> OpenFontShared(int fd, const std::string& path, int64_t size);
+// Closes a font opened here (a null one is nothing to close).
+void Close(TTF_Font* font);
 // A null font (one a checker could not open) measures and renders nothing: (0, 0), a line
 // height of 0, a blank 1 x 1 surface; nothing of it reaches SDL2_ttf.
 // Width and height of the rendered text; (0, 0) and a line on standard output on failure.

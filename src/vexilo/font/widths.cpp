@@ -160,6 +160,12 @@ void RememberFile(TTF_Font* font, int fd, const std::string& path) {
   }
 }
 
+void ForgetFile(TTF_Font* font) {
+  Table& t = table();
+  std::lock_guard<std::mutex> hold(t.lock);
+  t.files.erase(font);
+}
+
 bool KeptSize(TTF_Font* font, const std::string& text, int* w, int* h, bool* measured) {
   Table& t = table();
   std::unique_lock<std::mutex> hold(t.lock);

@@ -13,6 +13,8 @@ namespace vexilo::font::detail {
 // identity becomes part of its sizes' keys; a font whose file cannot be read about is measured
 // every time.
 void RememberFile(TTF_Font* font, int fd, const std::string& path);
+// Forgets a font's file as the font closes: a font opened later in its place is another.
+void ForgetFile(TTF_Font* font);
 // TTF_SizeUTF8 through the kept sizes: false when there are none to keep (never loaded, or the
 // font's file unknown), else true with the size, or with TTF_SizeUTF8's failure as it is.
 // measured is what TTF_SizeUTF8 returned when it had to be called.
