@@ -72,6 +72,13 @@ bool Init() {
                  SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
       log::Abort(SDL_GetError());
     }
+    // SDL's KMS/DRM driver has no window surface in memory of its own: there it must be a
+    // texture (drawn through GLES, by Mesa in software where the chip has no 3-D driver), or
+    // no window surface is made at all, with no message. The environment still decides.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && SDL_strcasecmp(driver, "KMSDRM") == 0) {
+      SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "opengles2", SDL_HINT_DEFAULT);
+    }
   });
   inited = true;
   return inited;
