@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the emulated device: a bootable Debian 12 armhf disk image with the project's armhf
 # package installed, and prints the image's path last.
-#   scripts/device-image.sh [PACKAGE.deb]     (default: the newest build/armhf/pocketron_*_armhf.deb,
-#                                              made by scripts/build-armhf.sh when there is none)
+#   scripts/device-image.sh [--cached-base] [PACKAGE.deb]
+# PACKAGE.deb: the newest build/armhf/pocketron_*_armhf.deb by default, made by
+# scripts/build-armhf.sh when there is none. --cached-base only says (status 0, else 1) whether
+# the base system for that package is made already.
 # Nothing on this machine changes but the cache folder: no foreign architecture is added to its
 # dpkg and no binfmt handler is registered.
 #  1. The base system, made once per machine and kept in $POCKETRON_DEVICE_CACHE
@@ -30,6 +32,8 @@ suite=bookworm
 cpus=${POCKETRON_DEVICE_JOBS:-2}
 say() { echo "device-image: $*" >&2; }
 
+cached_only=0
+[ "${1:-}" = --cached-base ] && { cached_only=1; shift; }
 deb=${1:-}
 if [ -z "$deb" ]; then
   deb=$(ls -t build/armhf/pocketron_*_armhf.deb 2>/dev/null | head -1 || true)
@@ -37,19 +41,6 @@ if [ -z "$deb" ]; then
 fi
 [ -f "$deb" ] || { say "no package $deb"; exit 1; }
 deb=$(realpath "$deb")
-
-tools=(debootstrap qemu-system-arm qemu-utils e2fsprogs cpio)
-missing=()
-for p in "${tools[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ "${#missing[@]}" -gt 0 ]; then
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q >&2
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
-fi
-[ "$(id -u)" -eq 0 ] || { say "must run as root (debootstrap and mke2fs -d keep the files' owners)"; exit 1; }
 
 # What the device runs beside the package: the kernel and systemd, logind for the console
 # session, a mixer (PulseAudio over ALSA, with both command-line clients), a network daemon,
@@ -83,6 +74,23 @@ key=$( (
   cat scripts/device-stage2.sh
 ) | sha256sum | cut -c1-16)
 base=$cache/base-$key.img
+if [ "$cached_only" = 1 ]; then
+  [ -f "$base" ]
+  exit
+fi
+tools=(debootstrap qemu-system-arm qemu-utils e2fsprogs cpio)
+missing=()
+for p in "${tools[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q >&2
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
+fi
+[ "$(id -u)" -eq 0 ] || { say "must run as root (debootstrap and mke2fs -d keep the files' owners)"; exit 1; }
+
 mkdir -p "$cache"
 exec 9>"$cache/.lock"
 flock 9
@@ -165,7 +173,7 @@ fi
 # ---- the device image: the base with the package installed by apt inside the emulator.
 dkey=$( (
   echo "$key"
-  sha256sum "$deb" scripts/device-guest/* scripts/device-run.sh scripts/device.py | cut -c1-64
+  sha256sum "$deb" scripts/device-guest/* | cut -c1-64
 ) | sha256sum | cut -c1-16)
 image=$cache/device-$dkey.img
 if [ ! -f "$image" ]; then

@@ -9,19 +9,20 @@
 # files are in build/device/run: qmp.sock (QMP: keys with send-key, pictures with screendump,
 # the power button with system_powerdown), serial.sock, and the test's pictures and log.
 #
-# The test is unfinished: it stops at the shell's first picture today (README, "The emulated
-# device"). POCKETRON_DEVICE_COMMANDS=FILE makes --test run FILE's commands, one a line, in
-# the guest's root shell instead and print what each printed, for finding out why.
-# The test (scripts/device.py test): boots with a second disk holding a test menu, which the
-# image's pocketron-device-test unit copies to the user's data place (and loads the kernel's
-# test battery, test_power) before the console login; waits for the shell's first picture;
-# compares the screen with the headless preview's pictures made inside the guest by the same
-# package after the same keys; moves, enters a sub-menu, goes back, runs a script that writes a
-# file and ends, and comes back; checks that the keys never reached the login shell on the
-# console, that the battery and both volume keys show in the title bar, and that the Wi-Fi
-# shows "not connected"; measures the shell's start-up beside a bare SDL program in the guest;
-# and presses the power button, after which the machine must power itself off. It stops after
-# POCKETRON_DEVICE_TEST_LIMIT seconds (default 900) wherever it is.
+# POCKETRON_DEVICE_COMMANDS=FILE makes --test run FILE's commands, one a line, in the guest's
+# root shell instead and print what each printed, for finding out why.
+# The test (scripts/device.py test; README, "The emulated device"): boots with a second disk
+# holding a test menu, which the image's pocketron-device-test unit copies to the user's data
+# place before the session starts, and a third one on which the guest hands the preview's
+# pictures over; waits for the shell's first picture; compares the screen with the headless
+# preview's pictures made inside the guest by the same package after the same keys; checks the
+# console session (seat0's session on tty1, the shell the screen's DRM master, tty1's keyboard
+# off); moves, enters a sub-menu, goes back, runs a script that writes a file and ends, and
+# comes back; checks the battery, both volume keys and "not connected" in the title bar; kills
+# the shell and checks the session starts it again and leaves the terminal as it found it;
+# measures the shell's start-up beside a bare SDL program in the guest; and presses the power
+# button, after which the machine must power itself off. It stops after
+# POCKETRON_DEVICE_TEST_LIMIT seconds (default 1200) wherever it is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -51,7 +52,7 @@ fi
 kernel=${image%.img}.vmlinuz
 initrd=${image%.img}.initrd
 
-rm -f "$run"/*.sock "$run"/*.ppm "$run"/extra.img
+rm -f "$run"/*.sock "$run"/*.ppm "$run"/extra.img "$run"/exchange.img
 disk=$image
 extra=()
 if [ "$mode" != install ]; then
@@ -73,8 +74,13 @@ if [ "$mode" = test ]; then
   arm-linux-gnueabihf-g++ -O2 -std=c++20 --sysroot="$sysroot" -I"$sysroot/usr/include/SDL2" \
     -D_REENTRANT bench/bare/bare_sdl.cpp -o "$run/extra/bare_sdl" -lSDL2
   mke2fs -q -t ext4 -L pocketron-test -d "$run/extra" "$run/extra.img" 64M
+  # The exchange disk: the guest writes the preview's pictures on it, raw, for the test to read
+  # (the serial line is too slow for them).
+  truncate -s 8M "$run/exchange.img"
   extra=(-drive "if=none,file=$run/extra.img,format=raw,id=extra,readonly=on"
-    -device virtio-blk-device,drive=extra)
+    -device virtio-blk-device,drive=extra
+    -drive "if=none,file=$run/exchange.img,format=raw,id=exchange,cache=writethrough"
+    -device virtio-blk-device,drive=exchange,serial=exchange)
 elif [ "$mode" = install ]; then
   rm -rf "$run/extra"
   mkdir -p "$run/extra"
@@ -113,7 +119,7 @@ case $mode in
     exec /usr/bin/python3 scripts/device.py install "$run" -- "${qemu[@]}"
     ;;
   test)
-    exec timeout -k 10 "${POCKETRON_DEVICE_TEST_LIMIT:-900}" \
+    exec timeout -k 10 "${POCKETRON_DEVICE_TEST_LIMIT:-1200}" \
       /usr/bin/python3 scripts/device.py test "$run" -- "${qemu[@]}"
     ;;
 esac

@@ -9,13 +9,16 @@ library only.
 """
 
 import argparse
+import base64
 import json
 import os
 import re
 import socket
+import statistics
 import struct
 import subprocess
 import sys
+import threading
 import time
 import zlib
 
@@ -221,7 +224,7 @@ def write_ppm(path, picture):
 class Machine:
     """qemu-system-arm started from the command line given, with its two sockets."""
 
-    def __init__(self, rundir, argv, boot_timeout):
+    def __init__(self, rundir, argv, boot_timeout, screens=None):
         self.rundir = rundir
         self.log = open(os.path.join(rundir, "qemu.log"), "wb")
         self.started = time.monotonic()
@@ -231,6 +234,10 @@ class Machine:
             self.qmp = Qmp(os.path.join(rundir, "qmp.sock"), deadline)
             self.serial = Serial(os.path.join(rundir, "serial.sock"), deadline,
                                  open(os.path.join(rundir, "serial.log"), "wb"))
+            # The disk the guest hands pictures over on (scripts/device-run.sh --test).
+            self.serial.exchange = os.path.join(rundir, "exchange.img")
+            if screens:
+                screens(self)
             self.serial.login(boot_timeout)
         except BaseException:
             self.kill()
@@ -271,16 +278,36 @@ class Screens:
 
     def __init__(self, machine):
         self.m = machine
-        self.first_seen = {}
-        self.n = 0
+        self.first_seen = {}  # by the rows under the title bar, whose clock is live
+        self.poller = None
 
     def take(self):
-        self.n += 1
         path = os.path.join(self.m.rundir, "screen.ppm")
         pic = self.m.qmp.screen(path)
-        key = pic[2]
-        self.first_seen.setdefault(key, time.monotonic())
+        self.first_seen.setdefault(rows(pic, BAR, HEIGHT), time.monotonic())
         return pic
+
+    def watch(self):
+        """Takes the screen every 0.2 s on a thread of its own, from the machine's start until
+        stop_watching: when each picture was first seen, while the serial line is busy."""
+        self.watching = True
+
+        def poll():
+            while self.watching:
+                try:
+                    self.take()
+                except (Failure, OSError, ValueError):
+                    pass  # no screen yet, or the machine is gone
+                time.sleep(0.2)
+
+        self.poller = threading.Thread(target=poll, daemon=True)
+        self.poller.start()
+
+    def stop_watching(self):
+        if self.poller:
+            self.watching = False
+            self.poller.join()
+            self.poller = None
 
     def wait(self, want, what, timeout, y0=BAR, y1=HEIGHT):
         """Waits until rows y0..y1-1 of the screen equal the wanted picture's; returns the time
@@ -291,7 +318,7 @@ class Screens:
             diff = differing(pic, want, y0, y1)
             if diff == 0:
                 write_ppm(os.path.join(self.m.rundir, what + ".ppm"), pic)
-                return self.first_seen[pic[2]]
+                return self.first_seen[rows(pic, BAR, HEIGHT)]
             if time.monotonic() > deadline:
                 write_ppm(os.path.join(self.m.rundir, what + ".ppm"), pic)
                 write_ppm(os.path.join(self.m.rundir, what + "-wanted.ppm"), want)
@@ -307,10 +334,13 @@ def preview(serial, name, keys=(), status=()):
     out = f"/tmp/preview-{name}"
     args = ["--out", out] + (["--keys", ",".join(keys)] if keys else []) + list(status)
     serial.run(f"rm -rf {out}; cd /home/pocket && {USER} pocketron-shell {' '.join(args)} >/dev/null", 300)
-    data = serial.run(f"base64 -w0 {out}/{len(keys):03d}.png", 60)
-    import base64
-
-    return read_png(base64.b64decode(data.strip()))
+    # Through the exchange disk: its length in ten digits, then the file.
+    picture = f"{out}/{len(keys):03d}.png"
+    serial.run(f"{{ printf '%010d' $(stat -c %s {picture}); cat {picture}; }} | "
+               f"dd of=/dev/disk/by-id/virtio-exchange bs=1M iflag=fullblock conv=fsync status=none", 60)
+    with open(serial.exchange, "rb") as f:
+        size = int(f.read(10))
+        return read_png(f.read(size))
 
 
 def status_args(serial, battery):
@@ -335,25 +365,26 @@ def bar_matches(m, screens, name, battery, timeout):
 
 
 def startup_ratio(serial, pairs):
-    """The shell's start-up to its first picture beside the bare SDL program's, on the console
-    (the session stopped meanwhile): alternating runs, median ratio and its spread."""
+    """The shell's start-up to its first picture beside the bare SDL program's, on the screen
+    (the session stopped meanwhile): alternating runs, median ratio and its spread. Both draw
+    their window surface through a GLES 2 texture, as SDL's KMS/DRM driver must."""
     script = r"""
-run() { # program marker: milliseconds from the start to the marker line
+run() { # program...: milliseconds from the start to the line that says the first picture is up
   start=$(date +%s%N)
   "$@" 2>/dev/null | while IFS= read -r line; do
     case $line in *"first frame shown"*|*"MainScreen "*) echo $(( ($(date +%s%N) - start) / 1000000 )); break ;; esac
   done
 }
 """
-    serial.run(f"cat >/tmp/startup.sh <<'EOF'\n{script}\nEOF", 30)
+    serial.run(f"echo {base64.b64encode(script.encode()).decode()} | base64 -d >/tmp/startup.sh", 30)
     shell_ms, bare_ms = [], []
     for i in range(pairs):
         order = [("shell", "pocketron-shell --trace"), ("bare", "bare_sdl")]
         if i % 2:
             order.reverse()
         for name, command in order:
-            # Each program is ended once its picture is shown (SIGTERM as on the device).
-            line = (f". /tmp/startup.sh; cd /home/pocket; {USER} SDL_VIDEODRIVER=kmsdrm "
+            # Each program is ended once its picture is shown (SIGTERM, as on the device).
+            line = (f"cd /home/pocket; {USER} SDL_VIDEODRIVER=kmsdrm SDL_FRAMEBUFFER_ACCELERATION=opengles2 "
                     f"sh -c '. /tmp/startup.sh; run timeout -s TERM 20 {command}'")
             ms = serial.run(line, 120).strip().splitlines()
             if not ms or not ms[-1].isdigit():
@@ -361,16 +392,59 @@ run() { # program marker: milliseconds from the start to the marker line
             (shell_ms if name == "shell" else bare_ms).append(int(ms[-1]))
             time.sleep(0.5)
     ratios = sorted(s / b for s, b in zip(shell_ms, bare_ms))
-    import statistics
-
     return (statistics.median(ratios), ratios[0], ratios[-1], statistics.median(shell_ms),
             statistics.median(bare_ms))
 
 
+# The first console's keyboard mode (KDGKBMODE: 3 text, 4 off), screen mode (KDGETMODE: 0 text,
+# 1 graphics) and the bytes waiting in its input (FIONREAD), read as root.
+TTY1 = ("perl -e 'open(T, \"<\", \"/dev/tty1\") or die \"tty1: $!\"; "
+        "for (0x4B44, 0x4B3B, 0x541B) { $v = pack(\"i\", 0); ioctl(T, $_, $v) or die \"$!\"; "
+        "print unpack(\"i\", $v), \" \" } print \"\\n\"'")
+K_UNICODE, K_OFF = 3, 4
+
+
+def console(serial):
+    keyboard, screen, waiting = (int(v) for v in serial.run(TTY1).split())
+    return keyboard, screen, waiting
+
+
+def drm_master(serial):
+    """The program that holds the screen (DRM master) and its user, or None."""
+    out = serial.run("cat /sys/kernel/debug/dri/0/clients")
+    for line in out.splitlines()[1:]:
+        f = line.split()
+        if len(f) >= 6 and f[3] == "y":
+            return f[0], int(f[1]), int(f[5])
+    return None
+
+
+def wait_master(serial, program, timeout, not_pid=None):
+    deadline = time.monotonic() + timeout
+    while True:
+        held = drm_master(serial)
+        if held and held[0] == program and held[1] != not_pid:
+            return held
+        if time.monotonic() > deadline:
+            raise Failure(f"{program} did not take the screen within {timeout} s (held by {held})")
+        time.sleep(1)
+
+
+SESSION = "pocketron-session@pocket"
+
+
 def test(rundir, argv, pairs):
-    m = Machine(rundir, argv, boot_timeout=600)
+    commands = os.environ.get("POCKETRON_DEVICE_COMMANDS")
+    screens = None
+
+    def watch(machine):
+        nonlocal screens
+        screens = Screens(machine)
+        screens.watch()
+
+    m = Machine(rundir, argv, boot_timeout=600, screens=None if commands else watch)
     s = m.serial
-    if os.environ.get("POCKETRON_DEVICE_COMMANDS"):
+    if commands:
         # For a developer: the file's commands, one a line, with what each printed.
         try:
             for line in open(os.environ["POCKETRON_DEVICE_COMMANDS"]):
@@ -379,16 +453,34 @@ def test(rundir, argv, pairs):
         finally:
             m.kill()
         return
-    screens = Screens(m)
     try:
-        # The shell's own first picture, waited for from the machine's start.
-        s.run(f"until {USER} systemctl --user is-active -q pocketron-session; do sleep 1; done", 300)
+        # The shell's own first picture, seen by the screen watch from the machine's start.
+        s.run(f"until systemctl is-active -q {SESSION}; do sleep 1; done", 300)
+        wait_master(s, "pocketron-shell", 300)
         home = preview(s, "home")
+        screens.stop_watching()
         first = screens.wait(home, "first", 300)
         say(f"boot to the shell's first picture: {first - m.started:.1f} s")
         battery = int(s.run("cat /sys/class/power_supply/test_battery/capacity").strip())
         bar_matches(m, screens, "bar", battery, 120)
         say("the first picture is the preview's, its title bar too (clock, volume, battery, no Wi-Fi)")
+
+        # The console session: the seat's active session on tty1, the shell holding the screen
+        # as the console user, the terminal's keyboard off.
+        sessions = s.run("loginctl list-sessions --no-legend --no-pager")
+        if not re.search(r"\b1000 pocket\s+seat0\s+tty1\b", sessions):
+            raise Failure(f"no seat0 session of pocket on tty1: {sessions!r}")
+        active = s.run("loginctl show-seat seat0 -p ActiveSession --value").strip()
+        if not re.search(rf"^\s*{re.escape(active)} 1000 pocket", sessions, re.M):
+            raise Failure(f"the active session of seat0 is {active}, not pocket's: {sessions!r}")
+        held = wait_master(s, "pocketron-shell", 30)
+        if held[2] != 1000:
+            raise Failure(f"the screen is held by user {held[2]}, not the console user")
+        keyboard, mode, _ = console(s)
+        if keyboard != K_OFF:
+            raise Failure(f"tty1's keyboard is in mode {keyboard} under the menu, not off ({K_OFF})")
+        say(f"seat0's active session is pocket's on tty1; pocketron-shell holds the screen; "
+            f"tty1's keyboard is off (screen mode {'graphics' if mode else 'text'})")
 
         # Move, into the sub-menu, back, then run the script that writes a file.
         steps = [("right", "Right"), ("k", "K"), ("j", "J"), ("left", "Left")]
@@ -399,18 +491,20 @@ def test(rundir, argv, pairs):
             screens.wait(preview(s, "keys", keys), "after-" + name, 60)
             say(f"after {name}: the preview's picture")
         s.run("rm -f /home/pocket/device-test-ran")
+        shell_pid = held[1]
         m.qmp.key("k")
         s.run("for i in $(seq 120); do [ -s /home/pocket/device-test-ran ] && break; sleep 0.5; done; "
               "grep -q 'written by the menu' /home/pocket/device-test-ran", 90)
         say("the chosen script ran and wrote its file")
         screens.wait(preview(s, "keys", keys), "back-from-script", 60)
-        say("back in the menu after the script ended")
-
-        # No key reached the login shell on the console: its screen still ends at the prompt.
-        console = s.run("cat /dev/vcs1 | tr -s ' ' | tail -c 200")
-        if not console.rstrip().endswith("$"):
-            raise Failure(f"keys reached the console's login shell: {console!r}")
-        say("the console's login shell saw none of the keys")
+        held = wait_master(s, "pocketron-shell", 30)
+        if held[1] != shell_pid:
+            raise Failure(f"the shell that took the screen back is another one ({held[1]}, was {shell_pid})")
+        keyboard, _, waiting = console(s)
+        if keyboard != K_OFF or waiting:
+            raise Failure(f"after the run tty1's keyboard is in mode {keyboard}, {waiting} bytes wait in its input")
+        say("back in the menu after the script ended: the same shell holds the screen again, "
+            "tty1's keyboard off and nothing typed into it")
 
         # The test battery changes, and the bar follows at its next reading (30 s).
         s.run("if [ -d /sys/module/test_power ]; then echo 90 >/sys/module/test_power/parameters/battery_capacity; "
@@ -423,31 +517,52 @@ def test(rundir, argv, pairs):
         for qcode, step in (("spc", -5), ("ret", 5), ("spc", -5)):
             m.qmp.key(qcode)
             want = max(0, min(100, before + step)) if before <= 100 else before + min(step, 0)
-            s.run(f"for i in $(seq 40); do {USER} pactl get-sink-volume @DEFAULT_SINK@ | "
-                  f"grep -q ' {want}% ' && exit 0; sleep 0.5; done; exit 1", 60)
+            status, out = s.run(f"(for i in $(seq 40); do v=$({USER} pactl get-sink-volume @DEFAULT_SINK@); "
+                                f"case $v in *' {want}% '*) exit 0 ;; esac; sleep 0.5; done; echo \"$v\"; exit 1)",
+                                180, check=False)
+            if status:
+                raise Failure(f"the mixer did not come to {want} % after {qcode}: {out.strip()!r}")
             bar_matches(m, screens, f"volume-{want}", 90, 60)
             before = want
         say(f"the volume keys step the mixer; the title bar shows {before} %")
+        where = s.run(f"cd /home/pocket; {USER} pocketron-shell --where").strip().splitlines()
+        if not where or "NetworkManager" not in where[-1]:
+            raise Failure(f"the shell does not read the Wi-Fi from NetworkManager: {where[-1:]!r}")
+        say(f"the Wi-Fi is NetworkManager's, shown as not connected ({where[-1].strip()})")
 
-        # The start-up beside the bare SDL program, with the console free.
-        s.run(f"{USER} systemctl --user stop pocketron-session", 60)
+        # A shell that dies is started again by the session, on a console it finds in text
+        # mode, so that the keyboard comes back on when the session ends.
+        s.run(f"kill -KILL {shell_pid}")
+        held = wait_master(s, "pocketron-shell", 120, not_pid=shell_pid)
+        keyboard, _, _ = console(s)
+        if keyboard != K_OFF:
+            raise Failure(f"tty1's keyboard is in mode {keyboard} under the restarted shell")
+        s.run(f"systemctl stop {SESSION}", 60)
+        keyboard, mode, _ = console(s)
+        if keyboard != K_UNICODE or mode != 0:
+            raise Failure(f"after the session tty1 is left in keyboard mode {keyboard}, screen mode {mode}")
+        if drm_master(s) is not None:
+            raise Failure(f"the screen is still held after the session: {drm_master(s)}")
+        say("a killed shell was started again; the stopped session left tty1 in text mode, keyboard on")
+
+        # The start-up beside the bare SDL program, with the screen free.
         ratio, low, high, shell_ms, bare_ms = startup_ratio(s, pairs)
         say(f"start-up to the first picture in the guest: pocketron-shell / bare SDL = {ratio:.2f} "
             f"(spread {low:.2f}-{high:.2f}, {pairs} pairs; medians {shell_ms:.0f} ms and {bare_ms:.0f} ms)")
-        s.run(f"{USER} systemctl --user start pocketron-session", 60)
-        screens.wait(home, "restarted", 120)
+        s.run(f"systemctl start {SESSION}", 60)
+        wait_master(s, "pocketron-shell", 120)
 
-        # The power button: logind powers off, the session ends with the user's manager.
+        # The power button: logind powers off, the session ends the shell on the way.
         m.qmp.call("system_powerdown")
         m.wait_off(180)
         say("the power button powered the machine off")
         print("device: 1 passed, 0 failed")
     except Failure:
         # What the guest says about it, while it still runs.
-        for command in (f"{USER} systemctl --user status pocketron-session --no-pager -n 0",
-                        "journalctl -b --no-pager -n 40 _UID=1000",
+        for command in (f"systemctl status {SESSION} --no-pager -n 0",
+                        "journalctl -b --no-pager -n 40 _UID=1000 | grep -v systemd",
                         "journalctl -b --no-pager -p warning -n 20", "ls -l /dev/dri /dev/input",
-                        "loginctl list-sessions --no-pager"):
+                        "loginctl list-sessions --no-pager", "cat /sys/kernel/debug/dri/0/clients"):
             try:
                 status, out = s.run(command + " 2>&1", 30, check=False)
                 say(f"guest: {command}:\n{out.rstrip()}")
@@ -455,6 +570,8 @@ def test(rundir, argv, pairs):
                 break
         raise
     finally:
+        if screens:
+            screens.stop_watching()
         m.kill()
 
 

@@ -111,6 +111,27 @@ armhf() {
 }
 step "armhf cross build, toolkit tests under qemu-arm, Debian package" armhf
 
+# The emulated device (README, "The emulated device"): the armhf package installed with apt
+# into a Debian 12 armhf system and booted in qemu-system-arm, where its boot test drives the
+# console session through QMP; at most 5 min for the image and 20 min for the test. The base
+# system under the package is made once per machine: configuring its packages under emulation
+# takes far longer than this whole run may (see the README's figures), so the step runs where
+# that base is cached and otherwise says it did not run (POCKETRON_DEVICE_BASE=make makes the
+# base here first).
+device() {
+  local limit=(timeout 300)
+  [ "${POCKETRON_DEVICE_BASE:-}" = make ] && limit=()
+  "${limit[@]}" bash scripts/device-image.sh build/armhf/pocketron_*_armhf.deb
+  POCKETRON_DEVICE_TEST_LIMIT=1200 bash scripts/device-run.sh --test
+}
+if [ "${POCKETRON_DEVICE_BASE:-}" = make ] ||
+  bash scripts/device-image.sh --cached-base build/armhf/pocketron_*_armhf.deb; then
+  step "emulated device: image, boot test" device
+else
+  echo "emulated device: boot test NOT RUN: no cached armhf base system" \
+    "(scripts/device-image.sh makes it once; POCKETRON_DEVICE_BASE=make makes it in this run)"
+fi
+
 benchmarks() {
   for b in build/normal/bench_*; do
     [ -x "$b" ] || continue

@@ -24,7 +24,7 @@ actual=$(mktemp -p "$root")
     echo "usr/share/pocketron/skin/default/truetype/$font"
   done
   echo usr/share/doc/pocketron/copyright
-  echo usr/lib/systemd/user/pocketron-session.service
+  echo usr/lib/systemd/system/pocketron-session@.service
 } | LC_ALL=C sort >"$expected"
 find usr ! -type d | LC_ALL=C sort >"$actual"
 status=0
