@@ -97,8 +97,6 @@ bool LayOutLater(Shell& shell) {
   screen.Backlog.reset();
   platform::EndPictureDecoding();
   releaseFreedPictures();
-  // The sizes of every page's captions are known now (a no-op when none are kept).
-  vexilo::font::SaveKeptCaptions();
   return false;
 }
 
@@ -148,8 +146,9 @@ Shell StartShell(SDL_Surface* back, const StartOptions& options) {
   screen.SwapAndShow();
   UI::SwapAndShow();
   vexilo::log::Println(DumpMainScreen(screen));
-  // After the first picture, so that writing the file does not delay it.
-  if (screen.Backlog == nullptr) vexilo::font::SaveKeptCaptions();
+  // What the first picture needed, written after it so that writing does not delay it (the
+  // pages laid out later measure and render their own captions then).
+  vexilo::font::SaveKeptCaptions();
   return shell;
 }
 

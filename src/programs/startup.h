@@ -49,8 +49,8 @@ struct StartOptions {
   // bits keep their mode (pocketron-shell); launcher reads every folder as a sub-menu.
   bool listFolders = false;
   // The file that keeps the captions' sizes and pictures from one start to the next
-  // (vexilo::font's KeepCaptions); "" measures and renders every caption. Written once the
-  // menu is laid out.
+  // (vexilo::font's KeepCaptions); "" measures and renders every caption. Written with what
+  // the first picture needed, right after it.
   std::string keptCaptions;
 };
 

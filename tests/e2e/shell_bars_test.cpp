@@ -1,8 +1,10 @@
 // The title bar of a running shell stays true: volume and Wi-Fi changes show within seconds,
 // and a network daemon that never answers delays neither the first picture nor a move. The
-// live bar is compared with the preview's bar for the same clock and status.
+// live bar is compared with the preview's bar for the same clock and status. The captions
+// kept from one start serve the next.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -55,6 +57,50 @@ TEST(ShellBars, AHangingDaemonDelaysNoFrame) {
   e2e::Key(run.X(), run.Win(), "Right");
   EXPECT_TRUE(MatchesPreview(run, {"Right"}, "moved"));
   EXPECT_TRUE(BarShows(run, {"--volume", "42"}, "no-network"));
+}
+
+// The captions kept by one start (their sizes and pictures, in the cache folder) serve the
+// next: the second start's home page writes the same lines and shows the same picture below
+// the title bar, whose clock may have turned. Captions in three scripts and a generated icon.
+TEST(ShellKeptCaptions, ASecondStartShowsWhatTheFirstShowed) {
+  e2e::RuntimeTree cache;
+  e2e::LauncherRun::Options o;
+  o.prepare = [](const e2e::RuntimeTree& t) {
+    t.Write("Menu/10_Home/10_Music Player.sh", "#!/bin/sh\n", true);
+    t.Write("Menu/10_Home/20_Ünïcödé.sh", "#!/bin/sh\n", true);
+    t.Write("Menu/10_Home/30_日本語/10_x.sh", "#!/bin/sh\n", true);
+    t.Write("Menu/20_More/10_Sub/x.sh", "#!/bin/sh\n", true);
+  };
+  o.env["XDG_CACHE_HOME"] = cache.Dir();
+  struct Start {
+    std::vector<std::string> lines;
+    e2e::Picture shot;
+  };
+  auto start = [&o] {
+    e2e::ShellRun run(o);
+    EXPECT_TRUE(run.Ready()) << run.App().Describe();
+    // The lines up to the first picture's: nothing after it is waited for.
+    std::vector<std::string> lines = run.App().Lines();
+    auto shown = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+      return l.rfind(e2e::LauncherRun::kShownLine, 0) == 0;
+    });
+    EXPECT_NE(shown, lines.end());
+    if (shown != lines.end()) lines.erase(shown + 1, lines.end());
+    Start s{lines, run.Shot()};
+    // Below the title bar.
+    for (int y = 0; y < 25 && !s.shot.Empty(); ++y) {
+      for (int x = 0; x < s.shot.width; ++x) s.shot.Set(x, y, e2e::Rgb{0, 0, 0});
+    }
+    return s;
+  };
+  const Start first = start();
+  ASSERT_FALSE(first.shot.Empty());
+  std::ifstream in(cache.Path("pocketron/captions"), std::ios::binary);
+  const std::string kept(std::istreambuf_iterator<char>(in), {});
+  EXPECT_NE(kept.find("|Music Player\n"), std::string::npos);
+  const Start second = start();
+  EXPECT_EQ(second.lines, first.lines);
+  EXPECT_TRUE(e2e::SamePixels(second.shot, first.shot, "shell-kept-captions"));
 }
 
 }  // namespace
