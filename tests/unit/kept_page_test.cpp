@@ -28,12 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using shelltest::WriteFile;
 
-vexilo::event::Event keyEvent(const std::string& logicalName) {
-  vexilo::event::Event e;
-  e.Type = vexilo::event::EVENT_KEYDOWN;
-  e.Data = {{"Repeat", ""}, {"Key", Lookup(CurKeys, logicalName)}, {"Mod", ""}, {"Msg", ""}};
-  return e;
-}
+using widgettest::KeyEvent;
 
 class KeptPageTest : public ::testing::Test {
  protected:
@@ -60,7 +55,7 @@ class KeptPageTest : public ::testing::Test {
   }
   void press(const std::string& key) {
     testing::internal::CaptureStdout();
-    screen->KeyDown(keyEvent(key));
+    screen->KeyDown(KeyEvent(key));
     testing::internal::GetCapturedStdout();
   }
 

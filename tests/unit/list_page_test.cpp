@@ -33,12 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using shelltest::WriteFile;
 
-vexilo::event::Event keyEvent(const std::string& logicalName) {
-  vexilo::event::Event e;
-  e.Type = vexilo::event::EVENT_KEYDOWN;
-  e.Data = {{"Repeat", ""}, {"Key", Lookup(CurKeys, logicalName)}, {"Mod", ""}, {"Msg", ""}};
-  return e;
-}
+using widgettest::KeyEvent;
 
 class ListPageTest : public ::testing::Test {
  protected:
@@ -86,7 +81,7 @@ TEST_F(ListPageTest, ReadOnFirstOpeningKeptAndReadAgainWhenTheFolderChanged) {
   EXPECT_EQ(list->Count(), 3u);
   const GameList* first = list->List();
   EXPECT_EQ(list->GetName(), "Games  1/3");
-  list->KeyDown(keyEvent("A"));
+  list->KeyDown(KeyEvent("A"));
   EXPECT_EQ(screen->CurrentPage, home);
   open();
   EXPECT_EQ(list->List(), first) << "unchanged: the list kept in memory";
@@ -131,11 +126,11 @@ TEST_F(ListPageTest, KeysWrapAtBothEndsOnListsOfManyOneAndNone) {
     start(c.games);
     open();
     for (const auto& [key, row] : c.steps) {
-      list->KeyDown(keyEvent(key));
+      list->KeyDown(KeyEvent(key));
       EXPECT_EQ(list->Row(), row) << key;
       EXPECT_EQ(screen->CurrentPage, list) << key;
     }
-    list->KeyDown(keyEvent("Menu"));
+    list->KeyDown(KeyEvent("Menu"));
     EXPECT_EQ(screen->CurrentPage, home);
   }
 }
@@ -147,12 +142,12 @@ TEST_F(ListPageTest, ASubFolderIsAListOfItsOwnAndABackLeavesIt) {
   open();
   ASSERT_EQ(list->Count(), 2u);
   EXPECT_EQ(list->Row(), 0u);  // Puzzles, before Zed
-  list->KeyDown(keyEvent("Enter"));
+  list->KeyDown(KeyEvent("Enter"));
   EXPECT_EQ(list->Depth(), 2u);
   EXPECT_EQ(list->GetName(), "Puzzles  1/2");
   ASSERT_TRUE(list->ChosenLaunch());
   EXPECT_EQ(list->ChosenLaunch()->Game, fs::canonical("Roms/Puzzles").string() + "/Columns.gba");
-  list->KeyDown(keyEvent("A"));
+  list->KeyDown(KeyEvent("A"));
   EXPECT_EQ(list->Depth(), 1u);
   EXPECT_EQ(screen->CurrentPage, list);
   EXPECT_FALSE(list->ChosenLaunch()) << "a folder row runs nothing";

@@ -38,12 +38,7 @@ class RecordingIcon : public IconItem {
   }
 };
 
-vexilo::event::Event keyEvent(const std::string& logicalName) {
-  vexilo::event::Event e;
-  e.Type = vexilo::event::EVENT_KEYDOWN;
-  e.Data = {{"Repeat", ""}, {"Key", Lookup(CurKeys, logicalName)}, {"Mod", ""}, {"Msg", ""}};
-  return e;
-}
+using widgettest::KeyEvent;
 
 // A main screen with one home page of n recording icons, laid out the way the shell does it.
 struct Shell {
@@ -86,7 +81,7 @@ struct Shell {
   std::string press(const std::string& logicalName) const {
     forget();
     ::testing::internal::CaptureStdout();
-    screen->CurrentPage->KeyDown(keyEvent(logicalName));
+    screen->CurrentPage->KeyDown(KeyEvent(logicalName));
     return ::testing::internal::GetCapturedStdout();
   }
 };
@@ -302,7 +297,7 @@ TEST(PlaceRowTest, ARowChangedAtItsEndMovesAsARowLaidOutSo) {
 TEST(KeyDownTest, UnmatchedKeysAndBackOnATopLevelPageDoNothing) {
   Shell shell(3);
   EXPECT_EQ(shell.press("A"), "");  // the fourth foot text is empty here
-  vexilo::event::Event other = keyEvent("Right");
+  vexilo::event::Event other = KeyEvent("Right");
   other.Data["Key"] = "Q";
   shell.home->KeyDown(other);
   // A key the event module has no name for matches nothing, not even a name the key map
@@ -352,7 +347,7 @@ TEST(KeyDownTest, EnterOpensASubMenuAndBackReturnsToThePageItWasOpenedFrom) {
   for (auto& i : shell.sub->Icons) static_cast<RecordingIcon*>(i.get())->draws.clear();
   shell.forget();
   ::testing::internal::CaptureStdout();
-  shell.sub->KeyDown(keyEvent("A"));
+  shell.sub->KeyDown(KeyEvent("A"));
   ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(shell.screen->CurrentPage, shell.home);
   EXPECT_EQ(shell.screen->MyPageStack->Length(), 0);
@@ -365,7 +360,7 @@ TEST(KeyDownTest, MenuOnASubMenuPopsAndGoesOnWithTheOtherChecks) {
   shell.press("Enter");
   ASSERT_EQ(shell.screen->CurrentPage, shell.sub);
   ::testing::internal::CaptureStdout();
-  shell.sub->KeyDown(keyEvent("Menu"));
+  shell.sub->KeyDown(KeyEvent("Menu"));
   ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(shell.screen->CurrentPage, shell.home);
   EXPECT_EQ(shell.screen->MyPageStack->Length(), 0);
@@ -546,8 +541,8 @@ struct TrickyShell {
   // The frames of a walk along the page and part of the way back.
   std::vector<std::vector<uint8_t>> walk() const {
     FrameTape tape(screen->CanvasHWND.get());
-    for (int i = 0; i < 14; ++i) screen->CurrentPage->KeyDown(keyEvent("Right"));
-    for (int i = 0; i < 5; ++i) screen->CurrentPage->KeyDown(keyEvent("Left"));
+    for (int i = 0; i < 14; ++i) screen->CurrentPage->KeyDown(KeyEvent("Right"));
+    for (int i = 0; i < 5; ++i) screen->CurrentPage->KeyDown(KeyEvent("Left"));
     return tape.frames;
   }
 };
@@ -610,8 +605,8 @@ TEST(SeenIconsTest, AFrameVisitsTheIconsItShowsWhateverThePageHolds) {
       // A 320-pixel canvas over 100-pixel slots.
       EXPECT_LE(CountingIcon::drawn, 4);
       CountingIcon::drawn = 0;
-      home->KeyDown(keyEvent("Right"));
-      home->KeyDown(keyEvent("Right"));
+      home->KeyDown(KeyEvent("Right"));
+      home->KeyDown(KeyEvent("Right"));
       EXPECT_LE(CountingIcon::drawn, 4 * 200);
     }
     {

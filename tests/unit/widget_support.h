@@ -14,15 +14,28 @@
 #include "pixel_support.h"
 #include "sysres/UI/fonts.h"
 #include "sysres/UI/icon_pool.h"
+#include "sysres/UI/keys_def.h"
 #include "sysres/UI/lookup.h"
 #include "sysres/UI/ui.h"
 #include "vexilo/color/color.h"
+#include "vexilo/event/event.h"
 #include "vexilo/surface/surface.h"
 #include "vexilo/vexilo.h"
 
 namespace widgettest {
 
 namespace fs = std::filesystem;
+
+// A key-down of the logical key ("Enter", "Y"...) as the event module gives it to the pages.
+inline vexilo::event::Event KeyEvent(const std::string& logicalName) {
+  vexilo::event::Event e;
+  e.Type = vexilo::event::EVENT_KEYDOWN;
+  e.Data = {{"Repeat", ""},
+            {"Key", sysres::UI::Lookup(sysres::UI::CurKeys, logicalName)},
+            {"Mod", ""},
+            {"Msg", ""}};
+  return e;
+}
 
 // Runs in the repository root (CTest's working directory), where the skin lives.
 class WidgetEnvironment : public ::testing::Environment {
