@@ -3,13 +3,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <utility>
 
 #include "sysres/UI/constants.h"
 #include "sysres/UI/entry_marks.h"
-#include "sysres/UI/icon_pool.h"
 #include "sysres/UI/keys_def.h"
 #include "sysres/UI/list_look.h"
 #include "sysres/UI/list_rows.h"
@@ -267,14 +265,7 @@ void KeptPage::OnLoadCb() {
 }
 
 SDL_Surface* KeptPage::IconPicture() {
-  // The skin's picture of the page ("favourites", "recent"), else one generated from the title.
-  if (MyIconPool != nullptr) {
-    std::string key = title_;
-    std::transform(key.begin(), key.end(), key.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    auto it = MyIconPool->Icons.find(key);
-    if (it != MyIconPool->Icons.end() && it->second != nullptr) return it->second.get();
-  }
+  // Generated from the title, as an entry without a picture of its own is shown.
   if (icon_ == nullptr) icon_ = GeneratedIcon(title_);
   return icon_.get();
 }
