@@ -311,6 +311,32 @@ TEST_F(ShellPreview, PicturesMadeOnDemandShowWhatPicturesKeptFromTheStartShow) {
   }
 }
 
+// A home page longer than its first picture shows has the rest of its entries read after that
+// picture: the row walked to its end, its last entry made a favourite (the Favourites icon then
+// ends the row) and a script chosen shows every step as with the whole menu read first.
+TEST_F(ShellPreview, AHomePageReadInPartsShowsWhatItShowsReadWhole) {
+  for (int i = 0; i < 45; ++i) {
+    tree.Write("Menu/10_Home/" + std::to_string(600 + i) + "_Late" + std::to_string(i) + ".sh",
+               "#!/bin/sh\n", true);
+  }
+  WritePicture(tree.Path("Menu/10_Home/Late40.png"), 80, 80, kBlue);
+  std::string keys = "Right";
+  for (int i = 0; i < 51; ++i) keys += ",Right";
+  keys += ",Y,Right,Left,Left,K";
+  auto with = [&](const std::string& out, bool eager) {
+    std::vector<std::string> a{"--clock", "09:30", "--keys", keys};
+    if (eager) a.push_back("--eager");
+    return RunPreview(tree, a, out, false);
+  };
+  const e2e::Preview parts = with("parts", false);
+  const e2e::Preview whole = with("whole", true);
+  ASSERT_EQ(parts.status, 0) << parts.err;
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  EXPECT_EQ(parts.out, whole.out);
+  EXPECT_EQ(parts.out, "would run: Menu/10_Home/643_Late43.sh\n");
+  EXPECT_EQ(expectSameFiles(whole, parts), 58u) << "the first picture and one a key";
+}
+
 TEST_F(ShellPreview, OptionsFixTheBars) {
   // The title bar's status pictures sit left of the clock; with the options they differ from
   // the defaults (volume frame 0, unknown battery, no network).

@@ -392,6 +392,9 @@ void ShowKeptIcons(MainScreen& screen, const std::vector<KeptPage*>& pages) {
     page->SetCanvasHWND(screen.CanvasHWND.get());
     if (page->Count() > 0) wanted.push_back(page);
   }
+  // Kept icons end the row: the home page's own entries are all read first (a row without
+  // them may still wait for some).
+  if (!wanted.empty() && screen.Backlog != nullptr) screen.Backlog->Ensure(home);
   // The kept icons at the row's end now.
   size_t first = home->Icons.size();
   while (first > 0 && dynamic_cast<const KeptIcon*>(home->Icons[first - 1].get()) != nullptr) {

@@ -84,10 +84,10 @@ void MainScreen::ReadTheDirIntoPages(const std::string& path, int64_t depth, Pag
   }
   folder->Path = path;
   folder->Depth = depth;
-  readFolder(*folder, page);
+  readFolder(*folder, page, SIZE_MAX);
 }
 
-void MainScreen::readFolder(MenuFolder& folder, PageInterface* page) {
+void MainScreen::readFolder(MenuFolder& folder, PageInterface* page, size_t most) {
   const bool checking = Checking();
   // Made once the reader knows the menu's real path, which the first folder read gives it.
   std::optional<MenuFolderCheck> check;
@@ -95,29 +95,44 @@ void MainScreen::readFolder(MenuFolder& folder, PageInterface* page) {
     if (!check) check.emplace(folder.Path, folder.Depth, reader.MenuRoot());
     return *check;
   };
-  reader.Read(folder, [&](MenuEntry& entry) {
-    if (folder.Depth > 0) {
-      const IconItemInterface* icon = addIcon(entry, page);
-      if (checking) checker().Entry(entry.Name, entry.Shown, *icon, *page);
-      if (checking && entry.Kind == MenuEntryKind::ListFolder) CheckListFolder(entry.Path);
-      return;
-    }
-    std::unique_ptr<Page> top = NewPage();
-    top->Name = entry.Shown;
-    top->Folder = entry.Path;
-    PageInterface* topPage = top.get();
-    AppendPage(std::move(top));
-    if (checking) checker().Page(entry.Name, *topPage, Pages.front().get());
-    // Only the home page is read before the first picture when pages may be read later.
-    readInto(*entry.Contents, topPage,
-             Backlog != nullptr && static_cast<int64_t>(Pages.size()) - 1 != PageIndex);
-  });
+  const bool more = reader.Read(
+      folder,
+      [&](MenuEntry& entry) {
+        if (folder.Depth > 0) {
+          const IconItemInterface* icon = addIcon(entry, page);
+          if (checking) checker().Entry(entry.Name, entry.Shown, *icon, *page);
+          if (checking && entry.Kind == MenuEntryKind::ListFolder) CheckListFolder(entry.Path);
+          return;
+        }
+        std::unique_ptr<Page> top = NewPage();
+        top->Name = entry.Shown;
+        top->Folder = entry.Path;
+        PageInterface* topPage = top.get();
+        AppendPage(std::move(top));
+        if (checking) checker().Page(entry.Name, *topPage, Pages.front().get());
+        // Only the home page is read before the first picture when pages may be read later.
+        readInto(*entry.Contents, topPage,
+                 Backlog != nullptr && static_cast<int64_t>(Pages.size()) - 1 != PageIndex);
+      },
+      most);
+  if (more) {
+    // The rest of the folder after the first picture, before anything else of its page, with
+    // the folders above it on the descent; the icons it adds are laid out as the page's others.
+    Backlog->Add(page, [this, &folder, page, above = reader.Descent()]() mutable {
+      const size_t before = page->GetIcons().size();
+      std::swap(reader.Descent(), above);
+      readFolder(folder, page, SIZE_MAX);
+      std::swap(reader.Descent(), above);
+      if (auto* laidOut = dynamic_cast<Page*>(page)) laidOut->LayOutAppended(before);
+    });
+  }
   if (!checking && Backlog != nullptr) {
     // The icons hold what they show and run: a program that reads its pages later keeps no
-    // copy of the entries, only the sub-folders still to be read (their jobs hold them by
-    // reference, so the folders themselves stay where they are).
+    // copy of the entries, only the sub-folders still to be read, whole or in part (their jobs
+    // hold them by reference, so the folders themselves stay where they are).
     for (MenuEntry& entry : folder.Entries) {
-      if (entry.Contents != nullptr && !entry.Contents->Read) {
+      if (entry.Contents != nullptr &&
+          (!entry.Contents->Read || entry.Contents->Unread != nullptr)) {
         unreadFolders.push_back(std::move(entry.Contents));
       }
     }
@@ -196,13 +211,15 @@ const IconItemInterface* MainScreen::addIcon(MenuEntry& entry, PageInterface* pa
 
 void MainScreen::readInto(MenuFolder& folder, PageInterface* page, bool later) {
   if (!later) {
-    readFolder(folder, page);
+    // The home page's entries beyond what the first picture can show are read after it.
+    readFolder(folder, page,
+               Backlog != nullptr && !Checking() && folder.Depth == 1 ? kFirstRead : SIZE_MAX);
     return;
   }
   // Read with the folders above it on the descent, as it would have been in its turn.
   Backlog->Add(page, [this, &folder, page, above = reader.Descent()]() mutable {
     std::swap(reader.Descent(), above);
-    readFolder(folder, page);
+    readFolder(folder, page, SIZE_MAX);
     std::swap(reader.Descent(), above);
   });
 }
@@ -265,6 +282,8 @@ void MainScreen::SwapAndShow() {
 }
 
 void MainScreen::KeyDown(const vexilo::event::Event& event) {
+  // A key acts on the whole page: what the page still waits for comes first.
+  if (Backlog != nullptr && CurrentPage != nullptr) Backlog->Ensure(CurrentPage);
   auto key = event.Data.find("Key");
   const std::string k = key == event.Data.end() ? "" : key->second;
   if (k == "T") {

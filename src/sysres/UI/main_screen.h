@@ -123,7 +123,11 @@ class MainScreen {
   std::optional<std::string> blankPicture;
   // Reads the folder's entries and builds page's icons (or, at depth 0, the top-level pages)
   // from each as the reader adds it.
-  void readFolder(MenuFolder& folder, PageInterface* page);
+  // At most `most` entries now; with a backlog the rest wait in it, before the page's layout.
+  void readFolder(MenuFolder& folder, PageInterface* page, size_t most);
+  // How many of the home page's entries are read before the first picture: its row shows four,
+  // and no caption of a file name is wide enough to reach the canvas from the 33rd.
+  static constexpr size_t kFirstRead = 32;
   // The icon of an entry of a folder at depth > 0, added to page.
   const IconItemInterface* addIcon(MenuEntry& entry, PageInterface* page);
   // Reads the folder into page now or, when later, puts it off to the backlog.

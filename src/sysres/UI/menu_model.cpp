@@ -66,9 +66,11 @@ FolderMarks folderMarks(const std::string& dir) {
 // folder, a file, is there a picture of that name); the folder's real path and where its
 // pictures are looked up are each found once. Every answer is the one the plain query would
 // give.
-struct FolderListing {
-  FolderListing(const std::string& dir, std::vector<std::string> names,
-                std::vector<platform::EntryKind> types)
+}  // namespace
+
+struct MenuListing {
+  MenuListing(const std::string& dir, std::vector<std::string> names,
+              std::vector<platform::EntryKind> types)
       : Path(dir), Names(std::move(names)), Pictures(dir) {
     for (size_t i = 0; i < Names.size() && i < types.size(); ++i)
       kinds_.emplace(Names[i], types[i]);
@@ -137,8 +139,6 @@ struct FolderListing {
   std::optional<bool> card_;
 };
 
-}  // namespace
-
 MenuDescent::Step::Step(MenuDescent& descent, const std::string& dir) : descent_(descent) {
   if (auto id = platform::FileIdentity(dir)) {
     descent_.ids_.push_back(*id);
@@ -179,17 +179,28 @@ bool OnCardWithoutModes(const std::string& path) {
   return static_cast<long>(fs.f_type) == kMsdos || static_cast<long>(fs.f_type) == kExfat;
 }
 
-void MenuReader::Read(MenuFolder& folder, const std::function<void(MenuEntry&)>& onEntry) {
+bool MenuReader::Read(MenuFolder& folder, const std::function<void(MenuEntry&)>& onEntry,
+                      size_t most) {
   const std::string& path = folder.Path;
   const int64_t depth = folder.Depth;
-  if (!platform::FileExists(path) && !platform::IsDirectory(path)) return;
-  platform::DirListing listing = listDirKinds(path);
-  FolderListing read(path, std::move(listing.Value.Names), std::move(listing.Value.Types));
-  if (descent_.Depth() == 0) menuRoot_ = platform::RealPath(path);
+  if (folder.Unread == nullptr) {
+    if (!platform::FileExists(path) && !platform::IsDirectory(path)) return false;
+    platform::DirListing listing = listDirKinds(path);
+    folder.Unread = std::make_shared<MenuListing>(path, std::move(listing.Value.Names),
+                                                  std::move(listing.Value.Types));
+    folder.NextName = 0;
+    if (descent_.Depth() == 0) menuRoot_ = platform::RealPath(path);
+    folder.Read = true;
+  }
+  // Held here: the last name read lets go of the folder's own hold.
+  const std::shared_ptr<MenuListing> holding = folder.Unread;
+  MenuListing& read = *holding;
   MenuDescent::Step step(descent_, path);
-  folder.Read = true;
+  size_t added = 0;
 
-  for (const std::string& name : read.Names) {
+  while (folder.NextName < read.Names.size()) {
+    if (added == most) return true;
+    const std::string& name = read.Names[folder.NextName++];
     const std::string full = path + "/" + name;
     if (!read.IsDirectory(name)) {
       if (depth > 0 && read.IsAFile(name) && toLower(name).ends_with(IconExt)) {
@@ -214,6 +225,7 @@ void MenuReader::Read(MenuFolder& folder, const std::function<void(MenuEntry&)>&
           platform::MakeExecutable(full);
         }
         read.FindPicture(entry, MenuPictureName(entry.Shown, true));
+        ++added;
         onEntry(entry);
       } else {
         folder.Skipped.push_back(name);
@@ -249,8 +261,11 @@ void MenuReader::Read(MenuFolder& folder, const std::function<void(MenuEntry&)>&
       entry.Contents->Shown = entry.Shown;
       entry.Contents->Depth = depth + 1;
     }
+    ++added;
     onEntry(entry);
   }
+  folder.Unread.reset();
+  return false;
 }
 
 }  // namespace sysres::UI

@@ -3,6 +3,7 @@
 // folders, function packages), with the names, pictures and commands the pages show and run.
 // The reader walks the disk once; the icon pages, the list pages and the checker all read what
 // it found, and nothing that draws reads the disk.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -46,6 +47,8 @@ enum class MenuEntryKind : unsigned char {
 };
 
 struct MenuFolder;
+// A folder's listing as the reader goes through it (menu_model.cpp).
+struct MenuListing;
 
 struct MenuEntry {
   MenuEntryKind Kind = MenuEntryKind::Script;
@@ -70,6 +73,9 @@ struct MenuFolder {
   std::vector<MenuEntry> Entries;  // in byte order of their names
   // The files the reader passed over (a picture, a file directly in the menu folder, ...).
   std::vector<std::string> Skipped;
+  // A folder read in parts: its listing, held until the last name is read, and the next name.
+  std::shared_ptr<MenuListing> Unread;
+  size_t NextName = 0;
 };
 
 // The display name of a menu entry: the text between the first "_" and the next one (or the
@@ -96,7 +102,10 @@ class MenuReader {
   // with their Path, Shown and Depth but not read. onEntry sees each entry as soon as it is
   // added, before the next name is looked at. Nothing at the path: nothing is read. A folder
   // that cannot be listed is a fatal stop, or with a problem sink, reported and read as empty.
-  void Read(MenuFolder& folder, const std::function<void(MenuEntry&)>& onEntry);
+  // At most `most` entries are added; true when names are left, which a later call (with the
+  // same folders above it on the descent) goes on with.
+  bool Read(MenuFolder& folder, const std::function<void(MenuEntry&)>& onEntry,
+            size_t most = SIZE_MAX);
 
   // The directories above the folder being read; a reading put off keeps a copy of them.
   MenuDescent& Descent() { return descent_; }

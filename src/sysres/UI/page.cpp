@@ -384,6 +384,25 @@ void Page::Adjust() {
   }
 }
 
+void Page::LayOutAppended(size_t first) {
+  if (first >= Icons.size()) return;
+  Page::UpdateIconNumbers();
+  if (Screen == nullptr) return;
+  const int64_t n = IconNumbers, w = IconWidth, h = IconHeight, m = PageIconMargin;
+  // Only the row of Adjust's SLeft places an icon by its index alone; otherwise the page is
+  // laid out again (it is read whole before any key moves its choice).
+  if (Align != Number(Alignment::SLeft)) {
+    const bool onShow = OnShow;
+    Page::Adjust();
+    OnShow = onShow;
+    return;
+  }
+  const int64_t x0 = (w + 2 * m) / 2;
+  for (int64_t i = static_cast<int64_t>(first); i < n; ++i) {
+    placeIcon(i, x0 + i * (m + w), Height / 2, w, h, false);
+  }
+}
+
 void Page::AdjustSLeftAlign() {
   if (!layoutStart(*this, layouts_)) return;
   const int64_t n = IconNumbers, w = IconWidth, h = IconHeight, m = PageIconMargin;

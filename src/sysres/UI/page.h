@@ -174,6 +174,9 @@ class Page : public PageInterface {
   void UpdateIconNumbers() override;
 
   // Layouts beyond the interface.
+  // Lays out the icons appended from index `first` on as Adjust lays out a page's icons,
+  // leaving the others and the choice as they are (a page read in parts).
+  void LayOutAppended(size_t first);
   void AdjustSLeftAlign();
   // A row that Adjust laid out (SLeft), after icons were added or taken off at its end: the
   // icons from firstNew on are laid out as Adjust lays them out, the others moved back to their
