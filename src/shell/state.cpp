@@ -144,8 +144,12 @@ bool GoToEntry(UI::MainScreen& screen, const std::string& entry) {
 void GoTo(UI::MainScreen& screen, const SavedPath& path) {
   auto* page = dynamic_cast<UI::Page*>(homePage(screen));
   if (page == nullptr || path.empty() || folderOf(page) != path.front().folder) return;
-  // The home page may still wait for part of its entries.
-  if (screen.Backlog != nullptr) screen.Backlog->Ensure(page);
+  // The home page may still wait for part of its entries: they are read first unless the
+  // place is among the first ones, where the row's scrolling does not depend on its length.
+  if (screen.Backlog != nullptr &&
+      (path.size() > 1 || page->IconNumbers < path.back().chosen + 3)) {
+    screen.Backlog->Ensure(page);
+  }
   for (size_t depth = 1; depth < path.size(); ++depth) {
     const UI::IconList& icons = page->Icons;
     auto icon = std::find_if(icons.begin(), icons.end(), [&](const auto& i) {

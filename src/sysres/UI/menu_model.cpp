@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <unordered_map>
 
 #include "sysres/UI/constants.h"
 #include "sysres/UI/menu_check.h"
@@ -71,10 +70,7 @@ FolderMarks folderMarks(const std::string& dir) {
 struct MenuListing {
   MenuListing(const std::string& dir, std::vector<std::string> names,
               std::vector<platform::EntryKind> types)
-      : Path(dir), Names(std::move(names)), Pictures(dir) {
-    for (size_t i = 0; i < Names.size() && i < types.size(); ++i)
-      kinds_.emplace(Names[i], types[i]);
-  }
+      : Path(dir), Names(std::move(names)), Pictures(dir), types_(std::move(types)) {}
 
   std::string Path;
   std::vector<std::string> Names;
@@ -82,11 +78,9 @@ struct MenuListing {
 
   // The kind the listing gives, Unknown when it gives none or the name is a link.
   platform::EntryKind Kind(const std::string& name) const {
-    auto it = kinds_.find(name);
-    if (it == kinds_.end() || it->second == platform::EntryKind::Link) {
-      return platform::EntryKind::Unknown;
-    }
-    return it->second;
+    const platform::EntryKind* kind = find(name);
+    if (kind == nullptr || *kind == platform::EntryKind::Link) return platform::EntryKind::Unknown;
+    return *kind;
   }
   bool IsDirectory(const std::string& name) const {
     const platform::EntryKind kind = Kind(name);
@@ -101,9 +95,9 @@ struct MenuListing {
   // Whether a file of the path exists, for a picture looked up as Pictures.Path(name).
   bool PictureExists(const std::string& path, const std::string& name) const {
     if (!Pictures.IsOwn(path, name)) return platform::FileExists(path);
-    auto it = kinds_.find(name);
-    if (it == kinds_.end()) return false;
-    return it->second == platform::EntryKind::Link || it->second == platform::EntryKind::Unknown
+    const platform::EntryKind* kind = find(name);
+    if (kind == nullptr) return false;
+    return *kind == platform::EntryKind::Link || *kind == platform::EntryKind::Unknown
                ? platform::FileExists(path)
                : true;
   }
@@ -134,7 +128,16 @@ struct MenuListing {
   }
 
  private:
-  std::unordered_map<std::string, platform::EntryKind> kinds_;
+  // The listing's kind of the name, found in the sorted names (a folder of tens of thousands
+  // of names is read in parts, and would otherwise be tabled whole first); null for none.
+  const platform::EntryKind* find(const std::string& name) const {
+    const auto it = std::lower_bound(Names.begin(), Names.end(), name);
+    const auto i = static_cast<size_t>(it - Names.begin());
+    if (it == Names.end() || *it != name || i >= types_.size()) return nullptr;
+    return &types_[i];
+  }
+
+  std::vector<platform::EntryKind> types_;  // by the index of the name
   std::optional<std::string> real_;
   std::optional<bool> card_;
 };
