@@ -496,7 +496,10 @@ def test(rundir, argv, pairs):
         s.run("for i in $(seq 120); do [ -s /home/pocket/device-test-ran ] && break; sleep 0.5; done; "
               "grep -q 'written by the menu' /home/pocket/device-test-ran", 90)
         say("the chosen script ran and wrote its file")
-        screens.wait(preview(s, "keys", keys), "back-from-script", 60)
+        # The menu as the shell's state now has it (the place kept before the run, the entry
+        # among the recently played), which the preview reads too.
+        back = preview(s, "back", (), ["--state", "/home/pocket/.local/state/pocketron"])
+        screens.wait(back, "back-from-script", 60)
         held = wait_master(s, "pocketron-shell", 30)
         if held[1] != shell_pid:
             raise Failure(f"the shell that took the screen back is another one ({held[1]}, was {shell_pid})")
@@ -537,6 +540,10 @@ def test(rundir, argv, pairs):
         keyboard, _, _ = console(s)
         if keyboard != K_OFF:
             raise Failure(f"tty1's keyboard is in mode {keyboard} under the restarted shell")
+        # What the README tells an owner to read.
+        journal = s.run("journalctl -b --no-pager -t pocketron-session")
+        if "pocketron-shell was ended by signal KILL; starting it again" not in journal:
+            raise Failure(f"the session's journal does not say the shell was killed: {journal[-600:]!r}")
         s.run(f"systemctl stop {SESSION}", 60)
         keyboard, mode, _ = console(s)
         if keyboard != K_UNICODE or mode != 0:
