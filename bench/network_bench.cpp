@@ -139,7 +139,7 @@ void BM_StatusUpdateCpu(benchmark::State& state) {
   e2e::Process app({SHELL_BIN}, tree.Dir(),
                    tree.Environment(x, {{"DBUS_SYSTEM_BUS_ADDRESS", bus.Address()},
                                         {"XDG_STATE_HOME", std::nullopt}}));
-  const e2e::Window win = e2e::FindWindow(x, "vexilo", e2e::kTimeout, &app);
+  const e2e::Window win = e2e::FindWindow(x, e2e::kShellTitle, e2e::kTimeout, &app);
   if (win == 0) {
     state.SkipWithError("no window");
     return;

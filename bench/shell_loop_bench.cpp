@@ -98,9 +98,7 @@ double spawnShell(const std::string& text, const std::string& dir, std::string& 
 // meanwhile: the next key waits for the window and a moment more.
 bool backAgain(e2e::Xvfb& x) {
   for (int i = 0; i < 500; ++i) {
-    e2e::RunResult r =
-        e2e::Run({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "^vexilo$"}, x.Env());
-    if (r.status == 0 && !e2e::Trim(r.out).empty()) {
+    if (e2e::VisibleWindow(x, e2e::kShellTitle) != 0) {
       std::this_thread::sleep_for(milliseconds(50));
       return true;
     }
@@ -290,7 +288,7 @@ void BM_Memory(benchmark::State& state) {
   e2e::Process app({SHELL_BIN, "--frame-budget", "0"}, tree.Dir(),
                    tree.Environment(x, {{"DBUS_SYSTEM_BUS_ADDRESS", bus.Address()},
                                         {"XDG_STATE_HOME", std::nullopt}}));
-  const e2e::Window win = e2e::FindWindow(x, "vexilo", e2e::kTimeout, &app);
+  const e2e::Window win = e2e::FindWindow(x, e2e::kShellTitle, e2e::kTimeout, &app);
   if (win == 0) {
     state.SkipWithError("no window");
     return;

@@ -96,12 +96,15 @@ endedEarly() {
   exit "$status"
 }
 
+# pocketron-shell names its window; launcher keeps the toolkit's title.
+title=vexilo
+[ "$program" = pocketron-shell ] && title=Pocketron
 # The window, then the first screen, which is complete once the main screen has written its
 # dump line; each wait ends at once if the program ends.
 win=
 for _ in $(seq 200); do
   kill -0 "$app" 2>/dev/null || endedEarly
-  win=$(xdotool search --name '^vexilo$' 2>/dev/null | head -n1 || true)
+  win=$(xdotool search --name "^$title\$" 2>/dev/null | head -n1 || true)
   [ -n "$win" ] && break
   sleep 0.05
 done

@@ -46,6 +46,8 @@ namespace {
 
 namespace UI = sysres::UI;
 
+// The window's title on a desktop (launcher's window is "vexilo").
+constexpr const char* kWindowTitle = "Pocketron";
 // How long a quit waits for a running program to end after SIGTERM before SIGKILL.
 constexpr std::chrono::milliseconds kStopGrace{2000};
 // A resumed entry that ends badly sooner than this is taken to fail at once.
@@ -108,6 +110,7 @@ class Session {
     sysres::UseBattery(UI::FindBattery(builtInBattery));
     vexilo::display::Init();
     UI::AwaitFonts();
+    vexilo::display::SetTitle(kWindowTitle);
     SDL_Surface* back = programs::SetScreenMode();
     programs::StartOptions start;
     start.layOutLater = layOutLater_;

@@ -430,15 +430,31 @@ inline std::string Trim(std::string s) {
 
 // Waits until a mapped window of that exact name exists; 0 (and a test failure) otherwise.
 // With `owner` given, gives up as soon as that program has ended.
+// The title of a program's window: pocketron-shell names its own (pocketron-session runs
+// it), launcher and kitdemo keep the toolkit's.
+inline constexpr const char* kShellTitle = "Pocketron";
+inline std::string WindowTitle(const std::string& program) {
+  const bool shell = program.ends_with("pocketron-shell") || program.ends_with("pocketron-session");
+  return shell ? kShellTitle : "vexilo";
+}
+
+// A window shown now with exactly this title; 0 for none.
+inline Window VisibleWindow(Xvfb& x, const std::string& name) {
+  RunResult r =
+      Run({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"}, x.Env());
+  std::istringstream ids(r.out);
+  std::string first;
+  if (r.status == 0 && std::getline(ids, first) && !Trim(first).empty()) {
+    return std::stoul(Trim(first));
+  }
+  return 0;
+}
+
 inline Window FindWindow(Xvfb& x, const std::string& name, milliseconds timeout = kTimeout,
                          Process* owner = nullptr) {
   auto deadline = Clock::now() + timeout;
   do {
-    RunResult r =
-        Run({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"}, x.Env());
-    std::istringstream ids(r.out);
-    std::string first;
-    if (r.status == 0 && std::getline(ids, first) && !first.empty()) return std::stoul(Trim(first));
+    if (const Window w = VisibleWindow(x, name); w != 0) return w;
     if (owner != nullptr && !owner->Alive()) break;
     std::this_thread::sleep_for(milliseconds(10));
   } while (Clock::now() < deadline);

@@ -59,7 +59,7 @@ class LauncherRun {
     if (command.empty()) command = {LAUNCHER_BIN};
     app_ = std::make_unique<Process>(command, tree_->Dir(), tree_->Environment(*x_, env));
     if (o.waitShown) {
-      win_ = FindWindow(*x_, "vexilo", kTimeout, app_.get());
+      win_ = FindWindow(*x_, WindowTitle(command.front()), kTimeout, app_.get());
       shown_ = app_->WaitForLine(Contains(kShownLine)).has_value();
     }
   }

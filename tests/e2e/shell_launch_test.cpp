@@ -22,9 +22,7 @@ namespace {
 using namespace shelltest;
 
 bool windowVisible(e2e::Xvfb& x) {
-  e2e::RunResult r =
-      e2e::Run({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "^vexilo$"}, x.Env());
-  return r.status == 0 && !e2e::Trim(r.out).empty();
+  return e2e::VisibleWindow(x, e2e::kShellTitle) != 0;
 }
 
 // The width, from the first column that differs to the last, of where `shot` differs from

@@ -73,7 +73,7 @@ TEST(ShellStorm, MemoryStaysFlatAndTheScreenSettlesWithinAMoveOfTheEnd) {
   o.env["XDG_STATE_HOME"] = std::nullopt;
   o.waitShown = false;
   e2e::LauncherRun run(o);
-  const e2e::Window win = e2e::FindWindow(run.X(), "vexilo", e2e::kTimeout, &run.App());
+  const e2e::Window win = e2e::FindWindow(run.X(), e2e::kShellTitle, e2e::kTimeout, &run.App());
   ASSERT_NE(win, 0u) << run.App().Describe();
   const pid_t pid = run.App().Pid();
   // A short storm first, so that what any storm needs once (pages, pictures, SDL's queue) is

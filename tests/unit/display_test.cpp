@@ -137,6 +137,16 @@ TEST_F(Display, ExtraWindowFlagsAreKept) {
   EXPECT_EQ(display::BigSurface()->h, 50);
 }
 
+TEST_F(Display, SetTitleNamesTheWindowsOpenedAfterIt) {
+  display::SetMode(320, 240, 0, 32);
+  SDL_Window* earlier = display::Window();
+  display::SetTitle("Pocketron");
+  display::SetMode(320, 240, 0, 32);
+  EXPECT_STREQ(SDL_GetWindowTitle(display::Window()), "Pocketron");
+  EXPECT_STREQ(SDL_GetWindowTitle(earlier), "vexilo");
+  display::SetTitle("vexilo");
+}
+
 TEST_F(Display, FlipCopiesTheBackBufferBlendingByItsAlpha) {
   SDL_Surface* back = display::SetMode(320, 240, 0, 32);
   vexilo::mainthread::MainThreadRun([&] {

@@ -24,6 +24,8 @@ FlipHook* flipHook = nullptr;
 // What ReleaseScreen did, so that RetakeScreen undoes exactly that.
 bool released = false;
 bool videoShutDown = false;
+// Set before the window opens, read by the main thread's jobs: the job queue orders the two.
+std::string title = "vexilo";
 // Back buffers of earlier SetMode calls: callers may still draw into them, so they stay
 // allocated, like the windows they belonged to, until the process ends.
 std::vector<SurfacePtr> earlierSurfaces;
@@ -94,7 +96,7 @@ SDL_Surface* SetMode(int32_t width, int32_t height, uint32_t flags, int32_t /*de
     const char* centred = std::getenv("SDL_VIDEO_CENTERED");
     int pos = (centred != nullptr && std::strcmp(centred, "1") == 0) ? SDL_WINDOWPOS_CENTERED
                                                                      : SDL_WINDOWPOS_UNDEFINED;
-    window = SDL_CreateWindow("vexilo", pos, pos, width, height, flags | SDL_WINDOW_SHOWN);
+    window = SDL_CreateWindow(title.c_str(), pos, pos, width, height, flags | SDL_WINDOW_SHOWN);
     if (window == nullptr) log::Abort(SDL_GetError());
     winSurface = SDL_GetWindowSurface(window);
     if (winSurface == nullptr) log::Abort(SDL_GetError());
@@ -102,6 +104,10 @@ SDL_Surface* SetMode(int32_t width, int32_t height, uint32_t flags, int32_t /*de
     bigSurface = surface::Surface(winSurface->w, winSurface->h);
   });
   return bigSurface.get();
+}
+
+void SetTitle(const std::string& name) {
+  title = name;
 }
 
 void Flip() {
@@ -157,7 +163,7 @@ void RetakeScreen() {
     }
     videoShutDown = false;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) log::Abort(SDL_GetError());
-    window = SDL_CreateWindow("vexilo", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+    window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                               bigSurface->w, bigSurface->h, SDL_WINDOW_SHOWN);
     if (window == nullptr) log::Abort(SDL_GetError());
     winSurface = SDL_GetWindowSurface(window);

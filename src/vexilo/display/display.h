@@ -2,6 +2,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <string>
 
 namespace vexilo::display {
 
@@ -10,9 +11,13 @@ namespace vexilo::display {
 bool Init();
 // Fatal stop unless Init has run.
 void AssertInited();
-// Opens the window ("vexilo", centred only when SDL_VIDEO_CENTERED is exactly "1") and returns
-// the back buffer, a toolkit surface of the window surface's size owned by this module.
+// Opens the window (titled "vexilo" unless SetTitle said otherwise, centred only when
+// SDL_VIDEO_CENTERED is exactly "1") and returns the back buffer, a toolkit surface of the
+// window surface's size owned by this module.
 SDL_Surface* SetMode(int32_t width, int32_t height, uint32_t flags, int32_t depth);
+// The title of the windows that SetMode (and RetakeScreen) open from now on, for a program
+// that names its window itself; called before SetMode, on the thread that calls it.
+void SetTitle(const std::string& title);
 // Copies the back buffer onto the window surface and shows it. Nothing before SetMode.
 void Flip();
 
