@@ -14,7 +14,7 @@ packages=(
   dbus dbus-daemon python3-dbus python3-gi python3-dbusmock network-manager
   pulseaudio pulseaudio-utils alsa-utils
   librsvg2-bin
-  strace
+  strace python3-matplotlib
   ttf-bitstream-vera fonts-noto-mono fonts-noto-cjk
 )
 # npm comes with the machine's Node.js; Debian's npm package conflicts with it.
