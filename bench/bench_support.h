@@ -11,11 +11,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include "programs/startup.h"
 #include "sysres/UI/ui.h"
 #include "vexilo/display/display.h"
 #include "vexilo/vexilo.h"
 
 namespace benchsupport {
+
+// The launcher's problem sink, which the benchmarks' shell objects are given.
+inline programs::StopAtProblems& Problems() {
+  static programs::StopAtProblems problems;
+  return problems;
+}
 
 // The shell writes diagnostic lines on every draw; a benchmark sends them to /dev/null for its
 // duration.
@@ -101,7 +108,7 @@ inline bool StartShell() {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   if (chdir(REPO_ROOT) != 0) return false;
   vexilo::Startup();
-  sysres::UI::Startup();
+  sysres::UI::Startup(Problems());
   vexilo::display::Init();
   vexilo::display::SetMode(320, 240, 0, 32);
   return true;

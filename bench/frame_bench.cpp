@@ -82,10 +82,12 @@ World& world() {
     w->back = vexilo::display::SetMode(320, 240, 0, 32);
     UI::MyIconPool->Init();
     w->screen = UI::NewMainScreen();
+    w->screen->Problems = &benchsupport::Problems();
     UI::MainScreen& screen = *w->screen;
     screen.HWND = w->back;
     screen.CanvasHWND = vexilo::surface::Surface(screen.Width, screen.Height);
     screen.SkinManager = UI::NewSkinManager();
+    screen.SkinManager->Problems = &benchsupport::Problems();
     screen.SkinManager->Init();
 
     // A page laid out on the screen's canvas and shown, as the main screen lays out its own.
@@ -108,6 +110,7 @@ World& world() {
     for (auto& [image, name] : icons) {
       auto icon = UI::NewIconItem();
       icon->ImageName = image;
+      icon->Problems = &benchsupport::Problems();
       icon->AddLabel(name, screen.IconFont);
       page.AppendIcon(std::move(icon));
     }
@@ -120,6 +123,7 @@ World& world() {
     for (int i = 0; i < kBigPage; ++i) {
       auto icon = UI::NewIconItem();
       icon->ImageName = icons[i % 5][0];
+      icon->Problems = &benchsupport::Problems();
       icon->AddLabel(std::string(icons[i % 5][1]) + std::to_string(i), screen.IconFont);
       big.AppendIcon(std::move(icon));
     }
@@ -557,7 +561,7 @@ int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   vexilo::Startup();
-  UI::Startup();
+  UI::Startup(benchsupport::Problems());
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   registerBenchmarks();

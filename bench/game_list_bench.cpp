@@ -99,6 +99,7 @@ std::vector<std::string> peerList(const std::string& folder) {
 UI::MainScreen& screen() {
   static std::unique_ptr<UI::MainScreen> s = [] {
     auto made = UI::NewMainScreen();
+    made->Problems = &benchsupport::Problems();
     made->HWND = vexilo::display::WinSurface();
     made->InitLocal();
     return made;
@@ -131,6 +132,7 @@ void BM_EnterList(benchmark::State& state) {
   vexilo::log::LineBatch quiet;
   for (auto _ : state) {
     auto page = std::make_unique<UI::ListPage>(folder, "Games");
+    page->Problems = &benchsupport::Problems();
     page->SetScreen(&s);
     page->SetCanvasHWND(s.CanvasHWND.get());
     s.SetCurPage(page.get());
@@ -148,6 +150,7 @@ BENCHMARK(BM_EnterList)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
 struct OpenList {
   UI::ListPage page{listFolder(10000), "Games"};
   OpenList() {
+    page.Problems = &benchsupport::Problems();
     UI::MainScreen& s = screen();
     page.SetScreen(&s);
     page.SetCanvasHWND(s.CanvasHWND.get());

@@ -104,6 +104,7 @@ UI::ListPage* addListIcon(UI::MainScreen& screen, UI::Page& home, const std::str
   std::ofstream(folder + "/list.cfg") << "[list]\ngames = " << games << "\n";
   auto list = std::make_unique<UI::ListPage>(folder, title);
   UI::ListPage* page = list.get();
+  page->Problems = screen.Problems;
   page->SetScreen(&screen);
   page->SetCanvasHWND(screen.CanvasHWND.get());
   auto icon = UI::NewIconItem();

@@ -87,6 +87,7 @@ inline double KeyToFrameUs(programs::Shell& shell, FirstFrame& first, SDL_Keycod
 inline programs::Shell StartQuietShell() {
   vexilo::log::SetDiagnostics(false);
   programs::StartOptions start;
+  start.problems = &Problems();
   start.offline = true;
   start.beforeFirstDraw = [](programs::Shell& s) { shell::ShowLayersOpaque(s); };
   QuietStdout quiet;

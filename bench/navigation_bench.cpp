@@ -29,10 +29,12 @@ World& world() {
   static World w = [] {
     World made;
     made.screen = UI::NewMainScreen();
+    made.screen->Problems = &benchsupport::Problems();
     UI::MainScreen& s = *made.screen;
     s.HWND = vexilo::display::BigSurface();
     s.CanvasHWND = vexilo::surface::Surface(s.Width, s.Height);
     s.SkinManager = UI::NewSkinManager();
+    s.SkinManager->Problems = &benchsupport::Problems();
     s.SkinManager->Init();
     std::unique_ptr<UI::Page> page = UI::NewPage();
     page->Name = "Games";
@@ -40,6 +42,7 @@ World& world() {
     for (const char* name : names) {
       std::unique_ptr<UI::IconItem> icon = UI::NewIconItem();
       icon->ImageName = std::string("Menu/10_Home/10_Games/") + name + ".png";
+      icon->Problems = &benchsupport::Problems();
       icon->AddLabel(name, s.IconFont);
       page->AppendIcon(std::move(icon));
     }

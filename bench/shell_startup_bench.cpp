@@ -69,12 +69,12 @@ void closeFonts() {
 
 void BM_Fonts(benchmark::State& state) {
   for (auto _ : state) {
-    UI::OpenFonts(UI::FontFolder("default"));
+    UI::OpenFonts(UI::FontFolder("default"), benchsupport::Problems());
     state.PauseTiming();
     closeFonts();
     state.ResumeTiming();
   }
-  UI::OpenFonts(UI::FontFolder("default"));
+  UI::OpenFonts(UI::FontFolder("default"), benchsupport::Problems());
   state.counters["peak_MiB"] = peakMiB();
 }
 BENCHMARK(BM_Fonts)->Unit(benchmark::kMillisecond);
@@ -82,6 +82,7 @@ BENCHMARK(BM_Fonts)->Unit(benchmark::kMillisecond);
 void BM_IconPool(benchmark::State& state) {
   for (auto _ : state) {
     std::unique_ptr<UI::IconPool> pool = UI::NewIconPool();
+    pool->Problems = &benchsupport::Problems();
     pool->Init();
     benchmark::DoNotOptimize(pool.get());
   }
@@ -93,6 +94,7 @@ void BM_MenuRead(benchmark::State& state) {
   benchsupport::QuietStdout quiet;
   for (auto _ : state) {
     std::unique_ptr<UI::MainScreen> screen = UI::NewMainScreen();
+    screen->Problems = &benchsupport::Problems();
     screen->ReadTheDirIntoPages(root, 0, nullptr);
     benchmark::DoNotOptimize(screen->Pages.data());
   }
@@ -105,8 +107,10 @@ void BM_Layout(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     std::unique_ptr<UI::MainScreen> screen = UI::NewMainScreen();
+    screen->Problems = &benchsupport::Problems();
     screen->CanvasHWND = vexilo::surface::Surface(screen->Width, screen->Height);
     screen->SkinManager = UI::NewSkinManager();
+    screen->SkinManager->Problems = &benchsupport::Problems();
     screen->SkinManager->Init();
     screen->ReadTheDirIntoPages(root, 0, nullptr);
     state.ResumeTiming();
@@ -121,6 +125,7 @@ void BM_BusConnect(benchmark::State& state) {
   setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.Address().c_str(), 1);
   for (auto _ : state) {
     std::unique_ptr<sysres::DBUS::DBus> client = sysres::DBUS::NewDBus();
+    client->Gate.Problems = &benchsupport::Problems();
     client->Init();
     benchmark::DoNotOptimize(client.get());
   }
@@ -154,6 +159,7 @@ void BM_FirstPicture(benchmark::State& state) {
   for (auto _ : state) {
     UI::MyIconPool->Init();
     std::unique_ptr<UI::MainScreen> screen = UI::NewMainScreen();
+    screen->Problems = &benchsupport::Problems();
     screen->HWND = back;
     screen->Init();
     std::unique_ptr<UI::TitleBar> title = UI::NewTitleBar();

@@ -20,7 +20,6 @@
 #include "sysres/UI/skin_manager.h"
 #include "sysres/UI/ui.h"
 #include "sysres/platform/files.h"
-#include "sysres/problems.h"
 #include "sysres/sysres.h"
 #include "vexilo/datadir/datadir.h"
 
@@ -179,17 +178,21 @@ int main(int argc, char** argv) {
   close(devNull);
   FILE* out = fdopen(reportFd, "w");
 
+  // Every reader reports to the findings, and none stops.
   check::Findings findings;
-  sysres::SetProblemSink(&findings);
   sysres::UseSkin(skin);
 
-  UI::Startup();  // the tables, and every font of the skin
-  UI::NewSkinManager()->Init();
-  check::CheckSystemPictures();
+  UI::Startup(findings);  // the tables, and every font of the skin
+  std::unique_ptr<UI::SkinManager> skinManager = UI::NewSkinManager();
+  skinManager->Problems = &findings;
+  skinManager->Init();
+  check::CheckSystemPictures(findings);
   std::unique_ptr<UI::MainScreen> screen = UI::NewMainScreen();
+  screen->Problems = &findings;
   screen->ReadOptions.ListFolders = true;
   screen->ReadTheDirIntoPages(menu, 0, nullptr);
-  if (!state.empty() && sysres::platform::IsDirectory(state)) check::CheckState(state, menu);
+  if (!state.empty() && sysres::platform::IsDirectory(state))
+    check::CheckState(state, menu, findings);
 
   const check::Summary summary = findings.Write(out, options.json);
   std::fflush(out);

@@ -20,7 +20,6 @@ namespace check {
 
 namespace {
 
-using sysres::Report;
 using sysres::Severity;
 namespace UI = sysres::UI;
 namespace platform = sysres::platform;
@@ -39,7 +38,8 @@ std::string withoutIt(const UI::SystemPicture& p) {
   return p.Required ? "the launcher stops" : "nothing is drawn in its place";
 }
 
-void checkDecoded(const UI::SystemPicture& p, const std::string& path, const SDL_Surface& s) {
+void checkDecoded(const UI::SystemPicture& p, const std::string& path, const SDL_Surface& s,
+                  sysres::ProblemSink& problems) {
   const int64_t w = s.w, h = s.h;
   const int64_t wantH = p.FrameHeight * p.Frames;
   if (w != p.FrameWidth || h != wantH) {
@@ -62,24 +62,25 @@ void checkDecoded(const UI::SystemPicture& p, const std::string& path, const SDL
       effects.push_back("it is drawn where a picture of that size is laid out");
     std::string effect;
     for (const std::string& e : effects) effect += (effect.empty() ? ": " : "; ") + e;
-    Report(path, Severity::Warning,
-           "is " + sizeText(w, h) + " where the shell expects " + expected + " (" + p.Use + ")" +
-               effect);
+    problems.Report(path, Severity::Warning,
+                    "is " + sizeText(w, h) + " where the shell expects " + expected + " (" + p.Use +
+                        ")" + effect);
   }
   const SDL_PixelFormat* f = s.format;
   if (f->BytesPerPixel == 4) return;
   const std::string bits = std::to_string(f->BitsPerPixel) + "-bit picture";
   if (p.Converted) {
-    Report(path, Severity::Note, bits + ": converted to 32 bits when loaded");
+    problems.Report(path, Severity::Note, bits + ": converted to 32 bits when loaded");
   } else if (f->Amask == 0 && SDL_HasColorKey(const_cast<SDL_Surface*>(&s)) == SDL_FALSE) {
-    Report(path, Severity::Warning,
-           bits + " without transparency: it is drawn as an opaque block; save it as 32-bit RGBA");
+    problems.Report(
+        path, Severity::Warning,
+        bits + " without transparency: it is drawn as an opaque block; save it as 32-bit RGBA");
   } else {
-    Report(path, Severity::Note, bits + ": drawn as decoded, not converted");
+    problems.Report(path, Severity::Note, bits + ": drawn as decoded, not converted");
   }
 }
 
-void checkPicture(const UI::SystemPicture& p) {
+void checkPicture(const UI::SystemPicture& p, sysres::ProblemSink& problems) {
   const std::string own = skinRoot(sysres::SKIN) + p.Folder + p.File;
   const std::string path = UI::SystemPicturePath(p);
   if (!platform::FileExists(path)) {
@@ -90,46 +91,50 @@ void checkPicture(const UI::SystemPicture& p) {
       why = "missing: this skin has the folder " + std::string(p.Folder) +
             ", so the shell looks for the file only there, not in the default skin";
     }
-    Report(own, p.Required ? Severity::Error : Severity::Warning, why + ": " + withoutIt(p));
+    problems.Report(own, p.Required ? Severity::Error : Severity::Warning,
+                    why + ": " + withoutIt(p));
     return;
   }
   if (path != own && sysres::SKIN != "default") {
-    Report(own, Severity::Note, "not in this skin: the default skin's " + path + " is used");
+    problems.Report(own, Severity::Note,
+                    "not in this skin: the default skin's " + path + " is used");
   }
   vexilo::Result<vexilo::SurfacePtr> s = platform::DecodePicture(path);
   if (!s) {
     // The icon pool loads every picture of its folder and stops on one it cannot decode,
     // whether the shell draws it or not.
     if (std::string_view(p.Folder) == UI::kIconFolder) {
-      Report(path, Severity::Error,
-             "cannot be decoded (" + s.Error() +
-                 "): the icon pool loads every picture of its folder, so the launcher stops");
+      problems.Report(
+          path, Severity::Error,
+          "cannot be decoded (" + s.Error() +
+              "): the icon pool loads every picture of its folder, so the launcher stops");
     } else {
-      Report(path, p.Required ? Severity::Error : Severity::Warning,
-             "cannot be decoded (" + s.Error() + "): " + withoutIt(p));
+      problems.Report(path, p.Required ? Severity::Error : Severity::Warning,
+                      "cannot be decoded (" + s.Error() + "): " + withoutIt(p));
     }
     return;
   }
-  checkDecoded(p, path, *s.Value);
+  checkDecoded(p, path, *s.Value, problems);
 }
 
-void checkIconFolder() {
+void checkIconFolder(sysres::ProblemSink& problems) {
   const std::string folder = UI::SkinMap(UI::kIconFolder);
   if (!platform::IsDirectory(folder)) {
     // Neither this skin nor the default one has it: named where this skin would hold it.
     std::string own = skinRoot(sysres::SKIN) + UI::kIconFolder;
     own.pop_back();
-    Report(own, Severity::Error,
-           "missing, and the default skin has none either: the icon pool cannot list it, so "
-           "the launcher stops");
+    problems.Report(
+        own, Severity::Error,
+        "missing, and the default skin has none either: the icon pool cannot list it, so "
+        "the launcher stops");
     return;
   }
   platform::DirListing listing = platform::ListDir(folder);
   if (!listing) {
     std::string named = folder;
     while (named.size() > 1 && named.ends_with("/")) named.pop_back();
-    Report(named, Severity::Error,
-           "cannot be listed (" + listing.Error() + "): the launcher stops");
+    problems.Report(named, Severity::Error,
+                    "cannot be listed (" + listing.Error() + "): the launcher stops");
     return;
   }
   std::set<std::string> used;
@@ -145,38 +150,40 @@ void checkIconFolder() {
   for (const std::string& name : listing.Value.Names) {
     if (loadedSet.count(name) != 0 || platform::IsDirectory(base + name)) continue;
     if (name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".png") == 0) {
-      Report(base + name, Severity::Warning,
-             "not loaded: the icon pool takes only names ending in \".png\" in lower case");
+      problems.Report(
+          base + name, Severity::Warning,
+          "not loaded: the icon pool takes only names ending in \".png\" in lower case");
     }
   }
   for (size_t i = 0; i < loaded.size(); ++i) {
     const std::string key = UI::IconPoolKey(loaded[i]);
     for (size_t j = i + 1; j < loaded.size(); ++j) {
       if (UI::IconPoolKey(loaded[j]) == key) {
-        Report(base + loaded[i], Severity::Warning,
-               "replaced by " + loaded[j] + ": both give the picture name " + key +
-                   " (the name up to the first \".\"), and the later one in byte order wins");
+        problems.Report(
+            base + loaded[i], Severity::Warning,
+            "replaced by " + loaded[j] + ": both give the picture name " + key +
+                " (the name up to the first \".\"), and the later one in byte order wins");
         break;
       }
     }
     if (used.count(key) != 0) continue;
     if (vexilo::Result<vexilo::SurfacePtr> s = platform::DecodePicture(base + loaded[i]); !s) {
-      Report(base + loaded[i], Severity::Error,
-             "cannot be decoded (" + s.Error() +
-                 "): the icon pool loads every picture of its folder, "
-                 "so the launcher stops");
+      problems.Report(base + loaded[i], Severity::Error,
+                      "cannot be decoded (" + s.Error() +
+                          "): the icon pool loads every picture of its folder, "
+                          "so the launcher stops");
     } else {
-      Report(base + loaded[i], Severity::Note,
-             "loaded by the icon pool, but the shell does not use it");
+      problems.Report(base + loaded[i], Severity::Note,
+                      "loaded by the icon pool, but the shell does not use it");
     }
   }
 }
 
 }  // namespace
 
-void CheckSystemPictures() {
-  for (const UI::SystemPicture& p : UI::SystemPictures()) checkPicture(p);
-  checkIconFolder();
+void CheckSystemPictures(sysres::ProblemSink& problems) {
+  for (const UI::SystemPicture& p : UI::SystemPictures()) checkPicture(p, problems);
+  checkIconFolder(problems);
 }
 
 }  // namespace check

@@ -3,14 +3,16 @@
 // games it names.
 #include <string>
 
+#include "sysres/problems.h"
+
 namespace check {
 
-// Reports to the problem sink what the state folder dir holds that the shell cannot use as it
+// Reports to problems what the state folder dir holds that the shell cannot use as it
 // stands: a file it cannot read or that is damaged (the shell ignores it, and its next write
 // replaces it), favourites and recently played entries whose files are gone, a run marker and a
 // remembered place naming what is gone, more recent entries than are shown, and what writes
 // stopped halfway left. Menu entries are kept relative to menu, games by their absolute paths.
 // Reads only.
-void CheckState(const std::string& dir, const std::string& menu);
+void CheckState(const std::string& dir, const std::string& menu, sysres::ProblemSink& problems);
 
 }  // namespace check

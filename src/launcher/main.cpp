@@ -14,6 +14,9 @@
 
 namespace {
 
+// Every problem the readers meet that the launcher has a stop for ends it there.
+programs::StopAtProblems problems;
+
 int run() {
   // The title bar's volume command runs while SDL starts.
   sysres::UI::PrefetchVolume();
@@ -23,6 +26,7 @@ int run() {
   // The captions' sizes and pictures are kept from one start to the next.
   programs::StartOptions start;
   start.keptCaptions = programs::KeptCaptionsPath();
+  start.problems = &problems;
   // The main screen with its pages, the bars and the bus client last as long as the process:
   // nothing is torn down when the loop returns, and main ends with std::_Exit, which destroys
   // nothing while other tasks may still run.
@@ -37,7 +41,7 @@ int main() {
   setenv("SDL_VIDEO_CENTERED", "1", 1);
   vexilo::Startup();
   // The font files are opened while SDL starts.
-  sysres::UI::Startup(sysres::UI::FontOpening::Meanwhile);
+  sysres::UI::Startup(problems, sysres::UI::FontOpening::Meanwhile);
   int code = 0;
   vexilo::mainthread::MainThreadRun([&code] { code = run(); });
   // Nothing is shut down: other tasks (input pauses, the bus reader) may still be running.

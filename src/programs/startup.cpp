@@ -43,6 +43,17 @@ std::string setText(const void* p) {
 
 }  // namespace
 
+void StopAtProblems::Report(const sysres::Problem& problem) {
+  switch (problem.Ends) {
+    case sysres::Stop::None:
+      return;
+    case sysres::Stop::Logged:
+      vexilo::log::Fatal(problem.StopMessage);
+    case sysres::Stop::Abort:
+      vexilo::log::Abort(problem.StopMessage);
+  }
+}
+
 std::string DumpMainScreen(const UI::MainScreen& m) {
   std::string line = "MainScreen";
   auto field = [&line](const char* name, const std::string& value) {
@@ -102,12 +113,14 @@ bool LayOutLater(Shell& shell) {
 
 Shell StartShell(SDL_Surface* back, const StartOptions& options) {
   Shell shell;
+  sysres::ProblemSink& problems = sysres::Given(options.problems);
   vexilo::font::Init();
   if (!options.keptCaptions.empty()) vexilo::font::KeepCaptions(options.keptCaptions);
   UI::MyIconPool->Init();
   shell.screen = UI::NewMainScreen();
   UI::MainScreen& screen = *shell.screen;
   screen.HWND = back;
+  screen.Problems = &problems;
   if (options.offline) {
     screen.InitLocal();
   } else {
@@ -132,7 +145,7 @@ Shell StartShell(SDL_Surface* back, const StartOptions& options) {
   if (options.picturesOnDemand) {
     screen.Pictures = std::make_unique<UI::PictureCache>(options.pictureBound);
   } else {
-    platform::BeginPictureDecoding(UI::IconItem::PictureBound());
+    platform::BeginPictureDecoding(UI::IconItem::PictureBound(problems));
   }
   if (options.layOutLater) screen.Backlog = std::make_unique<UI::LayoutBacklog>();
   screen.ReadOptions.ListFolders = options.listFolders;

@@ -11,6 +11,7 @@
 #include "sysres/UI/foot_bar.h"
 #include "sysres/UI/main_screen.h"
 #include "sysres/UI/title_bar.h"
+#include "sysres/problems.h"
 
 namespace sysres::DBUS {
 class DBus;
@@ -27,7 +28,19 @@ struct Shell {
   std::unique_ptr<sysres::UI::FootBar> footBar;
 };
 
+// The launcher's way with the problems the shell's readers meet: a problem that carries a stop
+// ends the program there, with that stop's message and status; any other is passed over in
+// silence. The readers read as the launcher always has (see ProblemSink::Stops).
+class StopAtProblems : public sysres::ProblemSink {
+ public:
+  void Report(const sysres::Problem& problem) override;
+  bool Stops() const override { return true; }
+};
+
 struct StartOptions {
+  // Where the readers report what they cannot use (the program's own sink, which outlives the
+  // shell); never null.
+  sysres::ProblemSink* problems = nullptr;
   // No system query at all: no bus connection, no battery file, no mixer. The bars show an
   // unknown battery, volume frame 0 and no network until the program says otherwise.
   bool offline = false;
@@ -64,7 +77,7 @@ SDL_Surface* SetScreenMode();
 
 // Builds the main screen with its bars and menu pages (the "Menu" that vexilo::datadir finds),
 // draws it and shows it on the back buffer, then writes the dump line.
-Shell StartShell(SDL_Surface* back, const StartOptions& options = {});
+Shell StartShell(SDL_Surface* back, const StartOptions& options);
 
 // Lays out one more page that the start-up left waiting; once none is left, ends the picture
 // decoding and drops the backlog. False when nothing is left to do.

@@ -91,8 +91,9 @@ bool keyWaiting() {
 
 class Session {
  public:
-  explicit Session(const Options& options)
-      : notice_(options.notice),
+  Session(const Options& options, sysres::ProblemSink& problems)
+      : problems_(problems),
+        notice_(options.notice),
         layOutLater_(!options.eager),
         pictureBound_(static_cast<size_t>(options.pictureMemoryMiB) << 20),
         resume_(options.resume),
@@ -118,6 +119,7 @@ class Session {
     start.pictureBound = pictureBound_;
     start.listFolders = true;
     start.keptCaptions = programs::KeptCaptionsPath();
+    start.problems = &problems_;
     start.beforeFirstDraw = [this](programs::Shell& s) {
       ShowLayersOpaque(s);
       // The first picture is already the page the shell was left on.
@@ -127,6 +129,7 @@ class Session {
     // its daemon after the first picture.
     start.wifi = [this](sysres::DBUS::DBus* client) {
       wifi_ = std::make_unique<sysres::DBUS::NetworkWatch>(client, network_);
+      wifi_->Gate.Problems = &problems_;
       return wifi_.get();
     };
     UI::ListPage::PictureWake() = PushWake;
@@ -136,14 +139,14 @@ class Session {
     // buffer), and the second showing would otherwise wait a frame budget.
     vexilo::display::SetFlipHook(&pacer_);
     StatusWatch::Sources sources;
-    sources.volume = [] {
+    sources.volume = [this] {
       UI::VolumeReply reply = UI::GetVolume();
-      if (!reply) UI::ReportVolumeFailure(reply);
+      if (!reply) UI::ReportVolumeFailure(reply, problems_);
       return reply;
     };
-    sources.stepVolume = [](int64_t delta) {
+    sources.stepVolume = [this](int64_t delta) {
       UI::VolumeReply reply = UI::StepVolume(UI::ProgramMixer(), delta);
-      if (!reply) UI::ReportVolumeFailure(reply);
+      if (!reply) UI::ReportVolumeFailure(reply, problems_);
       return reply;
     };
     sources.battery = [builtInBattery] { return UI::ReadBattery(UI::FindBattery(builtInBattery)); };
@@ -482,6 +485,7 @@ class Session {
     vexilo::display::Flip();
   }
 
+  sysres::ProblemSink& problems_;  // the program's, where the readers' problems go
   const std::string notice_;
   const bool layOutLater_;
   const size_t pictureBound_;
@@ -506,7 +510,7 @@ class Session {
 
 }  // namespace
 
-int RunLive(const Options& options) {
+int RunLive(const Options& options, sysres::ProblemSink& problems) {
   // The program answers SIGTERM and SIGINT itself (SDL's handlers would only queue a quit
   // event, seen at SDL's next look at its queue).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -514,7 +518,7 @@ int RunLive(const Options& options) {
   InstallQuitSignals(PushWake);
   // Lasts as long as the process, which main ends with std::_Exit, destroying nothing: the
   // quit does not wait for a status question still under way on the bus or the mixer.
-  static Session session(options);
+  static Session session(options, problems);
   return session.Run();
 }
 

@@ -16,7 +16,6 @@
 #include "sysres/DBUS/daemons.h"
 #include "sysres/UI/ui.h"
 #include "sysres/platform/files.h"
-#include "sysres/problems.h"
 #include "sysres/sysres.h"
 #include "vexilo/datadir/datadir.h"
 #include "vexilo/log/log.h"
@@ -28,9 +27,8 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], shell::kKeepRunArg) == 0) {
     std::_Exit(shell::KeepRun(argc, argv));
   }
-  // Before any reader runs: what the readers cannot use is reported, not a stop.
+  // What the readers cannot use is reported, not a stop: every reader is given this sink.
   static shell::ProblemLog problems;
-  sysres::SetProblemSink(&problems);
   setenv("SDL_VIDEO_CENTERED", "1", 1);
   vexilo::Startup();
   vexilo::datadir::SeekSourceTree();
@@ -80,10 +78,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pocketron-shell: %s\n", options.notice.c_str());
   }
   // The font files are opened while SDL starts.
-  sysres::UI::Startup(sysres::UI::FontOpening::Meanwhile);
+  sysres::UI::Startup(problems, sysres::UI::FontOpening::Meanwhile);
   int code = 0;
-  vexilo::mainthread::MainThreadRun(
-      [&] { code = options.preview ? shell::RunPreview(options) : shell::RunLive(options); });
+  vexilo::mainthread::MainThreadRun([&] {
+    code =
+        options.preview ? shell::RunPreview(options, problems) : shell::RunLive(options, problems);
+  });
   // Nothing is shut down: other tasks (input pauses, the status workers) may still be running.
   std::fflush(stdout);
   std::_Exit(code);

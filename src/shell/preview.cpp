@@ -188,7 +188,7 @@ void ChoosePreviewDrivers() {
   unsetenv("SDL_VIDEO_DUMMY_SAVE_FRAMES");
 }
 
-int RunPreview(const Options& options) {
+int RunPreview(const Options& options, sysres::ProblemSink& problems) {
   vexilo::display::Init();
   sysres::UI::AwaitFonts();
   SDL_Surface* back = programs::SetScreenMode();
@@ -204,6 +204,7 @@ int RunPreview(const Options& options) {
   for (const std::string& problem : lists.LoadFrom(options.state)) reportProblem(problem);
   programs::StartOptions start;
   start.offline = true;
+  start.problems = &problems;
   start.layOutLater = !options.eager;
   start.picturesOnDemand = !options.eager;
   start.pictureBound = static_cast<size_t>(options.pictureMemoryMiB) << 20;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "shell/options.h"
+#include "sysres/problems.h"
 
 namespace shell {
 
@@ -13,6 +14,6 @@ std::string PreparePreviewFolder(const std::string& dir);
 // SDL's dummy video and audio drivers, whatever the environment says.
 void ChoosePreviewDrivers();
 // The program body of the preview under the main-thread runner; the exit status.
-int RunPreview(const Options& options);
+int RunPreview(const Options& options, sysres::ProblemSink& problems);
 
 }  // namespace shell

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "pixel_support.h"
+#include "support/problem_sink.h"
 #include "support/scoped_env.h"
 #include "sysres/DBUS/dbus.h"
 #include "sysres/UI/icon_pool.h"
@@ -120,7 +121,7 @@ inline void StartOnce() {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   static const bool started = [] {
     vexilo::Startup();
-    sysres::UI::Startup();
+    sysres::UI::Startup(pocketron::test::LauncherProblems());
     return true;
   }();
   (void)started;
@@ -255,7 +256,9 @@ class BarFixture : public ::testing::Test {
     WriteTestSkin(skin_);
     UseTestCorners(skin_);
     screen_ = sysres::UI::NewMainScreen();
+    screen_->Problems = &pocketron::test::LauncherProblems();
     screen_->SkinManager = sysres::UI::NewSkinManager();
+    screen_->SkinManager->Problems = screen_->Problems;
     screen_->SkinManager->Init();
     back_ = vexilo::surface::Surface(320, 240);
     screen_->HWND = back_.get();

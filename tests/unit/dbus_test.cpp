@@ -55,8 +55,10 @@ Answers With(Answers answers, const Answers& changes) {
 class WicdClientTest : public ::testing::Test {
  protected:
   // A client connected to this test's private bus, as the launcher makes it.
-  std::unique_ptr<DBus> Connect() {
+  std::unique_ptr<DBus> Connect(
+      sysres::ProblemSink& problems = pocketron::test::LauncherProblems()) {
     auto client = sysres::DBUS::NewDBus();
+    client->Gate.Problems = &problems;
     client->Init();
     return client;
   }
@@ -67,6 +69,7 @@ class WicdClientTest : public ::testing::Test {
 
 TEST_F(WicdClientTest, NewDBusIsEmptyAndInitMakesBothHandles) {
   auto client = sysres::DBUS::NewDBus();
+  client->Gate.Problems = &pocketron::test::LauncherProblems();
   EXPECT_EQ(client->Conn, nullptr);
   EXPECT_EQ(client->Daemon, nullptr);
   EXPECT_EQ(client->Wifi, nullptr);
@@ -264,7 +267,7 @@ TEST_F(WicdClientTest, BusGoneAfterInitAnswersNotConnected) {
 TEST_F(WicdClientTest, WithAProblemSinkABusThatWentAwayIsReportedOnce) {
   pocketron::test::CollectedProblems problems;
   WicdStandin wicd(bus_.Address(), Connected());
-  auto client = Connect();
+  auto client = Connect(problems);
   ASSERT_TRUE(client->IsWifiConnectedNow());
   bus_.Stop();
   for (int round = 0; round < 3; ++round) {
@@ -338,7 +341,7 @@ TEST_F(WicdClientTest, WithAProblemSinkTimeOutsAndUnusableRepliesAreReportedNotF
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WicdStandin wicd(bus_.Address(), With(Connected(), c.changes));
-    auto client = Connect();
+    auto client = Connect(problems);
     EXPECT_FALSE(client->IsWifiConnectedNow());
     ASSERT_FALSE(problems.All().empty());
     EXPECT_EQ(problems.All().back().Path, "org.wicd.daemon");
@@ -353,6 +356,7 @@ TEST_F(WicdClientTest, WithAProblemSinkTimeOutsAndUnusableRepliesAreReportedNotF
 TEST(WicdClientInitTest, WithAProblemSinkNoBusIsReportedAndTriedAgain) {
   pocketron::test::CollectedProblems problems;
   auto client = std::make_unique<DBus>();
+  client->Gate.Problems = &problems;
   client->ReconnectEvery = std::chrono::milliseconds(200);
   {
     pocketron::test::ScopedEnv systemBus("DBUS_SYSTEM_BUS_ADDRESS",
@@ -478,8 +482,13 @@ TEST(WicdClientInitTest, NoBusStopsTheProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   pocketron::test::ScopedEnv systemBus("DBUS_SYSTEM_BUS_ADDRESS",
                                        "unix:path=/nonexistent/pocketron/bus");
-  EXPECT_EXIT(sysres::DBUS::NewDBus()->Init(), ::testing::ExitedWithCode(2),
-              "^Failed to connect to system bus:.*FileNotFound");
+  EXPECT_EXIT(
+      {
+        auto client = sysres::DBUS::NewDBus();
+        client->Gate.Problems = &pocketron::test::LauncherProblems();
+        client->Init();
+      },
+      ::testing::ExitedWithCode(2), "^Failed to connect to system bus:.*FileNotFound");
 }
 
 // Standard output sent to a file while a test needs to read it.

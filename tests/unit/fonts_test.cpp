@@ -1,5 +1,6 @@
 // The font table: every font of the four families opened once at start-up from the skin.
 #include "sysres/UI/fonts.h"
+#include "support/problem_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ class FontsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     vexilo::Startup();
-    Startup();
+    Startup(pocketron::test::LauncherProblems());
   }
 };
 
@@ -96,7 +97,7 @@ TEST_F(FontsTest, AnotherSkinsFontsComeFromItsOwnFolder) {
                              "NotoSansCJK-Regular.ttf"}) {
       fs::create_symlink(varela, fs::path(FontFolder("night")) / file);
     }
-    OpenFonts(FontFolder("night"));
+    OpenFonts(FontFolder("night"), pocketron::test::LauncherProblems());
   }
   EXPECT_EQ(Fonts.size(), 61u);
   for (const auto& [name, font] : Fonts) {
@@ -105,7 +106,7 @@ TEST_F(FontsTest, AnotherSkinsFontsComeFromItsOwnFolder) {
   }
   // The default skin's fonts again for the tests after this one; the table keeps the night
   // skin's fonts open until it ends.
-  OpenFonts(FontFolder("default"));
+  OpenFonts(FontFolder("default"), pocketron::test::LauncherProblems());
   EXPECT_STREQ(TTF_FontFaceFamilyName(Lookup(Fonts, "veramono10")), "Bitstream Vera Sans Mono");
 }
 
@@ -135,7 +136,8 @@ TEST_F(FontsTest, ATableClosesItsFontsAndLetsTheLibraryGoWhenItEnds) {
 }
 
 TEST(FontsDeathTest, AMissingFontFolderStopsOnTheFirstVarelaFile) {
-  EXPECT_EXIT(OpenFonts("skin/nowhere/truetype"), ::testing::ExitedWithCode(2),
+  EXPECT_EXIT(OpenFonts("skin/nowhere/truetype", pocketron::test::LauncherProblems()),
+              ::testing::ExitedWithCode(2),
               "^Open font skin/nowhere/truetype/VarelaRound-Regular.ttf failed ");
 }
 
@@ -144,7 +146,7 @@ TEST(FontsDeathTest, AMissingFontFolderStopsOnTheFirstVarelaFile) {
 TEST(FontsDeathTest, AnOpeningMeanwhileStopsWhereItIsAwaited) {
   EXPECT_EXIT(
       {
-        StartOpeningFonts("skin/nowhere/truetype");
+        StartOpeningFonts("skin/nowhere/truetype", pocketron::test::LauncherProblems());
         std::fputs("still starting\n", stderr);
         AwaitFonts();
         std::fputs("not reached\n", stderr);
@@ -156,7 +158,7 @@ TEST(FontsDeathTest, AnOpeningMeanwhileStopsWhereItIsAwaited) {
 TEST(FontsDeathTest, ALookupWaitsForTheOpeningMeanwhile) {
   EXPECT_EXIT(
       {
-        StartOpeningFonts(FontFolder("default"));
+        StartOpeningFonts(FontFolder("default"), pocketron::test::LauncherProblems());
         TTF_Font* font = Lookup(Fonts, "varela15");
         std::fprintf(stderr, "%d\n", font != nullptr ? TTF_FontLineSkip(font) : -1);
         std::_Exit(0);

@@ -1,6 +1,7 @@
 // Page icons and strip icons: image loading and shrinking, drawing geometry, caption placement,
 // and the preparation of a directory icon's sub-menu page.
 #include "sysres/UI/icon_item.h"
+#include "support/problem_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ const vexilo::Color kRed{220, 0, 0, 255};
 
 // A main screen with its canvas and a page on it at origin (0, 0).
 struct Scene {
-  std::unique_ptr<MainScreen> screen = NewMainScreen();
+  std::unique_ptr<MainScreen> screen = pocketron::test::WithLauncherProblems(NewMainScreen());
   std::unique_ptr<Page> page = NewPage();
   widgettest::TempDir dir;
 
@@ -81,6 +82,7 @@ TEST_P(CreateImgSurfTest, LargerThanTheIconSizeIsScaledToExactly80x80) {
   Scene scene;
   auto icon = scene.icon();
   icon->ImageName = scene.picture("p.png", GetParam().w, GetParam().h);
+  icon->Problems = &pocketron::test::LauncherProblems();
   icon->Adjust(100, 50, 80, 80, 0);
   ASSERT_NE(icon->GetImgSurf(), nullptr);
   EXPECT_EQ(icon->GetImgSurf()->w, GetParam().wantW);
@@ -98,6 +100,7 @@ TEST(IconItemTest, AGivenSurfaceStaysAndNoNameMeansNoImage) {
   auto icon = scene.icon();
   icon->SetImgSurf(given.get());
   icon->ImageName = "no/such/picture.png";  // would stop the program if it were loaded
+  icon->Problems = &pocketron::test::LauncherProblems();
   icon->Adjust(100, 50, 80, 80, 0);
   EXPECT_EQ(icon->GetImgSurf(), given.get());
 
@@ -147,6 +150,7 @@ TEST(IconItemTest, DrawPutsTheImageCornerAtTheBoxCornerPlusThePageOrigin) {
   Scene scene;
   auto icon = scene.icon();
   icon->ImageName = scene.picture("p.png", 64, 64);
+  icon->Problems = &pocketron::test::LauncherProblems();
   icon->Adjust(100, 50, 80, 80, 0);
   icon->Draw();
   SDL_Rect box{};
@@ -168,6 +172,7 @@ TEST(IconItemTest, CornersPastTheScreenAreLimitedNotWrapped) {
   Scene scene(480, 300);
   auto icon = scene.icon();
   icon->ImageName = scene.picture("p.png", 64, 64);
+  icon->Problems = &pocketron::test::LauncherProblems();
   icon->Adjust(420, 300, 80, 80, 0);  // corner (380, 260): past 320 and 240
   icon->Draw();
   SDL_Rect box{};
@@ -208,6 +213,7 @@ TEST(IconItemTest, TheCaptionIsDrawnBeforeTheImage) {
   icon->AddLabel("MMMM", widgettest::Font("varela15"));
   icon->Align = Number(Alignment::SCenter);  // keeps the caption where it was put
   icon->ImageName = scene.picture("p.png", 64, 64);
+  icon->Problems = &pocketron::test::LauncherProblems();
   icon->Adjust(100, 50, 80, 80, 0);
   icon->Label->NewCoord(70, 20);  // under the image
   icon->Draw();
@@ -268,6 +274,7 @@ TEST(MultiIconItemTest, InheritedAdjustLoadsAndShrinksAsIconItemDoes) {
   auto adjusted = NewMultiIconItem();
   adjusted->SetParent(scene.page.get());
   adjusted->ImageName = tall;
+  adjusted->Problems = &pocketron::test::LauncherProblems();
   adjusted->Adjust(10, 10, 18, 18, 0);
   EXPECT_EQ(adjusted->GetImgSurf()->w, 80);
   EXPECT_EQ(adjusted->GetImgSurf()->h, 80);
@@ -275,6 +282,7 @@ TEST(MultiIconItemTest, InheritedAdjustLoadsAndShrinksAsIconItemDoes) {
   // Called through the interface, the strip icon's own loading keeps the strip as it is.
   std::unique_ptr<IconItemInterface> own = NewMultiIconItem();
   static_cast<MultiIconItem*>(own.get())->ImageName = tall;
+  static_cast<MultiIconItem*>(own.get())->Problems = &pocketron::test::LauncherProblems();
   own->CreateImgSurf();
   EXPECT_EQ(own->GetImgSurf()->w, 18);
   EXPECT_EQ(own->GetImgSurf()->h, 144);

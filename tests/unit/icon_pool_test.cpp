@@ -41,6 +41,7 @@ TEST(IconPoolTest, NamesAreVisitedInByteOrderAndOnlyLowerCasePngIsLoaded) {
   shelltest::WriteFile("icons/pngfile", "no dot");
 
   IconPool pool;
+  pool.Problems = &pocketron::test::LauncherProblems();
   pool.PocketronIconPath = "icons/";
   pool.Init();
 
@@ -55,6 +56,7 @@ TEST(IconPoolTest, GetImgSurfLendsTheStoredPictureOrSaysItFailed) {
   ScratchDir dir;
   WritePng("icons/blueselector.png", 4, 3);
   IconPool pool;
+  pool.Problems = &pocketron::test::LauncherProblems();
   pool.PocketronIconPath = "icons";
   pool.Init();
 
@@ -79,6 +81,7 @@ TEST(IconPoolTest, NewIconPoolResolvesTheFolderInTheSkinTree) {
   {
     ScratchDir dir;
     auto pool = NewIconPool();
+    pool->Problems = &pocketron::test::LauncherProblems();
     EXPECT_EQ(pool->PocketronIconPath, "sysres/pocketron/icons/");
     EXPECT_TRUE(pool->Icons.empty());
   }
@@ -86,6 +89,7 @@ TEST(IconPoolTest, NewIconPoolResolvesTheFolderInTheSkinTree) {
     ScratchDir dir;
     fs::create_directories("skin/default/sysres/pocketron/icons");
     auto pool = NewIconPool();
+    pool->Problems = &pocketron::test::LauncherProblems();
     EXPECT_EQ(pool->PocketronIconPath, "skin/default/sysres/pocketron/icons/");
     EXPECT_TRUE(pool->Icons.empty());
   }
@@ -93,6 +97,7 @@ TEST(IconPoolTest, NewIconPoolResolvesTheFolderInTheSkinTree) {
 
 TEST(IconPoolTest, TheDefaultSkinHasThePicturesTheShellAsksFor) {
   auto pool = NewIconPool();  // the repository root is the working directory
+  pool->Problems = &pocketron::test::LauncherProblems();
   EXPECT_EQ(pool->PocketronIconPath, "skin/default/sysres/pocketron/icons/");
   pool->Init();
   ::testing::internal::CaptureStdout();
@@ -109,6 +114,7 @@ TEST(IconPoolTest, WithAProblemSinkUnusablePicturesAreReportedAndReplaced) {
   shelltest::WriteFile("icons/broken.png", "not a png at all");
   WritePng("icons/good.png", 3, 2);
   IconPool pool;
+  pool.Problems = &problems;
   pool.PocketronIconPath = "icons";
   pool.Init();
   EXPECT_EQ(keysOf(pool), std::set<std::string>{"good"});
@@ -122,7 +128,7 @@ TEST(IconPoolTest, WithAProblemSinkUnusablePicturesAreReportedAndReplaced) {
 
   // A system picture that neither this skin nor the default skin has: a transparent strip of
   // all its frames, so that the bar cuts its frames where it always does.
-  vexilo::SurfacePtr strip = LoadSystemPicture(kWifiPicture, "skin/x/wifi.png");
+  vexilo::SurfacePtr strip = LoadSystemPicture(kWifiPicture, "skin/x/wifi.png", problems);
   ASSERT_NE(strip, nullptr);
   EXPECT_EQ(strip->w, 18);
   EXPECT_EQ(strip->h, 18 * 5);
@@ -143,6 +149,7 @@ TEST(IconPoolTest, BlankTilesAreDecodedOncePerPath) {
   WritePng("a.png", 5, 4);
   WritePng("b.png", 6, 6);
   IconPool pool;
+  pool.Problems = &pocketron::test::LauncherProblems();
   SDL_Surface* a = pool.BlankTile("a.png", 80, 80);
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->w, 5);
@@ -152,6 +159,7 @@ TEST(IconPoolTest, BlankTilesAreDecodedOncePerPath) {
   EXPECT_EQ(pool.BlankTile("b.png", 80, 80)->w, 6);
 
   pocketron::test::CollectedProblems problems;
+  pool.Problems = &problems;
   shelltest::WriteFile("broken.png", "not a png at all");
   SDL_Surface* empty = pool.BlankTile("broken.png", 40, 30);
   ASSERT_NE(empty, nullptr);
@@ -170,6 +178,7 @@ TEST(IconPoolDeathTest, AFolderThatCannotBeListedStopsTheProgram) {
   shelltest::WriteFile("plain", "a file, not a folder");
   for (const char* path : {"missing/icons/", "plain"}) {
     IconPool pool;
+    pool.Problems = &pocketron::test::LauncherProblems();
     pool.PocketronIconPath = path;
     EXPECT_EXIT(
         pool.Init(), ::testing::ExitedWithCode(1),
@@ -181,6 +190,7 @@ TEST(IconPoolDeathTest, APictureThatCannotBeLoadedIsTheImageModulesStop) {
   ScratchDir dir;
   shelltest::WriteFile("icons/broken.png", "not a png at all");
   IconPool pool;
+  pool.Problems = &pocketron::test::LauncherProblems();
   pool.PocketronIconPath = "icons";
   EXPECT_EXIT(pool.Init(), ::testing::ExitedWithCode(2), "^Load icons/broken.png failed");
   EXPECT_EXIT(pool.BlankTile("icons/broken.png", 80, 80), ::testing::ExitedWithCode(2),

@@ -3,6 +3,7 @@
 // the choice following its entry while the list changes under the page, X, Enter on a sub-menu,
 // and the home page's icons for the pages that have entries.
 #include "sysres/UI/kept_page.h"
+#include "support/problem_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,7 @@ class KeptPageTest : public ::testing::Test {
     WriteFile("Roms/More/B.gba", "");
     roms = fs::canonical("Roms").string();
     screen = NewMainScreen();
+    screen->Problems = &pocketron::test::LauncherProblems();
     screen->InitLocal();
     screen->ReadOptions.ListFolders = true;
     testing::internal::CaptureStdout();

@@ -1,5 +1,6 @@
 // Captions and the word-wrapped message box, on real surfaces with the skin's fonts.
 #include "sysres/UI/label.h"
+#include "support/problem_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +122,7 @@ TEST(LabelTest, DrawWithoutFontDrawsNothing) {
 
 // A main screen of the shell's canvas size with a green canvas, and its message box.
 struct BoxFixture {
-  std::unique_ptr<MainScreen> screen = NewMainScreen();
+  std::unique_ptr<MainScreen> screen = pocketron::test::WithLauncherProblems(NewMainScreen());
   std::unique_ptr<MessageBox> box = NewMessageBox();
   TTF_Font* font = widgettest::Font("veramono20");
 

@@ -46,6 +46,7 @@ class ListPageTest : public ::testing::Test {
     fs::create_directories("Roms");
     for (const std::string& g : games) WriteFile("Roms/" + g, "");
     screen = NewMainScreen();
+    screen->Problems = &pocketron::test::LauncherProblems();
     screen->InitLocal();
     screen->ReadOptions.ListFolders = true;
     testing::internal::CaptureStdout();
@@ -200,7 +201,7 @@ TEST(ListLookTest, TheListSectionOverridesEachDefaultAndReportsWhatItCannotUse) 
   std::string reported;
   {
     pocketron::test::CollectedProblems problems;
-    look = ReadListLook(file.Value->GetSection("List"), "config.cfg");
+    look = ReadListLook(file.Value->GetSection("List"), "config.cfg", problems);
     reported = problems.Text();
   }
   EXPECT_EQ(look.Highlight, (vexilo::Color{0x10, 0x20, 0x30, 255}));
@@ -214,7 +215,8 @@ TEST(ListLookTest, TheListSectionOverridesEachDefaultAndReportsWhatItCannotUse) 
             "Background, Text, Highlight, HighlightText, Frame, Font)\n");
   auto badFont = platform::ini::File::Parse("[List]\nFont = comic99\n", "config.cfg");
   pocketron::test::CollectedProblems problems;
-  EXPECT_EQ(ReadListLook(badFont.Value->GetSection("List"), "config.cfg").Font, "varela15");
+  EXPECT_EQ(ReadListLook(badFont.Value->GetSection("List"), "config.cfg", problems).Font,
+            "varela15");
   EXPECT_NE(problems.Text().find("no font of that name"), std::string::npos) << problems.Text();
 }
 

@@ -1,6 +1,7 @@
 // The shell's module start-up, the main screen record as NewMainScreen leaves it, the command-line
 // escape of the run path (checked against the real /bin/sh) and the stand-alone screen update.
 #include "sysres/UI/main_screen.h"
+#include "support/problem_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ class ShellStartupTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     vexilo::Startup();
-    Startup();
+    Startup(pocketron::test::LauncherProblems());
   }
 };
 
@@ -53,6 +54,7 @@ TEST_F(ShellStartupTest, FillsTablesPoolsFontsAndKeyMap) {
 
 TEST_F(ShellStartupTest, NewMainScreenSetsTheCanvasGeometryStackAndFonts) {
   auto screen = NewMainScreen();
+  screen->Problems = &pocketron::test::LauncherProblems();
   EXPECT_EQ(screen->PosX, 0);
   EXPECT_EQ(screen->PosY, 25);
   EXPECT_EQ(screen->Width, 320);
@@ -79,6 +81,7 @@ TEST_F(ShellStartupTest, NewMainScreenSetsTheCanvasGeometryStackAndFonts) {
 
   // Each screen has a stack of its own.
   auto other = NewMainScreen();
+  other->Problems = &pocketron::test::LauncherProblems();
   EXPECT_NE(other->MyPageStack.get(), screen->MyPageStack.get());
 }
 
@@ -93,6 +96,7 @@ TEST_F(ShellStartupTest, TheScreenOwnsItsTopLevelPages) {
   destroyedPages = 0;
   {
     auto screen = NewMainScreen();
+    screen->Problems = &pocketron::test::LauncherProblems();
     screen->AppendPage(std::make_unique<CountedPage>());
     screen->AppendPage(std::make_unique<CountedPage>());
     // The stack and the current page only refer to pages.

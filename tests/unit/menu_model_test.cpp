@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shell_support.h"
+#include "support/problem_sink.h"
 #include "sysres/UI/main_screen.h"
 #include "sysres/UI/menu_model.h"
 #include "sysres/UI/page.h"
@@ -39,6 +40,7 @@ class MenuModelTest : public ::testing::Test {
     folder.Path = "Menu/10_Home";
     folder.Depth = 1;
     std::vector<std::string> seen;
+    options.Problems = &pocketron::test::LauncherProblems();
     MenuReader reader(options);
     reader.Read(folder, [&](MenuEntry& e) { seen.push_back(e.Name); });
     EXPECT_TRUE(folder.Read);
@@ -89,6 +91,7 @@ TEST_F(MenuModelTest, EachKindOfEntryWithItsNamesPictureAndCommand) {
 
 TEST_F(MenuModelTest, TheMainScreenBuildsItsPagesFromTheModel) {
   auto screen = NewMainScreen();
+  screen->Problems = &pocketron::test::LauncherProblems();
   screen->ReadOptions.ListFolders = true;
   testing::internal::CaptureStdout();
   screen->ReadTheDirIntoPages("Menu", 0, nullptr);

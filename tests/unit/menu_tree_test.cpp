@@ -40,6 +40,7 @@ class MenuTreeTest : public ::testing::Test {
   void SetUp() override {
     fs::create_directory_symlink(fs::path(REPO_ROOT) / "skin", "skin");
     screen = NewMainScreen();
+    screen->Problems = &pocketron::test::LauncherProblems();
   }
 
   PageInterface* page(size_t i) { return screen->Pages.at(i).get(); }
@@ -373,6 +374,7 @@ class LaidOutTest : public MenuTreeTest {
   void layOut() {
     screen->CanvasHWND = vexilo::surface::Surface(screen->Width, screen->Height);
     screen->SkinManager = NewSkinManager();
+    screen->SkinManager->Problems = &pocketron::test::LauncherProblems();
     screen->SkinManager->Init();
     screen->MsgBox = NewMessageBox();
     screen->MsgBox->Parent = screen.get();
@@ -442,6 +444,7 @@ TEST_F(LaidOutTest, PicturesWithoutAlphaAreScaledLikeTheRest) {
 
 TEST_F(LaidOutTest, WithAProblemSinkAnUnusablePictureGetsTheGeneratedIcon) {
   pocketron::test::CollectedProblems problems;
+  screen->Problems = &problems;
   script("Menu/10_A/10_Text.sh");
   WriteFile("Menu/10_A/Text.png", "not a picture\n");
   script("Menu/10_A/20_Wide.sh");

@@ -46,6 +46,7 @@ class NetworkWatchTest : public ::testing::Test {
   std::unique_ptr<NetworkWatch> Watch(std::optional<Daemon> forced = std::nullopt,
                                       std::chrono::milliseconds poll = std::chrono::hours(1)) {
     auto watch = std::make_unique<NetworkWatch>(nullptr, forced);
+    watch->Gate.Problems = &problems_;
     watch->PollEvery = poll;
     watch->Start([] {});
     return watch;
@@ -172,6 +173,7 @@ TEST_F(NetworkWatchTest, HangingAndGarbageDaemonsShowNotConnected) {
     SCOPED_TRACE(std::string(c.kind) + " " + name);
     NetworkStandin daemon(bus_.Address(), c.kind, "{}", name);
     auto watch = std::make_unique<NetworkWatch>(nullptr, std::nullopt);
+    watch->Gate.Problems = &problems_;
     watch->Gate.CallTimeout = 250ms;
     watch->PollEvery = 100ms;
     watch->Start([] {});
@@ -204,6 +206,7 @@ TEST(NetworkWatchNoBusTest, NoBusIsReportedOnceAndNotConnected) {
   pocketron::test::CollectedProblems problems;
   pocketron::test::ScopedEnv systemBus("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/bus");
   NetworkWatch watch(nullptr, std::nullopt);
+  watch.Gate.Problems = &problems;
   watch.Start([] {});
   EXPECT_TRUE(WaitUntil([&] {
     return problems.Text().find("system bus: the network daemons cannot be asked: ") !=

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/problem_sink.h"
 #include "sysres/UI/constants.h"
 #include "sysres/UI/icon_pool.h"
 #include "sysres/UI/lookup.h"
@@ -38,12 +39,13 @@ class CountingIcon : public IconItem {
 };
 
 struct Scene {
-  std::unique_ptr<MainScreen> screen = NewMainScreen();
+  std::unique_ptr<MainScreen> screen = pocketron::test::WithLauncherProblems(NewMainScreen());
   std::unique_ptr<Page> page = NewPage();
 
   Scene() {
     screen->CanvasHWND = Solid(screen->Width, screen->Height, kRed);
     screen->SkinManager = NewSkinManager();
+    screen->SkinManager->Problems = &pocketron::test::LauncherProblems();
     screen->SkinManager->Init();
     page->SetScreen(screen.get());
     page->SetCanvasHWND(screen->CanvasHWND.get());
@@ -249,6 +251,7 @@ TEST(PageLayoutTest, ImagesLoadedFromFilesAreShrunkOnlyInTheSubMenuLayout) {
     Scene s;
     auto icon = NewIconItem();
     icon->ImageName = path;
+    icon->Problems = &pocketron::test::LauncherProblems();
     s.page->AppendIcon(std::move(icon));
     s.page->UpdateIconNumbers();
     runLayout(*s.page, layout);

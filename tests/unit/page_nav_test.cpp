@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/problem_sink.h"
 #include "sysres/UI/constants.h"
 #include "sysres/UI/keys_def.h"
 #include "sysres/UI/label.h"
@@ -42,12 +43,13 @@ using widgettest::KeyEvent;
 
 // A main screen with one home page of n recording icons, laid out the way the shell does it.
 struct Shell {
-  std::unique_ptr<MainScreen> screen = NewMainScreen();
+  std::unique_ptr<MainScreen> screen = pocketron::test::WithLauncherProblems(NewMainScreen());
   Page* home = nullptr;
 
   explicit Shell(int n) {
     screen->CanvasHWND = Solid(screen->Width, screen->Height, kWhite);
     screen->SkinManager = NewSkinManager();
+    screen->SkinManager->Problems = &pocketron::test::LauncherProblems();
     screen->SkinManager->Init();
     screen->MsgBox = NewMessageBox();
     screen->MsgBox->Parent = screen.get();
@@ -506,12 +508,13 @@ void fillTricky(Page& page, int n) {
 }
 
 struct TrickyShell {
-  std::unique_ptr<MainScreen> screen = NewMainScreen();
+  std::unique_ptr<MainScreen> screen = pocketron::test::WithLauncherProblems(NewMainScreen());
   Page* home = nullptr;
 
   TrickyShell(Layout layout, int n) {
     screen->CanvasHWND = Solid(screen->Width, screen->Height, kWhite);
     screen->SkinManager = NewSkinManager();
+    screen->SkinManager->Problems = &pocketron::test::LauncherProblems();
     screen->SkinManager->Init();
     auto page = NewPage();
     home = page.get();
@@ -588,6 +591,7 @@ TEST(SeenIconsTest, AFrameVisitsTheIconsItShowsWhateverThePageHolds) {
   for (int n : {5, 10000}) {
     SCOPED_TRACE(n);
     auto screen = NewMainScreen();
+    screen->Problems = &pocketron::test::LauncherProblems();
     screen->CanvasHWND = Solid(screen->Width, screen->Height, kWhite);
     auto page = NewPage();
     Page* home = page.get();

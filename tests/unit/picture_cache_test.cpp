@@ -52,9 +52,11 @@ std::string gradient(const widgettest::TempDir& dir, const std::string& name, in
 }
 
 // The same picture as a page's layout makes it for an icon that keeps its picture.
-std::unique_ptr<IconItem> laidOut(const std::string& file, const std::string& shown, int64_t smooth,
-                                  PictureCache* pictures) {
+std::unique_ptr<IconItem> laidOut(
+    const std::string& file, const std::string& shown, int64_t smooth, PictureCache* pictures,
+    sysres::ProblemSink& problems = pocketron::test::LauncherProblems()) {
   auto icon = NewIconItem();
+  icon->Problems = &problems;
   icon->ImageName = file;
   icon->GeneratedFrom = shown;
   icon->GenerateOnLayout = file.empty();
@@ -82,9 +84,9 @@ TEST(PictureCacheTest, APictureOnDemandIsThePictureTheLayoutMakes) {
   for (const Shape& s : shapes) {
     SCOPED_TRACE(s.name);
     const std::string file = s.w > 0 ? gradient(dir, std::string(s.name) + ".png", s.w, s.h) : "";
-    auto kept = laidOut(file, "Shape", s.smooth, nullptr);
-    auto made = laidOut(file, "Shape", s.smooth, &here);
-    auto early = laidOut(file, "Shape", s.smooth, &ahead);
+    auto kept = laidOut(file, "Shape", s.smooth, nullptr, problems);
+    auto made = laidOut(file, "Shape", s.smooth, &here, problems);
+    auto early = laidOut(file, "Shape", s.smooth, &ahead, problems);
     EXPECT_EQ(made->ImgSurf, nullptr) << "nothing is made by the layout";
     // Within the bound drawing counts with, before and after it is made.
     const auto [bw, bh] = made->PictureSizeBound();
@@ -148,9 +150,9 @@ TEST(PictureCacheTest, AnUndecodablePictureIsToldOnceAndTheGeneratedIconShown) {
     std::fclose(f);
   }
   PictureCache none(0);
-  auto icon = laidOut(broken, "Broken", 74, &none);
-  auto other = laidOut("", "Other", 0, &none);
-  auto generated = laidOut("", "Broken", 74, nullptr);
+  auto icon = laidOut(broken, "Broken", 74, &none, problems);
+  auto other = laidOut("", "Other", 0, &none, problems);
+  auto generated = laidOut("", "Broken", 74, nullptr, problems);
   for (int i = 0; i < 3; ++i) {
     EXPECT_TRUE(samePixels(none.Get(*icon), generated->ImgSurf)) << i;
     none.Get(*other);  // drops the icon's picture

@@ -12,6 +12,7 @@
 #include "shell/state.h"
 #include "shell/state_paths.h"
 #include "shell_support.h"
+#include "support/problem_sink.h"
 #include "sysres/UI/entry_marks.h"
 #include "sysres/UI/keys_def.h"
 #include "sysres/UI/label.h"
@@ -304,11 +305,13 @@ class ShellPlace : public ::testing::Test {
   static void script(const std::string& path) { WriteFile(path + ".sh", "#!/bin/sh\n"); }
 
   struct Screen {
-    std::unique_ptr<UI::MainScreen> screen = UI::NewMainScreen();
+    std::unique_ptr<UI::MainScreen> screen =
+        pocketron::test::WithLauncherProblems(UI::NewMainScreen());
     vexilo::SurfacePtr back = vexilo::surface::Surface(320, 240);
     Screen() {
       screen->CanvasHWND = vexilo::surface::Surface(screen->Width, screen->Height);
       screen->SkinManager = UI::NewSkinManager();
+      screen->SkinManager->Problems = &pocketron::test::LauncherProblems();
       screen->SkinManager->Init();
       screen->MsgBox = UI::NewMessageBox();
       screen->MsgBox->Parent = screen.get();

@@ -1,6 +1,7 @@
 // Skin colours: the eight defaults, the [Colors] section of the skin file, the colour parser,
 // and the INI reader under it.
 #include "sysres/UI/skin_manager.h"
+#include "support/problem_sink.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -41,6 +42,7 @@ std::unique_ptr<SkinManager> initWith(const char* file, std::string* out = nullp
   ScratchDir dir;
   if (file != nullptr) WriteFile(kConfig, file);
   auto skin = NewSkinManager();
+  skin->Problems = &pocketron::test::LauncherProblems();
   ::testing::internal::CaptureStdout();
   skin->Init();
   std::string printed = ::testing::internal::GetCapturedStdout();
@@ -104,6 +106,7 @@ TEST(SkinManagerTest, UnreadableOrMalformedFilesKeepTheDefaults) {
     std::filesystem::create_directories("skin/default");
     c.make();
     auto skin = NewSkinManager();
+    skin->Problems = &pocketron::test::LauncherProblems();
     ::testing::internal::CaptureStdout();
     skin->Init();
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.message);
@@ -164,6 +167,7 @@ TEST(SkinManagerTest, OnlyTheEightExactNamesOfTheColorsSectionAreRead) {
 
 TEST(SkinManagerTest, TheShippedSkinFileHoldsTheDefaults) {
   auto skin = NewSkinManager();
+  skin->Problems = &pocketron::test::LauncherProblems();
   ::testing::internal::CaptureStdout();
   skin->Init();  // the repository root is the working directory
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
@@ -220,6 +224,7 @@ TEST(SkinManagerDeathTest, AMalformedValueInTheSkinFileStopsInit) {
     ScratchDir dir;  // made here, so the stopped child leaves nothing behind
     WriteFile(kConfig, file);
     auto skin = NewSkinManager();
+    skin->Problems = &pocketron::test::LauncherProblems();
     EXPECT_EXIT(skin->Init(), ::testing::ExitedWithCode(1),
                 shelltest::kStamp + "ConvertToRGB hex string format error " + value + "\n$");
   }

@@ -1,6 +1,7 @@
 // The title bar on real surfaces with a skin of solid-colour strips, real fonts, real battery
 // files and the stand-in mixer commands on PATH.
 #include "sysres/UI/title_bar.h"
+#include "support/problem_sink.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -484,6 +485,7 @@ TEST_F(TitleBarTest, RealNetworkClientGivesTheWifiState) {
   ScopedEnv address("DBUS_SYSTEM_BUS_ADDRESS", privateBus.Address());
   bus::WicdStandin wicd(privateBus.Address(), bus::WicdConnected(60, 0));  // 60 %
   screen_->DBusManager = sysres::DBUS::NewDBus();
+  screen_->DBusManager->Gate.Problems = &pocketron::test::LauncherProblems();
   screen_->DBusManager->Init();
 
   setVolume(42);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "pixel_support.h"
+#include "support/problem_sink.h"
 #include "sysres/UI/fonts.h"
 #include "sysres/UI/icon_pool.h"
 #include "sysres/UI/keys_def.h"
@@ -42,7 +43,7 @@ class WidgetEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     vexilo::Startup();
-    sysres::UI::Startup();
+    sysres::UI::Startup(pocketron::test::LauncherProblems());
     sysres::UI::MyIconPool->Init();
   }
 };

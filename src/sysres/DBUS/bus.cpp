@@ -21,10 +21,6 @@ bool ReplyValues(Call& call, std::vector<Value>& values, std::string& why) {
   }
 }
 
-void StoreFailed(const std::string& why) {
-  vexilo::log::Abort(vexilo::log::Sprintf("Failed: %s", why.c_str()));
-}
-
 std::string CountMismatch(size_t values, size_t destinations) {
   return vexilo::log::Sprintf("the reply carries %zu values for %zu destinations", values,
                               destinations);
@@ -90,10 +86,11 @@ Call DbusInterface::send(const std::string& name,
   }
   if (call.TimedOut && Gate != nullptr) {
     Gate->QuietFor(Gate->QuietAfterTimeout);
-    ReportProblem({Dest, Severity::Error,
-                   "no answer to " + full + " within " + detail::SpanText(timeout) +
-                       "; Wi-Fi shown as off, asked again in " +
-                       detail::SpanText(Gate->QuietAfterTimeout)});
+    Given(Gate->Problems)
+        .Report(Dest, Severity::Error,
+                "no answer to " + full + " within " + detail::SpanText(timeout) +
+                    "; Wi-Fi shown as off, asked again in " +
+                    detail::SpanText(Gate->QuietAfterTimeout));
   }
   return call;
 }
@@ -101,11 +98,11 @@ Call DbusInterface::send(const std::string& name,
 void DbusInterface::unusable(const Call& call, const std::string& why) {
   const std::chrono::milliseconds quiet =
       Gate != nullptr ? Gate->QuietAfterBadReply : CallGate{}.QuietAfterBadReply;
-  if (!ReportProblem({Dest, Severity::Error,
-                      "unusable reply to " + call.Member + ": " + why +
-                          "; Wi-Fi shown as off, asked again in " + detail::SpanText(quiet)})) {
-    detail::StoreFailed(why);
-  }
+  Given(Gate != nullptr ? Gate->Problems : nullptr)
+      .Report({Dest, Severity::Error,
+               "unusable reply to " + call.Member + ": " + why +
+                   "; Wi-Fi shown as off, asked again in " + detail::SpanText(quiet),
+               Stop::Abort, vexilo::log::Sprintf("Failed: %s", why.c_str())});
   if (Gate != nullptr) Gate->QuietFor(quiet);
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "sysres/DBUS/values.h"
+#include "sysres/problems.h"
 #include "vexilo/result/result.h"
 
 namespace sysres::DBUS {
@@ -51,6 +52,8 @@ class CallGate {
   void QuietFor(std::chrono::milliseconds span);
   // A call found the connection ended.
   std::atomic<bool> BusLost{false};
+  // Where the handles report calls that fail; given by the program before the first call.
+  ProblemSink* Problems = nullptr;
 
  private:
   std::atomic<int64_t> quietUntil_{0};  // steady-clock nanoseconds
@@ -60,8 +63,6 @@ namespace detail {
 // The reply body of a call into values (none when there is no reply); false with the reason
 // when the body cannot be read.
 bool ReplyValues(Call& call, std::vector<Value>& values, std::string& why);
-// Fatal stop "Failed: " + why.
-[[noreturn]] void StoreFailed(const std::string& why);
 std::string CountMismatch(size_t values, size_t destinations);
 // A span as the problem lines give it: "5 s", or "250 ms" when not whole seconds.
 std::string SpanText(std::chrono::milliseconds span);
@@ -87,9 +88,9 @@ class DbusInterface {
   CallGate* Gate = nullptr;
 
   // Stores the reply values of a call into the destinations. A call without reply values
-  // leaves them as they are; a count or type that does not fit is a fatal stop "Failed: …",
-  // or, in a program with a problem sink, a reported problem, the destinations untouched and
-  // a quiet period of the gate.
+  // leaves them as they are; a count or type that does not fit is a reported problem (the
+  // launcher stops there with "Failed: …"), the destinations untouched and a quiet period of
+  // the gate.
   template <typename... Dests>
   void Get(Call& call, Dests&... dests) {
     std::vector<Value> values;

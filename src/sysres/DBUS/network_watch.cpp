@@ -84,10 +84,11 @@ bool NetworkWatch::connect() {
     ownerSlots_.clear();
     conn_.reset();
     if (!reportedNoBus_) {
-      Report("system bus", Severity::Error,
-             "the network daemons cannot be asked: " + e.getName() + ": " + e.getMessage() +
-                 "; Wi-Fi shown as off, connecting again every " +
-                 detail::SpanText(ReconnectEvery));
+      Given(Gate.Problems)
+          .Report("system bus", Severity::Error,
+                  "the network daemons cannot be asked: " + e.getName() + ": " + e.getMessage() +
+                      "; Wi-Fi shown as off, connecting again every " +
+                      detail::SpanText(ReconnectEvery));
       reportedNoBus_ = true;
     }
     return false;
@@ -128,10 +129,11 @@ void NetworkWatch::use(Daemon daemon) {
   const Daemon before = inUse_.exchange(daemon);
   if (before != daemon || !chosen_) {
     chosen_ = true;
-    Report("network", Severity::Note,
-           daemon == Daemon::None ? std::string("Wi-Fi from no daemon; shown as off")
-                                  : std::string("Wi-Fi from ") + DaemonName(daemon) + " (" +
-                                        DaemonBusName(daemon) + ")");
+    Given(Gate.Problems)
+        .Report("network", Severity::Note,
+                daemon == Daemon::None ? std::string("Wi-Fi from no daemon; shown as off")
+                                       : std::string("Wi-Fi from ") + DaemonName(daemon) + " (" +
+                                             DaemonBusName(daemon) + ")");
     // Everyone sees the new daemon's answer at once, whatever the old one said.
     Gate.QuietFor(std::chrono::milliseconds(0));
     if (changed_) changed_();
@@ -158,16 +160,18 @@ void NetworkWatch::read() {
       break;
     case ReadFault::TimedOut:
       Gate.QuietFor(Gate.QuietAfterTimeout);
-      Report(name, Severity::Error,
-             "no answer within " + detail::SpanText(Gate.CallTimeout) + " (" + why +
-                 "); Wi-Fi shown as off, asked again in " +
-                 detail::SpanText(Gate.QuietAfterTimeout));
+      Given(Gate.Problems)
+          .Report(name, Severity::Error,
+                  "no answer within " + detail::SpanText(Gate.CallTimeout) + " (" + why +
+                      "); Wi-Fi shown as off, asked again in " +
+                      detail::SpanText(Gate.QuietAfterTimeout));
       break;
     case ReadFault::Unusable:
       Gate.QuietFor(Gate.QuietAfterBadReply);
-      Report(name, Severity::Error,
-             "unusable answer: " + why + "; Wi-Fi shown as off, asked again in " +
-                 detail::SpanText(Gate.QuietAfterBadReply));
+      Given(Gate.Problems)
+          .Report(name, Severity::Error,
+                  "unusable answer: " + why + "; Wi-Fi shown as off, asked again in " +
+                      detail::SpanText(Gate.QuietAfterBadReply));
       break;
     case ReadFault::BusLost:
       dropBus();
@@ -177,9 +181,10 @@ void NetworkWatch::read() {
 }
 
 void NetworkWatch::dropBus() {
-  Report("system bus", Severity::Error,
-         "the connection has ended; Wi-Fi shown as off, connecting again every " +
-             detail::SpanText(ReconnectEvery));
+  Given(Gate.Problems)
+      .Report("system bus", Severity::Error,
+              "the connection has ended; Wi-Fi shown as off, connecting again every " +
+                  detail::SpanText(ReconnectEvery));
   daemonSlots_.clear();
   ownerSlots_.clear();
   reader_.reset();

@@ -43,7 +43,8 @@ class NetworkWatch : public DBusInterface {
   // Asks the thread to end and returns at once.
   void Stop();
 
-  // Time-outs and quiet periods of the daemons here (wicd keeps its own).
+  // Time-outs and quiet periods of the daemons here (wicd keeps its own), and the problem
+  // sink, given before Start.
   CallGate Gate;
   std::chrono::milliseconds PollEvery{5000};
   std::chrono::milliseconds ReconnectEvery{30000};

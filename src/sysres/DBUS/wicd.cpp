@@ -84,11 +84,11 @@ bool DBus::connect() {
     Conn = sdbus::createSystemBusConnection();
   } catch (const sdbus::Error& e) {
     const std::string message = std::string("Failed to connect to system bus:") + e.what();
-    if (!ReportProblem({"system bus", Severity::Error,
-                        message + "; Wi-Fi shown as off, connecting again every " +
-                            detail::SpanText(ReconnectEvery)})) {
-      vexilo::log::Abort(message);
-    }
+    Given(Gate.Problems)
+        .Report({"system bus", Severity::Error,
+                 message + "; Wi-Fi shown as off, connecting again every " +
+                     detail::SpanText(ReconnectEvery),
+                 Stop::Abort, message});
     reconnect_ = true;
     return false;
   }
@@ -103,10 +103,10 @@ bool DBus::connect() {
 bool DBus::ready() {
   // A bus that went away fails every later call at once; in a program that reports its
   // problems, the client connects again, as often as to a missing bus.
-  if (Gate.BusLost.exchange(false) && CurrentProblemSink() != nullptr) {
-    ReportProblem({"system bus", Severity::Error,
-                   "the connection has ended; Wi-Fi shown as off, connecting again every " +
-                       detail::SpanText(ReconnectEvery)});
+  if (Gate.BusLost.exchange(false) && !Given(Gate.Problems).Stops()) {
+    Gate.Problems->Report("system bus", Severity::Error,
+                          "the connection has ended; Wi-Fi shown as off, connecting again every " +
+                              detail::SpanText(ReconnectEvery));
     reconnect_ = true;
     nextConnect_ = std::chrono::steady_clock::now() + ReconnectEvery;
     Daemon.reset();

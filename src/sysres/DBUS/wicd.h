@@ -23,13 +23,14 @@ class DBus : public DBusInterface {
 
   // Time-outs and quiet periods of both handles.
   CallGate Gate;
-  // In a program with a problem sink, how often a client without a bus tries to connect again.
+  // Unless the problem sink stops the program: how often a client without a bus tries to
+  // connect again.
   std::chrono::milliseconds ReconnectEvery{30000};
 
   // Connects to the system bus ($DBUS_SYSTEM_BUS_ADDRESS when set) and makes both handles;
-  // no bus is a fatal stop "Failed to connect to system bus:…", or, in a program with a
-  // problem sink, a reported problem: the questions then answer "not connected" and the
-  // client tries again every ReconnectEvery, and after the bus has gone away.
+  // no bus is a reported problem (the launcher stops there with "Failed to connect to system
+  // bus:…"): the questions then answer "not connected" and the client tries again every
+  // ReconnectEvery, and after the bus has gone away. Gate.Problems is given first.
   void Init();
 
   bool IsWifiConnectedNow() override;

@@ -16,9 +16,9 @@ namespace sysres::UI {
 struct FontFile {
   std::string path;
   vexilo::file::Fd fd;
-  // Opened with a problem sink installed: a size that fails is reported, and the default
+  // Where a size that fails on first use is reported (the launcher stops there); the default
   // skin's file of the family (fallback, when it is another file) is tried at that size.
-  bool reported = false;
+  ProblemSink* problems = nullptr;
   std::string fallback;
 };
 
@@ -98,10 +98,11 @@ std::string sizesText(const std::vector<int64_t>& sizes) {
 // used: the file opened in path's place ("" for none); defaultCopy: it is the default skin's
 // copy of the same file, and is named so.
 Problem failure(const std::string& path, const std::string& file, const std::vector<int64_t>& sizes,
-                const std::string& reason, const std::string& used, bool defaultCopy) {
+                const std::string& reason, const std::string& used, bool defaultCopy,
+                bool checking) {
   // A checker says what launcher does with it too; pocketron-shell only what it does itself.
   std::string message = "cannot be opened at " + sizesText(sizes) + " (" + reason +
-                        "): " + (Checking() ? "the launcher stops here; " : "");
+                        "): " + (checking ? "the launcher stops here; " : "");
   if (used.empty()) {
     message += "no font replaces it";
   } else if (defaultCopy) {
@@ -109,12 +110,15 @@ Problem failure(const std::string& path, const std::string& file, const std::vec
   } else {
     message += used + " is used instead";
   }
-  return Problem{path, Severity::Error, message};
+  return Problem{path, Severity::Error, message, Stop::Abort,
+                 vexilo::log::Sprintf("Open font %s failed %s", path.c_str(), reason.c_str())};
 }
 
-// What opening the families came to: the problems to report, in order, or the fatal stop's
-// message. Said by the thread that waits for the opening, so that a helper thread never writes.
+// What opening the families came to: the problems to report, in order, to the sink, or the
+// message of the stop when no font at all opened. Said by the thread that waits for the
+// opening, so that a helper thread never writes.
 struct Outcome {
+  ProblemSink* sink = nullptr;
   std::vector<Problem> problems;
   std::string stop;
 };
@@ -127,7 +131,7 @@ vexilo::Result<TTF_Font*> openFile(const std::string& path, int64_t size, FontFi
   vexilo::Result<TTF_Font*> font = vexilo::font::OpenFontShared(fd.get(), path, size);
   if (!font) return font;
   // The family's other sizes read from it as long as the table.
-  kept = Fonts.Keep(std::make_unique<FontFile>(FontFile{path, std::move(fd), false, ""}));
+  kept = Fonts.Keep(std::make_unique<FontFile>(FontFile{path, std::move(fd), nullptr, ""}));
   return font;
 }
 
@@ -159,10 +163,10 @@ std::vector<std::string> replacements(const FontFamily& family, const std::strin
   return files;
 }
 
-// One family, reporting a file that cannot be opened instead of stopping; false when no file
-// at all opened for it. Every file tried is added to tried.
+// One family, reporting a file that cannot be opened and trying the others in its place; false
+// when no file at all opened for it. Every file tried is added to tried.
 bool openReported(const FontFamily& family, const std::string& folder,
-                  const std::string& defaultFolder, Outcome& outcome,
+                  const std::string& defaultFolder, bool checking, Outcome& outcome,
                   std::vector<std::string>& tried) {
   auto note = [&tried](const std::string& file) {
     if (std::find(tried.begin(), tried.end(), file) == tried.end()) tried.push_back(file);
@@ -174,7 +178,7 @@ bool openReported(const FontFamily& family, const std::string& folder,
   const vexilo::Result<TTF_Font*> own = openFile(path, family.From, file);
   TTF_Font* first = own.Value;
   if (first != nullptr) {
-    file->reported = true;
+    file->problems = outcome.sink;
     file->fallback = fallback != path ? fallback : "";
     fill(family, first, file);
     return true;
@@ -192,7 +196,7 @@ bool openReported(const FontFamily& family, const std::string& folder,
     }
   }
   if (first != nullptr) {
-    file->reported = true;
+    file->problems = outcome.sink;
     fill(family, first, file);
   } else {
     for (int64_t size = family.From; size <= family.To; ++size) {
@@ -200,37 +204,37 @@ bool openReported(const FontFamily& family, const std::string& folder,
     }
   }
   outcome.problems.push_back(
-      failure(path, family.File, sizes, own.Error(), used, used == fallback));
+      failure(path, family.File, sizes, own.Error(), used, used == fallback, checking));
   return first != nullptr;
 }
 
-// Fills the table from the folder; stops at the first file that cannot be opened unless
-// problems are reported.
+// Fills the table from the folder. With stops (the launcher's sink) the first file that cannot
+// be opened is the last problem, and nothing replaces it; otherwise each is replaced.
 // defaultFolder: the default skin's font folder, where reported problems fall back to; found
 // by the caller, since finding it reads the environment.
-void openAll(const std::string& folder, bool reported, const std::string& defaultFolder,
+void openAll(const std::string& folder, bool stops, bool checking, const std::string& defaultFolder,
              Outcome& outcome) {
   std::vector<std::string> tried;
   bool allOpened = true;
   for (const FontFamily& f : FontFamilies()) {
     const std::string path = folder + "/" + f.File;
-    if (reported) {
-      allOpened = openReported(f, folder, defaultFolder, outcome, tried) && allOpened;
+    if (!stops) {
+      allOpened = openReported(f, folder, defaultFolder, checking, outcome, tried) && allOpened;
       continue;
     }
     FontFile* file = nullptr;
     const vexilo::Result<TTF_Font*> first = openFile(path, f.From, file);
     if (!first) {
-      outcome.stop =
-          vexilo::log::Sprintf("Open font %s failed %s", path.c_str(), first.Error().c_str());
+      outcome.problems.push_back(failure(path, f.File, {f.From}, first.Error(), "", false, false));
       return;
     }
+    file->problems = outcome.sink;
     fill(f, first.Value, file);
   }
   // Only a program that reports its problems gets here with a family unopened: it goes on with
   // any font it could open, and stops only when there was none (a checker reports instead).
   // The stop names every file tried, so it is said once, without a line for each family.
-  if (!allOpened && !Checking()) {
+  if (!allOpened && !checking) {
     std::string files;
     for (const std::string& file : tried) files += (files.empty() ? "" : ", ") + file;
     outcome.problems.clear();
@@ -238,8 +242,9 @@ void openAll(const std::string& folder, bool reported, const std::string& defaul
   }
 }
 
+// Without any font the shell has nothing to write its texts in: a stop for every program.
 void settle(const Outcome& outcome) {
-  for (const Problem& p : outcome.problems) Report(p.Path, p.Level, p.Message);
+  for (const Problem& p : outcome.problems) Given(outcome.sink).Report(p);
   if (!outcome.stop.empty()) vexilo::log::Abort(outcome.stop);
 }
 
@@ -264,16 +269,12 @@ void FontTable::openWaiting(Map::iterator entry) const {
   vexilo::Result<TTF_Font*> opened = vexilo::font::OpenFontShared(file.fd.get(), file.path, size);
   const std::string& error = opened.Error();
   TTF_Font* font = opened.Value;
-  if (font == nullptr && !file.reported) {
-    vexilo::log::Abort(
-        vexilo::log::Sprintf("Open font %s failed %s", file.path.c_str(), error.c_str()));
-  }
   if (font == nullptr) {
+    ProblemSink& problems = Given(file.problems);
     if (!file.fallback.empty()) font = vexilo::font::OpenFont(file.fallback, size).Value;
     const std::string name = file.path.substr(file.path.find_last_of('/') + 1);
-    const Problem p =
-        failure(file.path, name, {size}, error, font != nullptr ? file.fallback : "", true);
-    Report(p.Path, p.Level, p.Message);
+    problems.Report(failure(file.path, name, {size}, error, font != nullptr ? file.fallback : "",
+                            true, problems.Checking()));
   }
   if (font != nullptr) owned_.push_back(font);
   entry->second = font;
@@ -293,27 +294,31 @@ std::string FontFolder(const std::string& skin) {
   return vexilo::datadir::Find("skin/" + skin) + "/truetype";
 }
 
-void OpenFonts(const std::string& folder) {
+void OpenFonts(const std::string& folder, ProblemSink& problems) {
   AwaitFonts();
   vexilo::font::Init();
   Fonts.HoldLibrary();
   Outcome outcome;
-  const bool reported = CurrentProblemSink() != nullptr;
-  openAll(folder, reported, reported ? FontFolder("default") : "", outcome);
+  outcome.sink = &problems;
+  const bool stops = problems.Stops();
+  openAll(folder, stops, problems.Checking(), stops ? "" : FontFolder("default"), outcome);
   settle(outcome);
 }
 
-void StartOpeningFonts(const std::string& folder) {
+void StartOpeningFonts(const std::string& folder, ProblemSink& problems) {
   AwaitFonts();
   vexilo::font::Init();
   Fonts.HoldLibrary();
-  opener().Start([&folder] {
-    const bool reported = CurrentProblemSink() != nullptr;
+  opener().Start([&folder, &problems] {
+    ProblemSink* sink = &problems;
+    const bool stops = problems.Stops();
+    const bool checking = problems.Checking();
     // Read here: the environment may change while the thread runs (SDL's start sets a variable).
-    const std::string defaultFolder = reported ? FontFolder("default") : "";
-    return [folder, reported, defaultFolder] {
+    const std::string defaultFolder = stops ? "" : FontFolder("default");
+    return [folder, sink, stops, checking, defaultFolder] {
       Outcome outcome;
-      openAll(folder, reported, defaultFolder, outcome);
+      outcome.sink = sink;
+      openAll(folder, stops, checking, defaultFolder, outcome);
       // SDL keeps an error text per thread; a thread SDL did not start frees it itself.
       SDL_TLSCleanup();
       return outcome;

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "sysres/problems.h"
 #include "vexilo/font/font.h"
 
 namespace sysres::UI {
@@ -94,19 +95,19 @@ const std::vector<FontFamily>& FontFamilies();
 std::string FontFolder(const std::string& skin);
 // Starts the TrueType library and fills the table with the 61 fonts of the four families from
 // the folder, opening each family's file at its first size, in order. A file that cannot be
-// opened is the font module's fatal stop; with a problem sink installed it is reported once per
-// file instead, and the default skin's copy of the file is used in its place, else another font
-// of the skin, else another of the default skin. When no file at all opens, the program stops
-// naming every file it tried (a checker's sink gets null fonts and the report instead). A later
-// size that cannot be opened from a file that opened stops (or is reported) the
-// same way when it is first used.
-void OpenFonts(const std::string& folder);
+// opened is reported to the sink once per file (the launcher stops there), and the default
+// skin's copy of the file is used in its place, else another font of the skin, else another of
+// the default skin. When no file at all opens, the program stops naming every file it tried (a
+// checker's sink gets null fonts and the report instead). A later size that cannot be opened
+// from a file that opened is reported (or stops) the same way when it is first used, to the
+// same sink, which must outlive the table's use.
+void OpenFonts(const std::string& folder, ProblemSink& problems);
 // OpenFonts on a thread of its own, so that the files are opened while the program starts SDL;
 // the TrueType library starts here, on the calling thread. Whatever uses the table first waits
 // for the opening (and a program waits with AwaitFonts before it opens its window).
-void StartOpeningFonts(const std::string& folder);
-// Waits for an opening that StartOpeningFonts began, then reports its problems or makes its
-// fatal stop, on the calling thread, as OpenFonts would have; nothing when none runs.
+void StartOpeningFonts(const std::string& folder, ProblemSink& problems);
+// Waits for an opening that StartOpeningFonts began, then reports its problems to its sink, on
+// the calling thread, as OpenFonts would have; nothing when none runs.
 void AwaitFonts();
 
 }  // namespace sysres::UI

@@ -78,6 +78,7 @@ void FootBar::Init(MainScreen* mainScreen) {
   CanvasHWND = vexilo::surface::Surface(Width, Height);
   HWND = mainScreen->HWND;
   SkinManager = mainScreen->SkinManager.get();
+  Problems = mainScreen->Problems;
   ReadFootBarIcons(icon_base_path);
 
   addRoundCorners(this, NewFootBarIconItem());
@@ -85,7 +86,8 @@ void FootBar::Init(MainScreen* mainScreen) {
 
 void FootBar::ReadFootBarIcons(const std::string& folder) {
   if (!platform::FileExists(folder)) return;
-  KeyStrip = LoadSystemPicture(kFootBarPicture, icon_base_path + kFootBarPicture.File);
+  KeyStrip =
+      LoadSystemPicture(kFootBarPicture, icon_base_path + kFootBarPicture.File, Given(Problems));
   for (size_t i = 0; i < kSlots.size(); ++i) {
     auto item = NewFootBarIconItem();
     item->MyType = Number(IconType::NAV);

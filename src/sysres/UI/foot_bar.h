@@ -62,9 +62,11 @@ class FootBar {
   ::sysres::UI::SkinManager* SkinManager = nullptr;  // the main screen's; not owned
   std::string icon_base_path;                        // folder of the bar's pictures
   vexilo::SurfacePtr KeyStrip;                       // "footbar.png", shared by the five hints
+  ProblemSink* Problems = nullptr;  // the main screen's, where the pictures' problems go
   std::vector<std::unique_ptr<FootBarIconItem>> ownIcons;  // every item of Icons, once
 
-  // Canvas, display surface and colours from the main screen; the hints and the corners.
+  // Canvas, display surface, colours and problem sink from the main screen; the hints and the
+  // corners.
   void Init(MainScreen* mainScreen);
   // The five hints, when the folder exists.
   void ReadFootBarIcons(const std::string& folder);

@@ -85,8 +85,8 @@ std::pair<int64_t, int64_t> IconItem::Coord() const {
   return {PosX, PosY};
 }
 
-int64_t IconItem::PictureBound() {
-  return CurrentProblemSink() == nullptr ? 0 : platform::kMaxPictureSide;
+int64_t IconItem::PictureBound(const ProblemSink& problems) {
+  return problems.Stops() ? 0 : platform::kMaxPictureSide;
 }
 
 void IconItem::CreateImgSurf() {
@@ -97,22 +97,22 @@ void IconItem::CreateImgSurf() {
     if (GenerateOnLayout) SetImgSurf(GeneratedIcon(GeneratedFrom));
     return;
   }
-  if (CurrentProblemSink() == nullptr) {
-    ownImgSurf = platform::LoadPicture(ImageName);
-  } else {
-    vexilo::Result<vexilo::SurfacePtr> picture =
-        platform::TryLoadPicture(ImageName, PictureBound());
-    ownImgSurf = std::move(picture.Value);
-    if (!picture) {
-      // A checker reports the menu's pictures itself.
-      if (!Checking()) {
-        Report(ImageName, Severity::Error,
-               "cannot be used (" + picture.Error() + "): the generated icon is shown instead");
-      }
-      ownImgSurf = GeneratedIcon(GeneratedFrom);
-      ImgSurf = ownImgSurf.get();
-      return;
+  ProblemSink& problems = Given(Problems);
+  vexilo::Result<vexilo::SurfacePtr> picture =
+      platform::TryLoadPicture(ImageName, PictureBound(problems));
+  ownImgSurf = std::move(picture.Value);
+  if (!picture) {
+    // A checker reports the menu's pictures itself.
+    if (!problems.Checking()) {
+      problems.Report(
+          {ImageName, Severity::Error,
+           "cannot be used (" + picture.Error() + "): the generated icon is shown instead",
+           Stop::Abort,
+           vexilo::log::Sprintf("Load %s failed: %s", ImageName.c_str(), picture.Error().c_str())});
     }
+    ownImgSurf = GeneratedIcon(GeneratedFrom);
+    ImgSurf = ownImgSurf.get();
+    return;
   }
   ImgSurf = ownImgSurf.get();
   if (ImgSurf->w > IconWidth || ImgSurf->h > IconHeight) {

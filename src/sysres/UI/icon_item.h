@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "sysres/UI/label.h"
+#include "sysres/problems.h"
 #include "vexilo/color/color.h"
 #include "vexilo/surface/surface.h"
 
@@ -82,8 +83,11 @@ class IconItem : public IconItemInterface {
   std::unique_ptr<LabelInterface> Label;    // the caption; null until created
   int64_t Align = 0;                        // a value of ALIGN: where the caption goes
   int64_t AnimationTime = 0;
-  // In a program with a problem sink: the display name whose generated icon replaces a picture
-  // that cannot be used (undecodable, or larger than kMaxPictureSide).
+  // Where CreateImgSurf reports a picture it cannot use; given by whoever makes the icon, when
+  // it has a picture to load. Not owned.
+  ProblemSink* Problems = nullptr;
+  // Unless the problem sink stops the program: the display name whose generated icon replaces a
+  // picture that cannot be used (undecodable, or larger than kMaxPictureSide).
   std::string GeneratedFrom;
   // The generated icon of GeneratedFrom is the picture, made by CreateImgSurf (an entry without
   // a picture of its own, read for a program that lays out its pages later).
@@ -110,8 +114,9 @@ class IconItem : public IconItemInterface {
   void Clear() override;
   std::pair<int64_t, int64_t> Coord() const override;
   void CreateImgSurf() override;
-  // The bound on a picture's side that CreateImgSurf loads ImageName under (0: none).
-  static int64_t PictureBound();
+  // The bound on a picture's side that CreateImgSurf loads ImageName under (0: none, in a
+  // program that stops at its problems).
+  static int64_t PictureBound(const ProblemSink& problems);
   void Draw() override;
   PluginInterface* GetCmdInvoke() const override;
   std::string GetCmdPath() const override;

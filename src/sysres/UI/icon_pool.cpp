@@ -29,16 +29,15 @@ std::vector<std::string> IconPoolFiles(const std::string& folder,
 }
 
 void IconPool::Init() {
-  // Without a problem sink (the launcher) a folder that cannot be listed and a picture that
-  // cannot be loaded are stops; with one, they are reported and the pool goes without them:
-  // nothing is drawn where a missing pool picture would be.
-  const bool reported = CurrentProblemSink() != nullptr;
+  ProblemSink& problems = Given(Problems);
+  // A checker reports the skin's pictures itself.
+  const bool reports = !problems.Checking();
   platform::DirListing listing = platform::ListDir(PocketronIconPath);
   if (!listing) {
-    if (!reported) vexilo::log::Fatal(listing.Error());
-    if (!Checking()) {
-      Report(PocketronIconPath, Severity::Error,
-             "cannot be listed (" + listing.Error() + "): none of its pictures is drawn");
+    if (reports) {
+      problems.Report({PocketronIconPath, Severity::Error,
+                       "cannot be listed (" + listing.Error() + "): none of its pictures is drawn",
+                       Stop::Logged, listing.Error()});
     }
     return;
   }
@@ -46,17 +45,16 @@ void IconPool::Init() {
     // launcher's own stop names the file as it always has, after the folder's own '/' and one
     // more; what a program reports names it plainly.
     const std::string path = PocketronIconPath + "/" + name;
-    if (!reported) {
-      Icons[IconPoolKey(name)] = vexilo::image::Load(path);
-      continue;
-    }
     const std::string plain =
         PocketronIconPath + (PocketronIconPath.ends_with("/") ? "" : "/") + name;
-    vexilo::Result<vexilo::SurfacePtr> picture = vexilo::image::Decode(plain);
+    vexilo::Result<vexilo::SurfacePtr> picture =
+        vexilo::image::Decode(problems.Stops() ? path : plain);
     if (!picture) {
-      if (!Checking()) {
-        Report(plain, Severity::Error,
-               "cannot be used (" + picture.Error() + "): nothing is drawn in its place");
+      if (reports) {
+        problems.Report(
+            {plain, Severity::Error,
+             "cannot be used (" + picture.Error() + "): nothing is drawn in its place", Stop::Abort,
+             vexilo::log::Sprintf("Load %s failed: %s", path.c_str(), picture.Error().c_str())});
       }
       continue;
     }
@@ -73,10 +71,6 @@ SDL_Surface* IconPool::GetImgSurf(const std::string& name) {
 SDL_Surface* IconPool::BlankTile(const std::string& path, int64_t width, int64_t height) {
   vexilo::SurfacePtr& tile = blankTiles_[path];
   if (tile != nullptr) return tile.get();
-  if (CurrentProblemSink() == nullptr) {
-    tile = platform::LoadPicture(path);
-    return tile.get();
-  }
   // One decode serves both the check and the tile.
   vexilo::Result<vexilo::SurfacePtr> loaded = platform::TryLoadPicture(path);
   if (loaded) {
@@ -84,9 +78,12 @@ SDL_Surface* IconPool::BlankTile(const std::string& path, int64_t width, int64_t
     return tile.get();
   }
   // A checker reports the skin's pictures itself.
-  if (!Checking()) {
-    Report(path, Severity::Error,
-           "cannot be decoded (" + loaded.Error() + "): generated icons get an empty tile");
+  if (ProblemSink& problems = Given(Problems); !problems.Checking()) {
+    problems.Report(
+        {path, Severity::Error,
+         "cannot be decoded (" + loaded.Error() + "): generated icons get an empty tile",
+         Stop::Abort,
+         vexilo::log::Sprintf("Load %s failed: %s", path.c_str(), loaded.Error().c_str())});
   }
   tile = vexilo::surface::Surface(width, height);
   return tile.get();

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "sysres/problems.h"
 #include "vexilo/surface/surface.h"
 
 namespace sysres::UI {
@@ -20,16 +21,21 @@ class IconPool {
   // life.
   std::unordered_map<std::string, vexilo::SurfacePtr> Icons;
 
+  // Where Init and BlankTile report what they cannot load; given by the program before Init.
+  ProblemSink* Problems = nullptr;
+
   // Loads every "*.png" of the folder in byte order of the names (a later name with the same key
-  // replaces an earlier one). A folder that cannot be listed ends the program.
+  // replaces an earlier one). A folder that cannot be listed and a picture that cannot be
+  // loaded are reported (the launcher stops there); the pool goes without them, and nothing is
+  // drawn where a missing pool picture would be.
   void Init();
   // The picture, owned by the pool; null and a line on standard output for an unknown name.
   SDL_Surface* GetImgSurf(const std::string& name);
 
   // The tile of the generated icons at path, decoded on its first use and kept for the
-  // program's life; each icon draws its letters on a copy. Without a problem sink a tile that
-  // cannot be loaded is the image module's stop; with one it is reported once and an empty tile
-  // of width x height stands for it from then on. Only the shell's thread makes icons: no lock.
+  // program's life; each icon draws its letters on a copy. A tile that cannot be loaded is
+  // reported once (the launcher stops there) and an empty tile of width x height stands for it
+  // from then on. Only the shell's thread makes icons: no lock.
   SDL_Surface* BlankTile(const std::string& path, int64_t width, int64_t height);
 
  private:

@@ -273,12 +273,13 @@ SDL_Surface* KeptPage::IconPicture() {
 void KeptPage::Draw() {
   SDL_Surface* canvas = CanvasHWND;
   if (canvas == nullptr) return;
-  const ListLook& look = CurrentListLook();
+  // The list look is read with the main screen's problem sink.
+  const ListLook& look = CurrentListLook(Given(Screen != nullptr ? Screen->Problems : nullptr));
   vexilo::surface::Fill(canvas, look.Background);
   const size_t n = entries_.size();
   if (n == 0) {
     rows_.clear();
-    DrawListMessage(canvas, "Nothing here yet");
+    DrawListMessage(canvas, look, "Nothing here yet");
     return;
   }
   choose(follow());
@@ -297,13 +298,13 @@ void KeptPage::Draw() {
   for (size_t row = top_; row < end; ++row) {
     const bool chosen = row == row_;
     const int64_t y = ListRowY(static_cast<int64_t>(row - top_));
-    if (chosen) DrawRowBand(canvas, y);
+    if (chosen) DrawRowBand(canvas, look, y);
     Shown& shown = shownOf(entries_[row]);
     vexilo::SurfacePtr& name = chosen ? shown.chosen : shown.plain;
     if (name == nullptr) {
       vexilo::Color colour = chosen ? look.HighlightText : look.Text;
       if (!shown.available) colour = greyed(colour, chosen ? look.Highlight : look.Background);
-      name = RenderRowName(shown.entry.Shown, colour);
+      name = RenderRowName(look, shown.entry.Shown, colour);
     }
     DrawRowName(canvas, name.get(), y);
     if (screen != nullptr && screen->Marks != nullptr &&
@@ -318,7 +319,7 @@ void KeptPage::Draw() {
               : pictureIcon_ != nullptr ? pictureIcon_->GetImgSurf()
                                         : nullptr;
   }
-  DrawPictureBox(canvas, picture);
+  DrawPictureBox(canvas, look, picture);
 }
 
 void KeptPage::KeyDown(const vexilo::event::Event& event) {

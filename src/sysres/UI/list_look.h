@@ -3,6 +3,7 @@
 // default from the skin's palette.
 #include <string>
 
+#include "sysres/problems.h"
 #include "vexilo/color/color.h"
 
 namespace sysres::platform::ini {
@@ -24,11 +25,11 @@ struct ListLook {
 inline constexpr const char* kListLookKeys[] = {"Background",    "Text",  "Highlight",
                                                 "HighlightText", "Frame", "Font"};
 
-// The current skin's list look (read once, then kept).
-const ListLook& CurrentListLook();
-// Reads the section over the defaults; with a problem sink, reports unknown keys, colours that
-// are not #RRGGBB and fonts the table does not have (each keeps its default). path names the
-// file in reports.
-ListLook ReadListLook(const platform::ini::Section* section, const std::string& path);
+// The current skin's list look (read once, reporting to the sink of the first call, then kept).
+const ListLook& CurrentListLook(ProblemSink& problems);
+// Reads the section over the defaults; reports unknown keys, colours that are not #RRGGBB and
+// fonts the table does not have (each keeps its default). path names the file in reports.
+ListLook ReadListLook(const platform::ini::Section* section, const std::string& path,
+                      ProblemSink& problems);
 
 }  // namespace sysres::UI

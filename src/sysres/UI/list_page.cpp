@@ -209,11 +209,11 @@ SDL_Surface* ListPage::rowText(size_t row, bool chosen) {
   const uint64_t id = (static_cast<uint64_t>(row) << 1) | (chosen ? 1 : 0);
   auto it = rowTexts_.find(id);
   if (it != rowTexts_.end()) return it->second.get();
-  const ListLook& look = CurrentListLook();
+  const ListLook& look = CurrentListLook(Given(Problems));
   const GameEntry& game = List()->Games[row];
   std::string text(game.Shown());
   if (game.IsFolder) text += "/";
-  vexilo::SurfacePtr s = RenderRowName(text, chosen ? look.HighlightText : look.Text);
+  vexilo::SurfacePtr s = RenderRowName(look, text, chosen ? look.HighlightText : look.Text);
   if (s == nullptr) return nullptr;
   SDL_Surface* raw = s.get();
   rowTexts_.emplace(id, std::move(s));
@@ -223,7 +223,7 @@ SDL_Surface* ListPage::rowText(size_t row, bool chosen) {
 void ListPage::Draw() {
   SDL_Surface* canvas = CanvasHWND;
   if (canvas == nullptr) return;
-  const ListLook& look = CurrentListLook();
+  const ListLook& look = CurrentListLook(Given(Problems));
   vexilo::surface::Fill(canvas, look.Background);
   const GameList* list = List();
   // Rendered names belong to the rows of one list.
@@ -231,10 +231,11 @@ void ListPage::Draw() {
   textsOf_ = list;
   if (list == nullptr || list->Games.empty()) {
     rowTexts_.clear();
-    DrawListMessage(canvas, list == nullptr           ? ""
-                            : !list->Problem.empty()  ? "Cannot read " + list->Problem
-                            : !configProblem_.empty() ? "list.cfg: " + configProblem_
-                                                      : "No games in this folder");
+    DrawListMessage(canvas, look,
+                    list == nullptr           ? ""
+                    : !list->Problem.empty()  ? "Cannot read " + list->Problem
+                    : !configProblem_.empty() ? "list.cfg: " + configProblem_
+                                              : "No games in this folder");
     return;
   }
   const Level& level = levels_.back();
@@ -249,7 +250,7 @@ void ListPage::Draw() {
   for (size_t row = level.Top; row < end; ++row) {
     const bool chosen = row == level.Row;
     const int64_t y = ListRowY(static_cast<int64_t>(row - level.Top));
-    if (chosen) DrawRowBand(canvas, y);
+    if (chosen) DrawRowBand(canvas, look, y);
     DrawRowName(canvas, rowText(row, chosen), y);
     // A favourite game's mark, at the row's right end.
     if (const MainScreen* screen = GetScreen();
@@ -259,7 +260,7 @@ void ListPage::Draw() {
     }
   }
   // The picture's box, and the picture centred in it once it has arrived.
-  DrawPictureBox(canvas,
+  DrawPictureBox(canvas, look,
                  picture_ != nullptr && pictureFor_ == pictureKey() ? picture_.get() : nullptr);
 }
 

@@ -14,6 +14,7 @@
 #include "sysres/UI/game_list.h"
 #include "sysres/UI/list_rows.h"
 #include "sysres/UI/page.h"
+#include "sysres/problems.h"
 #include "vexilo/surface/surface.h"
 
 namespace sysres::UI {
@@ -42,6 +43,8 @@ class ListPage : public Page {
   // folder: the list folder (holding list.cfg); title: its display name.
   ListPage(std::string folder, std::string title);
   ~ListPage() override;
+  // Where the skin's list look reports what it cannot use; given by whoever makes the page.
+  ProblemSink* Problems = nullptr;
 
   // Geometry on the canvas (320 x 195).
   static constexpr int64_t kRowHeight = kListRowHeight;

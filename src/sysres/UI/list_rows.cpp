@@ -34,8 +34,9 @@ std::string FitText(TTF_Font* font, const std::string& text, int64_t width) {
   return (lo == 0 ? std::string() : text.substr(0, ends[lo - 1])) + "...";
 }
 
-vexilo::SurfacePtr RenderRowName(const std::string& text, const vexilo::Color& colour) {
-  TTF_Font* font = Lookup(Fonts, CurrentListLook().Font);
+vexilo::SurfacePtr RenderRowName(const ListLook& look, const std::string& text,
+                                 const vexilo::Color& colour) {
+  TTF_Font* font = Lookup(Fonts, look.Font);
   if (font == nullptr) return nullptr;
   // A name with a character the list's font lacks (Japanese in a Latin font) is written in the
   // font that has most of them.
@@ -56,10 +57,10 @@ vexilo::SurfacePtr RenderRowName(const std::string& text, const vexilo::Color& c
   return s;
 }
 
-void DrawRowBand(SDL_Surface* canvas, int64_t y) {
+void DrawRowBand(SDL_Surface* canvas, const ListLook& look, int64_t y) {
   SDL_Rect band{2, static_cast<int>(y), static_cast<int>(kListWidth - 4),
                 static_cast<int>(kListRowHeight)};
-  vexilo::surface::FillRect(canvas, &band, ListPixel(canvas, CurrentListLook().Highlight));
+  vexilo::surface::FillRect(canvas, &band, ListPixel(canvas, look.Highlight));
 }
 
 void DrawRowName(SDL_Surface* canvas, SDL_Surface* name, int64_t y) {
@@ -68,8 +69,7 @@ void DrawRowName(SDL_Surface* canvas, SDL_Surface* name, int64_t y) {
   vexilo::surface::Blit(canvas, name, &at, nullptr);
 }
 
-void DrawListMessage(SDL_Surface* canvas, const std::string& message) {
-  const ListLook& look = CurrentListLook();
+void DrawListMessage(SDL_Surface* canvas, const ListLook& look, const std::string& message) {
   TTF_Font* font = Lookup(Fonts, look.Font);
   if (font == nullptr || message.empty()) return;
   vexilo::SurfacePtr text =
@@ -78,10 +78,10 @@ void DrawListMessage(SDL_Surface* canvas, const std::string& message) {
   vexilo::surface::Blit(canvas, text.get(), &at, nullptr);
 }
 
-void DrawPictureBox(SDL_Surface* canvas, SDL_Surface* picture) {
+void DrawPictureBox(SDL_Surface* canvas, const ListLook& look, SDL_Surface* picture) {
   SDL_Rect box{static_cast<int>(kListPictureX), static_cast<int>(kListPictureY),
                static_cast<int>(kListPictureSide), static_cast<int>(kListPictureSide)};
-  const uint32_t frame = ListPixel(canvas, CurrentListLook().Frame);
+  const uint32_t frame = ListPixel(canvas, look.Frame);
   SDL_Rect edges[] = {{box.x, box.y, box.w, 1},
                       {box.x, box.y + box.h - 1, box.w, 1},
                       {box.x, box.y, 1, box.h},

@@ -1,6 +1,6 @@
 #pragma once
 // What the pages drawn as a list share: a row's name rendered to fit, the chosen row's band and
-// the picture's box beside the rows, in the list look of the skin.
+// the picture's box beside the rows, in the list look of the skin (which the page reads).
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
@@ -28,9 +28,10 @@ uint32_t ListPixel(SDL_Surface* canvas, const vexilo::Color& colour);
 // The text cut at a character boundary and ended with "..." so that it fits width pixels.
 std::string FitText(TTF_Font* font, const std::string& text, int64_t width);
 
-// A row's name in the list's font (or, when that font lacks one of its characters, the font
+// A row's name in the look's font (or, when that font lacks one of its characters, the font
 // that has most of them), cut to fit a row; null without a font.
-vexilo::SurfacePtr RenderRowName(const std::string& text, const vexilo::Color& colour);
+vexilo::SurfacePtr RenderRowName(const ListLook& look, const std::string& text,
+                                 const vexilo::Color& colour);
 
 // The y of a row shown at place (0 for the top row of the screen).
 inline int64_t ListRowY(int64_t place) {
@@ -38,13 +39,13 @@ inline int64_t ListRowY(int64_t place) {
 }
 
 // The chosen row's band at y.
-void DrawRowBand(SDL_Surface* canvas, int64_t y);
+void DrawRowBand(SDL_Surface* canvas, const ListLook& look, int64_t y);
 // A rendered name in its row at y.
 void DrawRowName(SDL_Surface* canvas, SDL_Surface* name, int64_t y);
 // A message in the middle of an empty list ("No games in this folder").
-void DrawListMessage(SDL_Surface* canvas, const std::string& message);
+void DrawListMessage(SDL_Surface* canvas, const ListLook& look, const std::string& message);
 // The picture's box, and the picture centred in it (none: the box alone).
-void DrawPictureBox(SDL_Surface* canvas, SDL_Surface* picture);
+void DrawPictureBox(SDL_Surface* canvas, const ListLook& look, SDL_Surface* picture);
 
 // The first row shown so that row is on the screen, moving top as little as possible.
 size_t RowTopFor(size_t row, size_t top);

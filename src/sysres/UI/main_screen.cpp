@@ -60,6 +60,7 @@ std::unique_ptr<MainScreen> NewMainScreen() {
 void MainScreen::Init() {
   MainScreen::InitLocal();
   DBusManager = DBUS::NewDBus();
+  DBusManager->Gate.Problems = Problems;
   DBusManager->Init();
 }
 
@@ -70,13 +71,16 @@ void MainScreen::InitLocal() {
   MsgBox->Init(" ", MsgBoxFont,
                std::make_shared<const vexilo::Color>(vexilo::Color{83, 83, 83, 255}));
   SkinManager = NewSkinManager();
+  SkinManager->Problems = Problems;
   SkinManager->Init();
 }
 
 void MainScreen::ReadTheDirIntoPages(const std::string& path, int64_t depth, PageInterface* page) {
   MenuFolder* folder = nullptr;
   if (depth == 0) {
-    reader = MenuReader(ReadOptions);
+    MenuReadOptions options = ReadOptions;
+    options.Problems = Problems;
+    reader = MenuReader(options);
     Menu = MenuFolder{};
     folder = &Menu;
   } else {
@@ -88,11 +92,12 @@ void MainScreen::ReadTheDirIntoPages(const std::string& path, int64_t depth, Pag
 }
 
 void MainScreen::readFolder(MenuFolder& folder, PageInterface* page, size_t most) {
-  const bool checking = Checking();
+  ProblemSink& problems = Given(Problems);
+  const bool checking = problems.Checking();
   // Made once the reader knows the menu's real path, which the first folder read gives it.
   std::optional<MenuFolderCheck> check;
   auto checker = [&]() -> MenuFolderCheck& {
-    if (!check) check.emplace(folder.Path, folder.Depth, reader.MenuRoot());
+    if (!check) check.emplace(folder.Path, folder.Depth, reader.MenuRoot(), problems);
     return *check;
   };
   const bool more = reader.Read(
@@ -101,7 +106,8 @@ void MainScreen::readFolder(MenuFolder& folder, PageInterface* page, size_t most
         if (folder.Depth > 0) {
           const IconItemInterface* icon = addIcon(entry, page);
           if (checking) checker().Entry(entry.Name, entry.Shown, *icon, *page);
-          if (checking && entry.Kind == MenuEntryKind::ListFolder) CheckListFolder(entry.Path);
+          if (checking && entry.Kind == MenuEntryKind::ListFolder)
+            CheckListFolder(entry.Path, problems);
           return;
         }
         std::unique_ptr<Page> top = NewPage();
@@ -146,6 +152,7 @@ void MainScreen::readFolder(MenuFolder& folder, PageInterface* page, size_t most
 
 const IconItemInterface* MainScreen::addIcon(MenuEntry& entry, PageInterface* page) {
   std::unique_ptr<IconItem> icon = NewIconItem();
+  icon->Problems = Problems;
   // The entry's picture, else the icon generated from the shown name, made when its page is
   // laid out if pages are laid out later. A folder without a picture writes where it was
   // looked for.
@@ -190,6 +197,7 @@ const IconItemInterface* MainScreen::addIcon(MenuEntry& entry, PageInterface* pa
       {
         auto list = std::make_unique<ListPage>(entry.Path, entry.Shown);
         list->Folder = entry.Path;  // the state file names the page by it
+        list->Problems = Problems;
         icon->LinkPage = std::move(list);
       }
       page->AppendIcon(std::move(icon));
@@ -213,7 +221,8 @@ void MainScreen::readInto(MenuFolder& folder, PageInterface* page, bool later) {
   if (!later) {
     // The home page's entries beyond what the first picture can show are read after it.
     readFolder(folder, page,
-               Backlog != nullptr && !Checking() && folder.Depth == 1 ? kFirstRead : SIZE_MAX);
+               Backlog != nullptr && !Given(Problems).Checking() && folder.Depth == 1 ? kFirstRead
+                                                                                      : SIZE_MAX);
     return;
   }
   // Read with the folders above it on the descent, as it would have been in its turn.
@@ -358,11 +367,11 @@ std::string MainScreen::ExtraName(const std::string& name) {
 }
 
 bool MainScreen::IsPluginPackage(const std::string& dir) {
-  return HoldsFlag(dir, plugin_flag);
+  return HoldsFlag(dir, plugin_flag, Given(Problems));
 }
 
 bool MainScreen::IsEmulatorPackage(const std::string& dir) {
-  return HoldsFlag(dir, emulator_flag);
+  return HoldsFlag(dir, emulator_flag, Given(Problems));
 }
 
 std::string CmdClean(const std::string& text) {

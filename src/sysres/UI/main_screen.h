@@ -68,6 +68,9 @@ class MainScreen {
   TTF_Font* IconFont = nullptr;    // from the font table, not owned
   std::unique_ptr<::sysres::UI::SkinManager> SkinManager;
   std::unique_ptr<::sysres::DBUS::DBus> DBusManager;
+  // Where the screen's readers (the skin's colours, the bus client, the menu, its pictures and
+  // lists) report what they cannot use; given by the program before Init. Not owned.
+  ProblemSink* Problems = nullptr;
   // Set before the menu is read, the pages the first picture does not show are read and laid
   // out later (a page made current first), and generated icons are made when their page is
   // laid out. Null: the whole menu is read and laid out at once.

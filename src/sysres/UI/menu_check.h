@@ -2,13 +2,15 @@
 // What a skin or menu author needs to know about one folder of the menu tree, as the menu reader
 // reads it: skipped files and why, names that come out empty or cut, captions wider than their
 // slot, pictures that clash, cannot be decoded or are shown other than drawn, scripts that would
-// be made executable, function packages, empty pages. Made by the reader only when a checker's
-// problem sink is installed; every finding goes to that sink.
+// be made executable, function packages, empty pages. Made by the reader only when its problem
+// sink is a checker's; every finding goes to that sink.
 #include <cstdint>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "sysres/problems.h"
 
 namespace sysres::UI {
 
@@ -39,13 +41,13 @@ class MenuPictureFolder {
 // What a menu picture file will look like: reported when it cannot be decoded, is huge, is
 // scaled or placed other than drawn, or has a depth that is converted. Sub-menu pages (depth 2
 // and more) scale every picture to their 74 x 74 boxes.
-void CheckMenuPicture(const std::string& path, int64_t depth);
+void CheckMenuPicture(const std::string& path, int64_t depth, ProblemSink& problems);
 
 class MenuFolderCheck {
  public:
   // menuRoot: the real path of the menu tree; a script whose real path lies outside it keeps its
   // mode (the reader reports that itself).
-  MenuFolderCheck(std::string folder, int64_t depth, std::string menuRoot);
+  MenuFolderCheck(std::string folder, int64_t depth, std::string menuRoot, ProblemSink& problems);
   // A folder directly in the menu folder that became a page; home is the first such page, the
   // only one the keys lead to.
   void Page(const std::string& name, const PageInterface& page, const PageInterface* home);
@@ -63,6 +65,7 @@ class MenuFolderCheck {
   std::string menuRoot_;
   std::vector<std::string> skipped_;
   std::map<std::string, std::string> pictureOwner_;  // picture file name -> first entry using it
+  ProblemSink& problems_;
 };
 
 }  // namespace sysres::UI

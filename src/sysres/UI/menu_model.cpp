@@ -16,15 +16,16 @@ namespace sysres::UI {
 
 namespace {
 
-// The names in a directory, sorted byte by byte; one that cannot be listed is a fatal stop, or,
-// with a problem sink installed, reported and read as empty.
-platform::DirListing listDirKinds(const std::string& path) {
+// The names in a directory, sorted byte by byte; one that cannot be listed is reported (the
+// launcher stops there) and read as empty.
+platform::DirListing listDirKinds(const std::string& path, ProblemSink& problems) {
   platform::DirListing listing = platform::ListDir(path);
   if (!listing) {
-    if (CurrentProblemSink() == nullptr) vexilo::log::Abort(listing.Error());
-    Report(path, Severity::Error,
-           "cannot be listed (" + listing.Error() +
-               "): " + (Checking() ? "the launcher stops here; " : "") + "nothing in it is shown");
+    problems.Report({path, Severity::Error,
+                     "cannot be listed (" + listing.Error() +
+                         "): " + (problems.Checking() ? "the launcher stops here; " : "") +
+                         "nothing in it is shown",
+                     Stop::Abort, listing.Error()});
   }
   return listing;
 }
@@ -41,13 +42,13 @@ struct FolderMarks {
   bool Plugin = false;
   bool List = false;
 };
-FolderMarks folderMarks(const std::string& dir) {
+FolderMarks folderMarks(const std::string& dir, ProblemSink& problems) {
   FolderMarks marks;
   // Where a failure stops the program, a folder that cannot be listed is taken for a plain
   // sub-menu: reading it then stops with the same error, after its icon has written where its
   // picture was looked for, in the order the menu's lines have always come in.
   platform::DirListing listing =
-      CurrentProblemSink() == nullptr ? platform::ListDir(dir) : listDirKinds(dir);
+      problems.Stops() ? platform::ListDir(dir) : listDirKinds(dir, problems);
   for (const std::string& name : listing.Value.Names) {
     const bool plugin = name.ends_with(plugin_flag);
     const bool list = name == kListConfigName;
@@ -166,8 +167,8 @@ std::string MenuDisplayName(const std::string& name) {
                      second == std::string::npos ? std::string::npos : second - first - 1);
 }
 
-bool HoldsFlag(const std::string& dir, const std::string& flag) {
-  for (const std::string& name : listDirKinds(dir).Value.Names) {
+bool HoldsFlag(const std::string& dir, const std::string& flag, ProblemSink& problems) {
+  for (const std::string& name : listDirKinds(dir, problems).Value.Names) {
     if (name.ends_with(flag) && !platform::IsDirectory(dir + "/" + name)) return true;
   }
   return false;
@@ -186,9 +187,10 @@ bool MenuReader::Read(MenuFolder& folder, const std::function<void(MenuEntry&)>&
                       size_t most) {
   const std::string& path = folder.Path;
   const int64_t depth = folder.Depth;
+  ProblemSink& problems = Given(options_.Problems);
   if (folder.Unread == nullptr) {
     if (!platform::FileExists(path) && !platform::IsDirectory(path)) return false;
-    platform::DirListing listing = listDirKinds(path);
+    platform::DirListing listing = listDirKinds(path, problems);
     folder.Unread = std::make_shared<MenuListing>(path, std::move(listing.Value.Names),
                                                   std::move(listing.Value.Types));
     folder.NextName = 0;
@@ -218,13 +220,16 @@ bool MenuReader::Read(MenuFolder& folder, const std::function<void(MenuEntry&)>&
         // the entry stays, with its mode as it is. A checker changes nothing on disk at all.
         const std::string real = read.RealPath(name);
         if (!real.empty() && !menuRoot_.empty() && !real.starts_with(menuRoot_ + "/")) {
-          if (!ReportProblem({full, Severity::Warning,
-                              "leads out of the menu tree (to " + real +
-                                  "): not made executable, its mode is left alone"})) {
+          if (problems.Stops()) {
             vexilo::log::Println("not made executable: " + full +
                                  " leads out of the menu tree (to " + real + ")");
+          } else {
+            problems.Report(full, Severity::Warning,
+                            "leads out of the menu tree (to " + real +
+                                "): not made executable, its mode is left alone");
           }
-        } else if (!Checking() && !(options_.KeepModesOnCards && read.OnCardWithoutModes(name))) {
+        } else if (!problems.Checking() &&
+                   !(options_.KeepModesOnCards && read.OnCardWithoutModes(name))) {
           platform::MakeExecutable(full);
         }
         read.FindPicture(entry, MenuPictureName(entry.Shown, true));
@@ -238,8 +243,8 @@ bool MenuReader::Read(MenuFolder& folder, const std::function<void(MenuEntry&)>&
     // A directory already on the way down from "Menu" would be read without end.
     if (descent_.Holds(full)) {
       vexilo::log::Println("skip " + full + ": it leads back to a directory above it");
-      Report(full, Severity::Warning,
-             "a symbolic link back to a folder above it: not read again, and not shown");
+      problems.Report(full, Severity::Warning,
+                      "a symbolic link back to a folder above it: not read again, and not shown");
       continue;
     }
     MenuEntry& entry = folder.Entries.emplace_back();
@@ -250,7 +255,7 @@ bool MenuReader::Read(MenuFolder& folder, const std::function<void(MenuEntry&)>&
     entry.Kind = MenuEntryKind::Folder;
     if (depth > 0) {
       read.FindPicture(entry, MenuPictureName(entry.Shown, false));
-      const FolderMarks marks = folderMarks(full);
+      const FolderMarks marks = folderMarks(full, problems);
       if (marks.Plugin) {
         entry.Kind = MenuEntryKind::Function;
         entry.Runs = name;

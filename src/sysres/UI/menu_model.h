@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "sysres/problems.h"
+
 namespace sysres::UI {
 
 // The directories on the menu reader's way down from "Menu", by device and inode, so that a
@@ -92,6 +94,8 @@ struct MenuReadOptions {
   // Scripts on a card without permission bits (FAT, exFAT) keep their mode: changing it fails
   // there, and they are run through /bin/sh instead.
   bool KeepModesOnCards = false;
+  // Where the reader reports what it cannot read; given by the program.
+  ProblemSink* Problems = nullptr;
 };
 
 class MenuReader {
@@ -101,7 +105,7 @@ class MenuReader {
   // Reads the folder at folder.Path into its entries, one level: sub-folders' Contents are made
   // with their Path, Shown and Depth but not read. onEntry sees each entry as soon as it is
   // added, before the next name is looked at. Nothing at the path: nothing is read. A folder
-  // that cannot be listed is a fatal stop, or with a problem sink, reported and read as empty.
+  // that cannot be listed is reported (the launcher stops there) and read as empty.
   // At most `most` entries are added; true when names are left, which a later call (with the
   // same folders above it on the descent) goes on with.
   bool Read(MenuFolder& folder, const std::function<void(MenuEntry&)>& onEntry,
@@ -122,8 +126,8 @@ class MenuReader {
 };
 
 // The directory directly holds a non-directory entry whose name ends with flag; one that
-// cannot be listed is a fatal stop (reported, with a problem sink).
-bool HoldsFlag(const std::string& dir, const std::string& flag);
+// cannot be listed is reported (the launcher stops there).
+bool HoldsFlag(const std::string& dir, const std::string& flag, ProblemSink& problems);
 
 // The path lies on a file system without permission bits (FAT, exFAT).
 bool OnCardWithoutModes(const std::string& path);

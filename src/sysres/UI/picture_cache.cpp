@@ -91,7 +91,7 @@ void PictureCache::Ahead(IconItem& icon) {
   auto* job = new Job;
   job->icon = &icon;
   job->path = icon.ImageName;
-  job->maxSide = IconItem::PictureBound();
+  job->maxSide = IconItem::PictureBound(Given(icon.Problems));
   job->smoothW = icon.SmoothW;
   job->smoothH = icon.SmoothH;
   jobs_[&icon] = job;
@@ -157,19 +157,21 @@ SDL_Surface* PictureCache::keep(IconItem& icon, vexilo::Result<vexilo::SurfacePt
                                 bool decodedHere) {
   vexilo::SurfacePtr picture;
   if (!icon.ImageName.empty()) {
+    ProblemSink& problems = Given(icon.Problems);
     if (decodedHere) {
-      decoded = fromFile(icon.ImageName, IconItem::PictureBound(), icon.SmoothW, icon.SmoothH);
+      decoded =
+          fromFile(icon.ImageName, IconItem::PictureBound(problems), icon.SmoothW, icon.SmoothH);
     }
     if (decoded) {
       picture = std::move(decoded.Value);
     } else {
-      if (CurrentProblemSink() == nullptr) {
-        vexilo::log::Abort(vexilo::log::Sprintf("Load %s failed: %s", icon.ImageName.c_str(),
-                                                decoded.Error().c_str()));
-      }
-      if (!Checking()) {
-        Report(icon.ImageName, Severity::Error,
-               "cannot be used (" + decoded.Error() + "): the generated icon is shown instead");
+      if (!problems.Checking()) {
+        problems.Report(
+            {icon.ImageName, Severity::Error,
+             "cannot be used (" + decoded.Error() + "): the generated icon is shown instead",
+             Stop::Abort,
+             vexilo::log::Sprintf("Load %s failed: %s", icon.ImageName.c_str(),
+                                  decoded.Error().c_str())});
       }
       // Told once: from now on the icon's picture is its generated one.
       icon.ImageName.clear();

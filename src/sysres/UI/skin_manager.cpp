@@ -80,7 +80,8 @@ void SkinManager::Init() {
 
   // Our own reader (ini_file.h): Debian's INI libraries fold key case or strip inline comments.
   const std::string path = vexilo::datadir::Find("skin/" + SKIN) + "/config.cfg";
-  const bool checking = Checking();
+  ProblemSink& problems = Given(Problems);
+  const bool checking = problems.Checking();
   std::vector<std::string> badLines;
   vexilo::Result<std::unique_ptr<platform::ini::File>> loaded =
       platform::ini::File::Load(path, checking ? &badLines : nullptr);
@@ -88,11 +89,11 @@ void SkinManager::Init() {
     const std::string& error = loaded.Error();
     vexilo::log::Print("Fail to read file: " + error + "\n");
     if (badLines.empty()) {
-      Report(path, Severity::Warning,
-             "cannot be read (" + error + "): the default colours are used");
+      problems.Report(path, Severity::Warning,
+                      "cannot be read (" + error + "): the default colours are used");
     }
     for (const std::string& bad : badLines) {
-      Report(
+      problems.Report(
           path, Severity::Warning,
           bad + ": not understood, so the whole file is ignored and the default colours are used");
     }
@@ -103,19 +104,19 @@ void SkinManager::Init() {
     for (const platform::ini::Section& section : file->Sections()) {
       if (section.Name() == "Colors" || section.Keys().empty()) continue;
       if (section.Name() == "List") {
-        ReadListLook(&section, path);  // reports what the list pages cannot use
+        ReadListLook(&section, path, problems);  // reports what the list pages cannot use
         continue;
       }
-      Report(path, Severity::Warning,
-             (section.Name().empty() ? std::string("keys before any section")
-                                     : "section [" + section.Name() + "]") +
-                 " not read: the colours belong in [Colors]");
+      problems.Report(path, Severity::Warning,
+                      (section.Name().empty() ? std::string("keys before any section")
+                                              : "section [" + section.Name() + "]") +
+                          " not read: the colours belong in [Colors]");
     }
   }
   const platform::ini::Section* colors = file->GetSection("Colors");
   if (colors == nullptr) {  // no section reads as an empty one
     if (checking)
-      Report(path, Severity::Warning, "no [Colors] section: the default colours are used");
+      problems.Report(path, Severity::Warning, "no [Colors] section: the default colours are used");
     return;
   }
   for (const std::string& key : colors->Keys()) {
@@ -130,13 +131,14 @@ void SkinManager::Init() {
       }
       if (hint.empty())
         hint = " (the colour keys are High, Text, Front, URL, Line, TitleBg, Active, White)";
-      Report(path, Severity::Warning, "unknown key " + key + " is ignored" + hint);
+      problems.Report(path, Severity::Warning, "unknown key " + key + " is ignored" + hint);
       continue;
     }
-    if (const std::string why = ColorFormatError(value); !why.empty() && CurrentProblemSink()) {
-      Report(path, Severity::Error,
-             key + " = " + value + ": " + why + (Checking() ? ", so the launcher stops" : "") +
-                 "; the default " + hexText(*it->second) + " is used instead");
+    if (const std::string why = ColorFormatError(value); !why.empty() && !problems.Stops()) {
+      problems.Report(path, Severity::Error,
+                      key + " = " + value + ": " + why +
+                          (checking ? ", so the launcher stops" : "") + "; the default " +
+                          hexText(*it->second) + " is used instead");
       continue;
     }
     it->second = std::make_shared<vexilo::Color>(ConvertToRGB(value));
@@ -145,25 +147,25 @@ void SkinManager::Init() {
     static const char* const kChannels[] = {"red", "green", "blue"};
     for (int i = 0; i < 3; ++i) {
       if (hexDigit(digits[2 * i]) < 0 || hexDigit(digits[2 * i + 1]) < 0) {
-        Report(path, Severity::Warning,
-               key + " = " + value + ": \"" + std::string(digits + 2 * i, 2) +
-                   "\" is not hexadecimal, so " + kChannels[i] + " is 0: shown as " +
-                   hexText(*it->second));
+        problems.Report(path, Severity::Warning,
+                        key + " = " + value + ": \"" + std::string(digits + 2 * i, 2) +
+                            "\" is not hexadecimal, so " + kChannels[i] + " is 0: shown as " +
+                            hexText(*it->second));
       }
     }
     const std::string rest = value.substr(static_cast<size_t>(digits - value.data()) + 6);
     if (rest.size() >= 2 && hexDigit(rest[0]) >= 0 && hexDigit(rest[1]) >= 0) {
-      Report(path, Severity::Warning,
-             key + " = " + value + ": the alpha " + rest.substr(0, 2) +
-                 " is not read; colours are always opaque");
+      problems.Report(path, Severity::Warning,
+                      key + " = " + value + ": the alpha " + rest.substr(0, 2) +
+                          " is not read; colours are always opaque");
     }
   }
   if (!checking) return;
   for (const char* name : kColorNames) {
     if (!colors->HasKey(name)) {
-      Report(path, Severity::Note,
-             std::string(name) + " is not set: the default " + hexText(*Colors[name]) + " is used" +
-                 colorUse(name));
+      problems.Report(path, Severity::Note,
+                      std::string(name) + " is not set: the default " + hexText(*Colors[name]) +
+                          " is used" + colorUse(name));
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "sysres/problems.h"
 #include "vexilo/color/color.h"
 
 namespace sysres::UI {
@@ -13,9 +14,12 @@ class SkinManager {
   // Colour name -> colour. Only the eight names that Init puts in exist.
   std::unordered_map<std::string, std::shared_ptr<vexilo::Color>> Colors;
 
-  // The eight defaults, then the [Colors] section of "skin/" + SKIN + "/config.cfg". With a
-  // problem sink installed a colour that fails to parse is reported and keeps its default.
+  // The eight defaults, then the [Colors] section of "skin/" + SKIN + "/config.cfg". Unless
+  // the problem sink stops the program, a colour that fails to parse is reported and keeps its
+  // default.
   void Init();
+  // Where Init reports what it cannot use; given by the program before Init.
+  ProblemSink* Problems = nullptr;
   // "#RRGGBB" (more leading '#' allowed, anything after the sixth digit ignored) -> colour with
   // alpha 255; a pair that is not hexadecimal gives 0. A text shorter than 7 bytes, not starting
   // with '#', or with fewer than six characters after its '#'s ends the program.

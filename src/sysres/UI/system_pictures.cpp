@@ -5,6 +5,7 @@
 #include "sysres/problems.h"
 #include "vexilo/datadir/datadir.h"
 #include "vexilo/image/image.h"
+#include "vexilo/log/log.h"
 
 namespace sysres::UI {
 
@@ -21,30 +22,32 @@ std::string SystemPicturePath(const SystemPicture& picture) {
   return SkinMap(std::string(picture.Folder) + picture.File);
 }
 
-vexilo::SurfacePtr LoadSystemPicture(const SystemPicture& picture, const std::string& path) {
+vexilo::SurfacePtr LoadSystemPicture(const SystemPicture& picture, const std::string& path,
+                                     ProblemSink& problems) {
   auto load = [&picture](const std::string& file) {
     return picture.Converted ? platform::TryLoadPicture(file) : platform::DecodePicture(file);
   };
-  if (CurrentProblemSink() == nullptr) {
-    return picture.Converted ? platform::LoadPicture(path) : vexilo::image::Load(path);
-  }
   vexilo::Result<vexilo::SurfacePtr> own = load(path);
   if (own) return std::move(own.Value);
+  // A checker reports the skin's pictures itself.
+  auto report = [&](const std::string& message) {
+    if (problems.Checking()) return;
+    problems.Report(
+        {path, Severity::Error, message, Stop::Abort,
+         vexilo::log::Sprintf("Load %s failed: %s", path.c_str(), own.Error().c_str())});
+  };
   const std::string fallback =
       vexilo::datadir::Find("skin/default") + "/" + picture.Folder + picture.File;
   std::string why = "cannot be used (" + own.Error() + ")";
-  if (fallback != path) {
+  if (fallback != path && !problems.Stops()) {
     vexilo::Result<vexilo::SurfacePtr> other = load(fallback);
     if (other) {
-      // A checker reports the skin's pictures itself.
-      if (!Checking())
-        Report(path, Severity::Error,
-               why + ": the default skin's " + fallback + " is used instead");
+      report(why + ": the default skin's " + fallback + " is used instead");
       return std::move(other.Value);
     }
     why += ", nor can the default skin's " + fallback + " (" + other.Error() + ")";
   }
-  if (!Checking()) Report(path, Severity::Error, why + ": nothing is drawn in its place");
+  report(why + ": nothing is drawn in its place");
   // Zeroed pixels with an alpha channel: transparent, with every frame where the bars cut it.
   return vexilo::surface::Surface(picture.FrameWidth, picture.FrameHeight * picture.Frames);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sysres/problems.h"
 #include "vexilo/surface/surface.h"
 
 namespace sysres::UI {
@@ -127,11 +128,11 @@ const std::vector<SystemPicture>& SystemPictures();
 std::string SystemPicturePath(const SystemPicture& picture);
 
 // The system picture at path (its place in the current skin), as the bars use it: converted to
-// 32 bits when the table says so. Without a problem sink (the launcher) a picture that cannot
-// be loaded is the image module's stop. With one, the default skin's copy is used instead, and
-// when that cannot be loaded either, a transparent strip of the picture's frames; either is
-// reported.
-vexilo::SurfacePtr LoadSystemPicture(const SystemPicture& picture, const std::string& path);
+// 32 bits when the table says so. A picture that cannot be loaded is reported (the launcher
+// stops there); the default skin's copy is used instead, and when that cannot be loaded either,
+// a transparent strip of the picture's frames.
+vexilo::SurfacePtr LoadSystemPicture(const SystemPicture& picture, const std::string& path,
+                                     ProblemSink& problems);
 
 // The icon pool's key for a file of its folder: the name up to its first '.'.
 std::string IconPoolKey(const std::string& file);

@@ -138,10 +138,11 @@ TitleBarIconItem* TitleBar::makeItem(const std::string& key, const SystemPicture
   item->MyType = Number(IconType::STAT);
   item->ImageName = icon_base_path + picture.File;
   item->Parent = this;
+  item->Problems = Problems;
   // A program that reports problems gets a replacement for a picture it cannot load; the
   // launcher loads it in Adjust, with its stop.
-  if (CurrentProblemSink() != nullptr)
-    item->SetImgSurf(LoadSystemPicture(picture, item->ImageName));
+  if (ProblemSink& problems = Given(Problems); !problems.Stops())
+    item->SetImgSurf(LoadSystemPicture(picture, item->ImageName, problems));
   // Centred in the bar: 9 + 3 = 12 with the default sizes.
   item->Adjust(x, IconHeight / 2 + (BarHeight - IconHeight) / 2, IconWidth, IconHeight, 0);
   TitleBarIconItem* raw = item.get();
@@ -155,6 +156,7 @@ void TitleBar::Init(MainScreen* mainScreen, bool readStatus) {
   HWND = mainScreen->HWND;
   SkinManager = mainScreen->SkinManager.get();
   DBusManager = mainScreen->DBusManager.get();
+  Problems = mainScreen->Problems;
 
   makeItem("wifistatus", kWifiPicture, IconWidth + 5);
   makeItem("battery_charging", kChargingPicture, 2 * IconWidth + 8);
@@ -255,20 +257,20 @@ void TitleBar::ShowBattery(BatteryState state, int64_t level) {
   Icons["battery"] = item;
 }
 
-bool ReportVolumeFailure(const VolumeReply& reply) {
+void ReportVolumeFailure(const VolumeReply& reply, ProblemSink& problems) {
   std::string command;
   for (const std::string& word : MixerCommand(ProgramMixer()))
     command += (command.empty() ? "" : " ") + word;
-  return ReportProblem({command, Severity::Error,
-                        "get volume failed: " + reply.Error() +
-                            "; the volume icon's lowest frame is shown until a later query "
-                            "answers"});
+  problems.Report({command, Severity::Error,
+                   "get volume failed: " + reply.Error() +
+                       "; the volume icon's lowest frame is shown until a later query answers",
+                   Stop::Abort, "get volume failed: " + reply.Error()});
 }
 
 void TitleBar::SyncSoundVolume() {
   VolumeReply reply = GetVolume();
   if (!reply) {
-    if (!ReportVolumeFailure(reply)) vexilo::log::Abort("get volume failed: " + reply.Error());
+    ReportVolumeFailure(reply, Given(Problems));
     ShowSoundVolume(0);
     return;
   }

@@ -67,9 +67,9 @@ inline constexpr const char* kPowerSupplies = "/sys/class/power_supply";
 std::string FindBattery(const std::string& builtIn, const std::string& supplies = kPowerSupplies);
 
 // Hands a failed volume query to the problem sink, naming the mixer command and saying that the
-// volume icon's lowest frame is shown until a later query answers; false when no sink is
-// installed. The volume to show for a failed query is 0.
-bool ReportVolumeFailure(const VolumeReply& reply);
+// volume icon's lowest frame is shown until a later query answers (the launcher stops there).
+// The volume to show for a failed query is 0.
+void ReportVolumeFailure(const VolumeReply& reply, ProblemSink& problems);
 
 class TitleBar {
  public:
@@ -98,15 +98,16 @@ class TitleBar {
   // The moment the clock shows (as local time); the system clock unless replaced.
   std::function<std::time_t()> Now = [] { return std::time(nullptr); };
   int64_t InLowBackLight = 0;
-  ::sysres::UI::SkinManager* SkinManager = nullptr;         // the main screen's; not owned
-  ::sysres::DBUS::DBusInterface* DBusManager = nullptr;     // Wi-Fi state source; not owned
-  std::string icon_base_path;                               // folder of the bar's pictures
-  TTF_Font* TitleFont = nullptr;                            // from the font table; not owned
-  TTF_Font* TimeFont = nullptr;                             // from the font table; not owned
+  ::sysres::UI::SkinManager* SkinManager = nullptr;      // the main screen's; not owned
+  ::sysres::DBUS::DBusInterface* DBusManager = nullptr;  // Wi-Fi state source; not owned
+  ProblemSink* Problems = nullptr;  // the main screen's, where the bar's problems go
+  std::string icon_base_path;       // folder of the bar's pictures
+  TTF_Font* TitleFont = nullptr;    // from the font table; not owned
+  TTF_Font* TimeFont = nullptr;     // from the font table; not owned
   std::vector<std::unique_ptr<TitleBarIconItem>> ownIcons;  // every item of Icons, once
 
-  // Canvas, display surface, colours and network client from the main screen; the status
-  // items; battery and volume, read this once. Without readStatus neither is read: the
+  // Canvas, display surface, colours, problem sink and network client from the main screen; the
+  // status items; battery and volume, read this once. Without readStatus neither is read: the
   // battery place shows "battery_unknown" and the sound item frame 0, until ShowBattery and
   // ShowSoundVolume say otherwise.
   void Init(MainScreen* mainScreen, bool readStatus = true);
@@ -123,8 +124,8 @@ class TitleBar {
   static constexpr size_t kMaxBatteryFileSize = 64 * 1024;
   // The same from the given file.
   void CheckBatteryStat(const std::string& path);
-  // Picks the sound frame from the system volume. A failing query stops the program; with a
-  // problem sink it is reported (ReportVolumeFailure) and the lowest frame is shown.
+  // Picks the sound frame from the system volume. A failing query is reported
+  // (ReportVolumeFailure; the launcher stops there) and the lowest frame is shown.
   void SyncSoundVolume();
   // Points "battery" at the picture of the state, with the frame of the charge level.
   void ShowBattery(BatteryState state, int64_t level);

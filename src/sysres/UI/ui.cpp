@@ -9,14 +9,15 @@
 
 namespace sysres::UI {
 
-void Startup(FontOpening fonts) {
+void Startup(ProblemSink& problems, FontOpening fonts) {
   DefineTables();
   MyIconPool = NewIconPool();
+  MyIconPool->Problems = &problems;
   PluginPool = NewPluginPool();
   if (fonts == FontOpening::Meanwhile) {
-    StartOpeningFonts(FontFolder(SKIN));
+    StartOpeningFonts(FontFolder(SKIN), problems);
   } else {
-    OpenFonts(FontFolder(SKIN));
+    OpenFonts(FontFolder(SKIN), problems);
   }
   DefinePocketron();
   DefinePC();

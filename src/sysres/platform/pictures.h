@@ -21,8 +21,8 @@ vexilo::Result<vexilo::SurfacePtr> TryLoadPicture(const std::string& path, int64
 // TryLoadPicture without the pictures decoded ahead: the same picture or reason, decoded here,
 // on any thread (once SDL2_image's PNG reader has been started on one).
 vexilo::Result<vexilo::SurfacePtr> ReadPicture(const std::string& path, int64_t maxSide = 0);
-// The largest side of a picture that a program with a problem sink decodes: a larger one would
-// take far more memory than a handheld has, for an icon of 80 x 80.
+// The largest side of a picture that a program which goes on after its problems decodes: larger
+// would take far more memory than a handheld has, for an icon of 80 x 80.
 inline constexpr int64_t kMaxPictureSide = 4096;
 
 // Decodes the pictures at the paths on several threads, ahead of the TryLoadPicture calls (with
