@@ -115,23 +115,24 @@ void BM_RunRoundTrip(benchmark::State& state) {
     state.SkipWithError("the shell did not show its first picture");
     return;
   }
-  const std::string log = e2e::StateDir(run.Tree()) + "/logs/20_True.sh.log";
+  const std::string log = e2e::StateDir(run.Tree()) + "/logs/10_Home%2F20_True.sh.log";
   std::vector<double> shell, shTrue, shEntry, after;
   std::string peerOut;
   bool same = true;
   for (auto _ : state) {
     for (int rep = 0, reps = brief() ? 2 : 21; rep < reps; ++rep) {
       e2e::KeyDown(run.X(), run.Win(), "k");
-      // The times the lines were read: the key's sending ends long after the shell is done.
-      Clock::time_point started, ended, redrawn;
+      // The times the lines were read: the key's sending ends long after the shell is done. The
+      // page is drawn again first; the exit: line comes once the menu is back and takes keys.
+      Clock::time_point started, redrawn, ended;
       if (!run.App().WaitForLine(e2e::Equals("run: " + kEntry), started) ||
-          !run.App().WaitForLine(e2e::Contains("exit: " + kEntry + " status 0"), ended) ||
-          !run.App().WaitForLine(e2e::Equals("DrawPageSelector"), redrawn)) {
-        state.SkipWithError("no run:, exit: or redraw line");
+          !run.App().WaitForLine(e2e::Equals("DrawPageSelector"), redrawn) ||
+          !run.App().WaitForLine(e2e::Contains("exit: " + kEntry + " status 0"), ended)) {
+        state.SkipWithError("no run:, redraw or exit: line");
         return;
       }
-      shell.push_back(msBetween(started, redrawn));
-      after.push_back(msBetween(ended, redrawn));
+      shell.push_back(msBetween(started, ended));
+      after.push_back(msBetween(redrawn, ended));
       const bool back = backAgain(run.X());
       e2e::KeyUp(run.X(), run.Win(), "k");
       if (!back) {
@@ -150,7 +151,7 @@ void BM_RunRoundTrip(benchmark::State& state) {
   benchsupport::ReportSpread(state, "shell_ms", s);
   benchsupport::ReportSpread(state, "sh_true_ms", p);
   state.counters["sh_entry_ms"] = q.median;
-  state.counters["shell_exit_line_to_redrawn_ms"] = benchsupport::SpreadOf(after).median;
+  state.counters["shell_redrawn_to_exit_line_ms"] = benchsupport::SpreadOf(after).median;
   state.counters["beyond_sh_true_ms"] = s.median - p.median;
   state.counters["ratio_to_sh_true"] = s.median / p.median;
   state.counters["ratio_to_sh_entry"] = s.median / q.median;
