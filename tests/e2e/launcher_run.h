@@ -12,6 +12,7 @@
 //   o.env["MIXER_OUTPUT"] = REPO_ROOT "/tests/fixtures/mixer/amixer_muted_5.txt";
 //   o.wicd = pocketron::test::Answers{...};          // start the stand-in wicd daemon too
 //   e2e::LauncherRun run(o);
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,6 +85,17 @@ class LauncherRun {
   Window Win() const { return win_; }
 
   Picture Shot() { return Screenshot(*x_, win_); }
+
+  // The program's lines up to its first picture's (kShownLine) and no further, so that a
+  // comparison of two starts does not depend on what came after; all of them when that line
+  // is missing.
+  std::vector<std::string> LinesToShown() const {
+    std::vector<std::string> lines = app_->Lines();
+    auto shown = std::find_if(lines.begin(), lines.end(),
+                              [](const std::string& l) { return l.rfind(kShownLine, 0) == 0; });
+    if (shown != lines.end()) lines.erase(shown + 1, lines.end());
+    return lines;
+  }
 
  private:
   std::unique_ptr<Xvfb> x_;

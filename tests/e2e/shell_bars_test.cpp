@@ -80,13 +80,8 @@ TEST(ShellKeptCaptions, ASecondStartShowsWhatTheFirstShowed) {
     e2e::ShellRun run(o);
     EXPECT_TRUE(run.Ready()) << run.App().Describe();
     // The lines up to the first picture's: nothing after it is waited for.
-    std::vector<std::string> lines = run.App().Lines();
-    auto shown = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
-      return l.rfind(e2e::LauncherRun::kShownLine, 0) == 0;
-    });
-    EXPECT_NE(shown, lines.end());
-    if (shown != lines.end()) lines.erase(shown + 1, lines.end());
-    Start s{lines, run.Shot()};
+    Start s{run.LinesToShown(), run.Shot()};
+    EXPECT_TRUE(!s.lines.empty() && s.lines.back().rfind(e2e::LauncherRun::kShownLine, 0) == 0);
     // Below the title bar.
     for (int y = 0; y < 25 && !s.shot.Empty(); ++y) {
       for (int x = 0; x < s.shot.width; ++x) s.shot.Set(x, y, e2e::Rgb{0, 0, 0});
