@@ -137,18 +137,7 @@ def main():
     daemons = []
     runs = []
     try:
-        conf = os.path.join(base, "bus.conf")
-        with open(conf, "w") as f:
-            f.write('<busconfig><listen>unix:path=%s/bus</listen><auth>EXTERNAL</auth>'
-                    '<policy context="default"><allow user="*"/><allow own="*"/>'
-                    '<allow send_type="method_call"/><allow send_destination="*"/>'
-                    '<allow receive_sender="*"/></policy></busconfig>\n' % base)
-        bus, address = startup_ratio.start_daemon(
-            ["dbus-daemon", "--config-file=" + conf, "--print-address=1", "--nofork"])
-        daemons.append(bus)
-        xvfb, display = startup_ratio.start_daemon(
-            ["Xvfb", "-displayfd", "1", "-screen", "0", "320x240x24", "-nolisten", "tcp", "-r"])
-        daemons.append(xvfb)
+        address, display = startup_ratio.start_bus_and_display(base, daemons, ["-r"])
         env = dict(os.environ)
         for name in ("MIXER_RECORD", "MIXER_STATUS", "MIXER_KILL", "MIXER_HANG", "XDG_RUNTIME_DIR",
                      "LD_PRELOAD"):

@@ -52,6 +52,23 @@ def start_daemon(argv, **kw):
     return proc, line
 
 
+def start_bus_and_display(base, daemons, xvfb_args=()):
+    """A private system bus and a 320x240 Xvfb, appended to daemons; their address and display."""
+    conf = os.path.join(base, "bus.conf")
+    with open(conf, "w") as f:
+        f.write('<busconfig><listen>unix:path=%s/bus</listen><auth>EXTERNAL</auth>'
+                '<policy context="default"><allow user="*"/><allow own="*"/>'
+                '<allow send_type="method_call"/><allow send_destination="*"/>'
+                '<allow receive_sender="*"/></policy></busconfig>\n' % base)
+    bus, address = start_daemon(["dbus-daemon", "--config-file=" + conf, "--print-address=1",
+                                 "--nofork"])
+    daemons.append(bus)
+    xvfb, display = start_daemon(["Xvfb", "-displayfd", "1", "-screen", "0", "320x240x24",
+                                  "-nolisten", "tcp", *xvfb_args])
+    daemons.append(xvfb)
+    return address, display
+
+
 def runtime_tree(base, name, menu):
     """A folder holding skin/ and Menu/ as the programs read them from their working folder."""
     tree = os.path.join(base, name)
@@ -112,18 +129,7 @@ def main():
     base = tempfile.mkdtemp(prefix="startup-ratio-")
     daemons = []
     try:
-        conf = os.path.join(base, "bus.conf")
-        with open(conf, "w") as f:
-            f.write('<busconfig><listen>unix:path=%s/bus</listen><auth>EXTERNAL</auth>'
-                    '<policy context="default"><allow user="*"/><allow own="*"/>'
-                    '<allow send_type="method_call"/><allow send_destination="*"/>'
-                    '<allow receive_sender="*"/></policy></busconfig>\n' % base)
-        bus, address = start_daemon(["dbus-daemon", "--config-file=" + conf, "--print-address=1",
-                                     "--nofork"])
-        daemons.append(bus)
-        xvfb, display = start_daemon(["Xvfb", "-displayfd", "1", "-screen", "0", "320x240x24",
-                                      "-nolisten", "tcp"])
-        daemons.append(xvfb)
+        address, display = start_bus_and_display(base, daemons)
         env = dict(os.environ)
         for name in ("MIXER_RECORD", "MIXER_STATUS", "MIXER_KILL", "MIXER_HANG", "XDG_RUNTIME_DIR"):
             env.pop(name, None)

@@ -152,18 +152,6 @@ vexilo::SurfacePtr letters(const std::string& first, const std::string& second) 
   return std::move(u->BG);
 }
 
-bool samePixels(SDL_Surface* a, SDL_Surface* b) {
-  if (a->w != b->w || a->h != b->h || a->format->format != b->format->format) return false;
-  for (int y = 0; y < a->h; ++y) {
-    if (std::memcmp(static_cast<uint8_t*>(a->pixels) + y * a->pitch,
-                    static_cast<uint8_t*>(b->pixels) + y * b->pitch,
-                    static_cast<size_t>(a->w) * a->format->BytesPerPixel) != 0) {
-      return false;
-    }
-  }
-  return true;
-}
-
 TEST_F(MenuTreeTest, UsesPicturesBesideEntriesOrGeneratesLetters) {
   script("Menu/10_P/10_Term.sh");
   WritePng("Menu/10_P/Term.png", 64, 64);
@@ -183,18 +171,18 @@ TEST_F(MenuTreeTest, UsesPicturesBesideEntriesOrGeneratesLetters) {
   IconItem* term = icon(page(1), 0);
   EXPECT_TRUE(term->ImageName.empty());
   ASSERT_NE(term->ImgSurf, nullptr);
-  EXPECT_TRUE(samePixels(term->ImgSurf, letters("T", "e").get()));
-  EXPECT_FALSE(samePixels(term->ImgSurf, letters("T", "a").get()));
+  EXPECT_TRUE(widgettest::SamePixels(term->ImgSurf, letters("T", "e").get()));
+  EXPECT_FALSE(widgettest::SamePixels(term->ImgSurf, letters("T", "a").get()));
 
   // The display name "run" has no extension, so its picture is "run" with png added after a
   // dot that is not there: ReplaceSuffix leaves it, and run.png is not found.
   IconItem* run = icon(page(1), 1);
   EXPECT_EQ(run->GetLabelText(), "run");
   EXPECT_TRUE(run->ImageName.empty());
-  EXPECT_TRUE(samePixels(run->ImgSurf, letters("r", "u").get()));
+  EXPECT_TRUE(widgettest::SamePixels(run->ImgSurf, letters("r", "u").get()));
 
-  EXPECT_TRUE(samePixels(icon(page(1), 2)->ImgSurf, letters("A", "A").get()));
-  EXPECT_TRUE(samePixels(icon(page(1), 3)->ImgSurf, letters("P", "k").get()));
+  EXPECT_TRUE(widgettest::SamePixels(icon(page(1), 2)->ImgSurf, letters("A", "A").get()));
+  EXPECT_TRUE(widgettest::SamePixels(icon(page(1), 3)->ImgSurf, letters("P", "k").get()));
   EXPECT_EQ(icon(page(1), 4)->ImageName, "Menu/20_Q/Pics.png");
 }
 

@@ -21,21 +21,6 @@ namespace {
 
 using widgettest::Solid;
 
-bool samePixels(SDL_Surface* a, SDL_Surface* b) {
-  if (a == nullptr || b == nullptr || a->w != b->w || a->h != b->h ||
-      a->format->format != b->format->format) {
-    return false;
-  }
-  for (int y = 0; y < a->h; ++y) {
-    if (std::memcmp(static_cast<uint8_t*>(a->pixels) + y * a->pitch,
-                    static_cast<uint8_t*>(b->pixels) + y * b->pitch,
-                    static_cast<size_t>(a->w) * a->format->BytesPerPixel) != 0) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // A gradient, so that a scaling that drops or mixes the wrong pixels shows.
 std::string gradient(const widgettest::TempDir& dir, const std::string& name, int w, int h) {
   vexilo::SurfacePtr s = Solid(w, h, {0, 0, 0, 255});
@@ -90,7 +75,7 @@ TEST(PictureCacheTest, APictureOnDemandIsThePictureTheLayoutMakes) {
     EXPECT_EQ(made->ImgSurf, nullptr) << "nothing is made by the layout";
     // Within the bound drawing counts with, before and after it is made.
     const auto [bw, bh] = made->PictureSizeBound();
-    EXPECT_TRUE(samePixels(made->GetImgSurf(), kept->ImgSurf));
+    EXPECT_TRUE(widgettest::SamePixels(made->GetImgSurf(), kept->ImgSurf));
     EXPECT_LE(kept->ImgSurf->w, bw);
     EXPECT_LE(kept->ImgSurf->h, bh);
     EXPECT_EQ(made->PictureSizeBound(),
@@ -102,7 +87,7 @@ TEST(PictureCacheTest, APictureOnDemandIsThePictureTheLayoutMakes) {
         return early->ImgSurf != nullptr;
       })) << "decoded on the helper";
     }
-    EXPECT_TRUE(samePixels(ahead.Get(*early), kept->ImgSurf));
+    EXPECT_TRUE(widgettest::SamePixels(ahead.Get(*early), kept->ImgSurf));
   }
   EXPECT_EQ(problems.Text(), "");
 }
@@ -123,7 +108,7 @@ TEST(PictureCacheTest, TheLeastRecentlyShownGoFirstOncePastTheBound) {
   EXPECT_EQ(pictures.Made(), 4u);
   // A dropped one is made again, the same bytes, and the next least recently shown goes.
   auto twin = laidOut(icons[1]->ImageName, "", 0, nullptr);
-  EXPECT_TRUE(samePixels(pictures.Get(*icons[1]), twin->ImgSurf));
+  EXPECT_TRUE(widgettest::SamePixels(pictures.Get(*icons[1]), twin->ImgSurf));
   EXPECT_EQ(pictures.Made(), 5u);
   EXPECT_EQ(icons[2]->ImgSurf, nullptr);
   for (int i : {0, 1, 3}) EXPECT_NE(icons[i]->ImgSurf, nullptr) << i;
@@ -154,7 +139,7 @@ TEST(PictureCacheTest, AnUndecodablePictureIsToldOnceAndTheGeneratedIconShown) {
   auto other = laidOut("", "Other", 0, &none, problems);
   auto generated = laidOut("", "Broken", 74, nullptr, problems);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_TRUE(samePixels(none.Get(*icon), generated->ImgSurf)) << i;
+    EXPECT_TRUE(widgettest::SamePixels(none.Get(*icon), generated->ImgSurf)) << i;
     none.Get(*other);  // drops the icon's picture
   }
   ASSERT_EQ(problems.All().size(), 1u) << problems.Text();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -24,6 +25,23 @@
 #include "vexilo/vexilo.h"
 
 namespace widgettest {
+
+// True when both surfaces exist and have the same size, format and pixels, row by row (the
+// bytes past a row's pixels are not compared).
+inline bool SamePixels(const SDL_Surface* a, const SDL_Surface* b) {
+  if (a == nullptr || b == nullptr || a->w != b->w || a->h != b->h ||
+      a->format->format != b->format->format) {
+    return false;
+  }
+  for (int y = 0; y < a->h; ++y) {
+    if (std::memcmp(static_cast<const uint8_t*>(a->pixels) + y * a->pitch,
+                    static_cast<const uint8_t*>(b->pixels) + y * b->pitch,
+                    static_cast<size_t>(a->w) * a->format->BytesPerPixel) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
 
 namespace fs = std::filesystem;
 
